@@ -1,0 +1,78 @@
+#include "base/checksums.h"
+
+#include <array>
+
+namespace {
+
+const std::array<uint16_t, 256>& crc16Table() {
+    static const std::array<uint16_t, 256> table = [] {
+        std::array<uint16_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned value = i << 8;
+            for (int bit = 0; bit < 8; ++bit) {
+                value = (value & 0x8000) != 0 ? (value << 1) ^ 0x8005 : value << 1;
+            }
+            t[i] = static_cast<uint16_t>(value);
+        }
+        return t;
+    }();
+    return table;
+}
+
+const std::array<uint32_t, 256>& crc32Table() {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t value = i << 24;
+            for (int bit = 0; bit < 8; ++bit) {
+                value = (value & 0x80000000u) != 0 ? (value << 1) ^ 0x04C11DB7u : value << 1;
+            }
+            t[i] = value;
+        }
+        return t;
+    }();
+    return table;
+}
+
+const std::array<uint8_t, 256>& earlyTable() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned value = i;
+            for (int bit = 0; bit < 8; ++bit) {
+                value = (value & 0x80) != 0 ? ((value << 1) ^ 0x85) & 0xFF : (value << 1) & 0xFF;
+            }
+            t[i] = static_cast<uint8_t>(value);
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+uint16_t crc16Umts(const uint8_t* data, size_t length, uint16_t crc) {
+    const auto& table = crc16Table();
+    for (size_t i = 0; i < length; ++i) {
+        crc = static_cast<uint16_t>((crc << 8) ^ table[((crc >> 8) ^ data[i]) & 0xFF]);
+    }
+    return crc;
+}
+
+uint32_t crc32Bzip2(const uint8_t* data, size_t length) {
+    const auto& table = crc32Table();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i) {
+        crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+uint8_t earlyHeaderCheck(const uint8_t* data, size_t length) {
+    const auto& table = earlyTable();
+    uint8_t check = 0;
+    for (size_t i = 0; i < length; ++i) {
+        check = static_cast<uint8_t>(check ^ table[(check ^ data[i]) & 0xFF]);
+    }
+    return check;
+}

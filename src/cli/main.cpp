@@ -1,0 +1,41 @@
+// vidoria-cli: inspect, verify, search and export Orlo tracks from the command line.
+#include "app/debug_log.h"
+#include "cli/cli.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vidoria-cli [--help] [--version] COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  info TRACK [--json]     show what the track header says\n"
+    "  mktrack OUT             write a synthetic track\n"
+    "\n"
+    "Run 'vidoria-cli COMMAND --help' for the options of a command.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    startDebugLog();
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? cli::kExitUsage : cli::kExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vidoria-cli %s\n", VIDORIA_VERSION);
+        return cli::kExitOk;
+    }
+    const std::string command = argv[1];
+    cli::Arguments args(argv + 2, argv + argc);
+    if (command == "info") {
+        return cli::runInfo(args);
+    }
+    if (command == "mktrack") {
+        return cli::runMkTrack(args);
+    }
+    cli::printError("unknown command '" + command + "' (see vidoria-cli --help)");
+    return cli::kExitUsage;
+}

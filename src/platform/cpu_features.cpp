@@ -1,0 +1,21 @@
+#include "platform/cpu_features.h"
+
+namespace platform {
+
+#if defined(__x86_64__) || defined(__i386__)
+bool cpuHasSse2() {
+    return __builtin_cpu_supports("sse2");
+}
+bool cpuHasAvx2() {
+    return __builtin_cpu_supports("avx2");
+}
+#else
+bool cpuHasSse2() {
+    return false;
+}
+bool cpuHasAvx2() {
+    return false;
+}
+#endif
+
+} // namespace platform

@@ -1,0 +1,33 @@
+// Thread priorities and the auto-reset event. Everything else about threads uses std::thread,
+// std::recursive_mutex and std::condition_variable directly.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+
+enum class ThreadPriority { Idle, BelowNormal, Normal };
+
+// An identifier of the calling thread that setThreadPriority accepts.
+int64_t currentThreadId();
+
+// Best effort: on Linux a per-thread nice value (19 for idle, 1 for below normal). Returns
+// whether the system accepted it.
+bool setThreadPriority(int64_t threadId, ThreadPriority priority);
+
+// An event that stays signalled until one waiter has been released by it.
+class AutoResetEvent {
+public:
+    void set();
+    // Waits at most the given time (negative: without limit); true when the event was set.
+    bool wait(int milliseconds);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable signalled_;
+    bool set_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/threads.h"
+
+#include <chrono>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+
+int64_t currentThreadId() {
+    return static_cast<int64_t>(syscall(SYS_gettid));
+}
+
+bool setThreadPriority(int64_t threadId, ThreadPriority priority) {
+    // A nice value rather than SCHED_IDLE: SCHED_IDLE can starve the worker on a busy machine.
+    int nice = 0;
+    switch (priority) {
+    case ThreadPriority::Idle:
+        nice = 19;
+        break;
+    case ThreadPriority::BelowNormal:
+        nice = 1;
+        break;
+    case ThreadPriority::Normal:
+        nice = 0;
+        break;
+    }
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) == 0;
+}
+
+void AutoResetEvent::set() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        set_ = true;
+    }
+    signalled_.notify_one();
+}
+
+bool AutoResetEvent::wait(int milliseconds) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    if (milliseconds < 0) {
+        signalled_.wait(guard, [this] { return set_; });
+    } else if (!signalled_.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                    [this] { return set_; })) {
+        return false;
+    }
+    set_ = false;
+    return true;
+}
+
+} // namespace platform

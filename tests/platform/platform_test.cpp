@@ -1,0 +1,77 @@
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/locale.h"
+#include "platform/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(Locale, IdentifiersFromPosixLocaleNames) {
+    struct Case {
+        const char* locale;
+        uint16_t id;
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", 0x0407}, Case{"de_CH", 0x0807},
+                          Case{"de_AT.UTF-8@euro", 0x0C07}, Case{"fr_FR", 0x040C},
+                          Case{"fr_CA.UTF-8", 0x0C0C}, Case{"en_US.UTF-8", 0x0409},
+                          Case{"it_IT", 0x0410}, Case{"nl_NL", 0x0413}, Case{"C", 0x0409},
+                          Case{"POSIX", 0x0409}, Case{"", 0x0409}}) {
+        EXPECT_EQ(platform::languageIdFromLocale(c.locale), c.id) << c.locale;
+    }
+}
+
+TEST(Locale, LcAllThenLcMessagesThenLang) {
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    setenv("LC_MESSAGES", "de_CH", 1);
+    setenv("LC_ALL", "", 1);
+    EXPECT_EQ(platform::systemLanguageId(), 0x0807);
+    setenv("LC_ALL", "it_IT", 1);
+    EXPECT_EQ(platform::systemLanguageId(), 0x0410);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    EXPECT_EQ(platform::systemLanguageId(), 0x040C);
+    unsetenv("LANG");
+}
+
+TEST(CodePage, Oem850ToWindows1252) {
+    EXPECT_EQ(platform::oemToAnsi("Kamera 1"), "Kamera 1");
+    EXPECT_EQ(platform::oemToAnsi("\x94\x81\x84\xE1\x99\x82"), "\xF6\xFC\xE4\xDF\xD6\xE9");
+    EXPECT_EQ(platform::oemToAnsi("\xC4\xB3\xC5\xDB"), "-|+#");
+}
+
+TEST(CodePage, Windows1252ToUtf8) {
+    EXPECT_EQ(platform::ansiToUtf8("Cam\xE9ra"), "Cam\xC3\xA9ra");
+    EXPECT_EQ(platform::ansiToUtf8("\x80"), "\xE2\x82\xAC");
+    EXPECT_EQ(platform::ansiToUtf8("\x81"), "\xEF\xBF\xBD");
+}
+
+TEST(AutoResetEvent, ReleasesOneWaitAndResets) {
+    platform::AutoResetEvent event;
+    EXPECT_FALSE(event.wait(0));
+    event.set();
+    EXPECT_TRUE(event.wait(0));
+    EXPECT_FALSE(event.wait(10));
+    std::thread setter([&event] {
+        platform::sleepMs(20);
+        event.set();
+    });
+    const int64_t start = platform::tickMs();
+    EXPECT_TRUE(event.wait(-1));
+    EXPECT_GE(platform::tickMs() - start, 10);
+    setter.join();
+}
+
+TEST(ThreadPriority, BestEffortNiceValue) {
+    bool accepted = false;
+    std::thread worker([&accepted] {
+        accepted = platform::setThreadPriority(platform::currentThreadId(),
+                                               platform::ThreadPriority::Idle);
+    });
+    worker.join();
+    EXPECT_TRUE(accepted);
+}
+
+} // namespace
