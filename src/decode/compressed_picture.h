@@ -1,0 +1,17 @@
+// The decode pipeline's input slot: one compressed picture (header record and data as read
+// from the track). The buffer grows to the largest picture seen and is never shrunk.
+#pragma once
+
+#include "base/byte_buffer.h"
+
+#include <cstdint>
+
+struct CompressedPicture {
+    ByteBuffer bytes;        // length 0 = slot empty
+    int kind = 0;            // as given to submitPicture; 1 = read from a track
+    int64_t arrivalTime = 0; // milliseconds, stamped when copied into an empty slot
+    bool valid = false;
+
+    const uint8_t* data() const { return bytes.data(); }
+    size_t length() const { return bytes.length(); }
+};
