@@ -116,14 +116,3 @@ uint64_t slotOffset(const TrackLayout& layout, uint32_t slot) {
     return layout.slotAreaStart + static_cast<uint64_t>(slot) * layout.slotSize;
 }
 
-std::optional<uint32_t> usableDataLength(int32_t dataLength, uint64_t recordLength) {
-    if (dataLength <= 0 || recordLength < kRecordDataOffset) {
-        return std::nullopt;
-    }
-    const uint64_t room = recordLength - kRecordDataOffset;
-    return static_cast<uint32_t>(static_cast<uint64_t>(dataLength) < room ? dataLength : room);
-}
-
-int32_t recordDataLength(const uint8_t* record) {
-    return static_cast<int32_t>(readLe32(record + kPictureHeaderBytes));
-}

@@ -3,6 +3,8 @@
 // file is the track reader's job.
 #pragma once
 
+#include "base/picture_record.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,10 +18,6 @@ inline constexpr uint32_t kSinglePictureMarker = 0xFFFFFFFFu;
 inline constexpr uint32_t kSinglePictureTrailer = 0xBBBBBBBBu;
 // Single-picture files are smaller than this.
 inline constexpr uint64_t kSinglePictureSizeLimit = 65536;
-
-// A picture record: the 512-byte picture header, the 32-bit data length L, then the data.
-inline constexpr uint32_t kPictureHeaderBytes = 512;
-inline constexpr uint32_t kRecordDataOffset = 516;
 
 inline constexpr uint32_t kWrappedFlag = 2;
 inline constexpr uint64_t kPositionLimit = 0x7FFFFFFFu;
@@ -81,10 +79,3 @@ uint32_t slotOfPosition(const TrackLayout& layout, int32_t position);
 
 // File offset of the start of a slot (64-bit).
 uint64_t slotOffset(const TrackLayout& layout, uint32_t slot);
-
-// The data bytes of a record used for decoding and the checksum: min(L, recordLength - 516),
-// nothing when L <= 0 or the record has no room for its length word.
-std::optional<uint32_t> usableDataLength(int32_t dataLength, uint64_t recordLength);
-
-// The data length word of a record (offset 512), signed.
-int32_t recordDataLength(const uint8_t* record);
