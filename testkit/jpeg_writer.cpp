@@ -1,5 +1,6 @@
 #include "testkit/jpeg_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,9 +28,12 @@ Bytes encodeJpeg(const Bytes& rgb, int width, int height, int quality, bool grey
     Bytes row(static_cast<size_t>(width) * 3);
     while (info.next_scanline < info.image_height) {
         const uint8_t* source = &rgb[static_cast<size_t>(info.next_scanline) * width * 3];
-        for (int x = 0; x < width * 3; ++x) {
-            row[static_cast<size_t>(x)] = grey ? source[x * 3 + 1 < width * 3 ? x * 3 + 1 : 0]
-                                               : source[x];
+        if (grey) {
+            for (int x = 0; x < width; ++x) {
+                row[static_cast<size_t>(x)] = source[x * 3 + 1];
+            }
+        } else {
+            std::copy_n(source, static_cast<size_t>(width) * 3, row.begin());
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
