@@ -53,7 +53,8 @@ Bytes trackHeadEarly(const TrackHeaderSpec& spec) {
 Bytes pictureRecordWithLength(const Bytes& header512, const Bytes& data, int32_t lengthWord,
                               uint64_t slotSize) {
     Bytes record(slotSize, 0);
-    std::copy_n(header512.begin(), std::min<size_t>(header512.size(), std::min<uint64_t>(512, slotSize)),
+    std::copy_n(header512.begin(),
+                std::min<size_t>(header512.size(), std::min<uint64_t>(512, slotSize)),
                 record.begin());
     if (slotSize >= 516) {
         writeLe32(&record[512], static_cast<uint32_t>(lengthWord));
@@ -78,8 +79,7 @@ Bytes singlePictureFile(const Bytes& data, Bytes header512) {
 TrackBuilder::TrackBuilder(const TrackHeaderSpec& spec, bool early)
     : bytes_(early ? trackHeadEarly(spec) : trackHeadV5(spec)),
       slotAreaStart_(static_cast<uint64_t>(spec.prefix) + 4),
-      slotSize_(static_cast<uint64_t>(spec.slotSizeKiB) * 1024),
-      slotCount_(spec.slotCount) {
+      slotSize_(static_cast<uint64_t>(spec.slotSizeKiB) * 1024), slotCount_(spec.slotCount) {
     bytes_.resize(slotAreaStart_ + slotSize_ * slotCount_, 0);
 }
 

@@ -12,12 +12,12 @@ using Bytes = std::vector<uint8_t>;
 
 struct TrackHeaderSpec {
     uint16_t slotSizeKiB = 64;
-    uint64_t slotCount = 16;  // 64-bit in the version-5 layout; the early one keeps 32 bits
+    uint64_t slotCount = 16; // 64-bit in the version-5 layout; the early one keeps 32 bits
     uint64_t writeIndex = 0;
     bool wrapped = false;
-    uint16_t version = 5;     // version-5 layout only
-    uint32_t prefix = 96;     // the slot area starts at prefix + 4
-    bool breakCheck = false;  // store a wrong header check
+    uint16_t version = 5;    // version-5 layout only
+    uint32_t prefix = 96;    // the slot area starts at prefix + 4
+    bool breakCheck = false; // store a wrong header check
 };
 
 // The first prefix + 4 bytes of a track file: the prefix word, the 96-byte header with a

@@ -1,7 +1,7 @@
 // Recognises any bytes as a file (first 100 bytes, last four, the size) and maps every
 // position of the recognised ring to a slot and an offset.
-#include "fuzz_target.h"
 #include "base/bytes.h"
+#include "fuzz_target.h"
 #include "track/track_format.h"
 
 #include <cstdint>

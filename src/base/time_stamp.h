@@ -35,8 +35,8 @@ public:
     // shifted by the offset that the time zone has at that moment (a summer picture gets the
     // summer offset even in winter). Fields the calendar cannot hold (month 13, day 0,
     // millisecond 1000, a year outside 1601 to 30827) set the value to 0 and return false.
-    bool setLocal(int day, int month, int year, int hour, int minute, int second,
-                  int millisecond, bool isUtc = false);
+    bool setLocal(int day, int month, int year, int hour, int minute, int second, int millisecond,
+                  bool isUtc = false);
 
     // The local calendar date and time of the value, with the zone's rules for that moment.
     CalendarTime toLocal() const;
@@ -53,9 +53,9 @@ public:
 };
 
 // Display forms of a picture's date and time.
-std::string formatDate(int day, int month, int year);          // "15.07.2005"
-std::string formatTime(int hour, int minute, int second);      // "12:00:00"
-std::string formatMilliseconds(int millisecond);               // ".250"
+std::string formatDate(int day, int month, int year);     // "15.07.2005"
+std::string formatTime(int hour, int minute, int second); // "12:00:00"
+std::string formatMilliseconds(int millisecond);          // ".250"
 inline constexpr const char* kNoDateText = "--.--.--";
 inline constexpr const char* kNoTimeText = "--:--:--";
 

@@ -69,8 +69,8 @@ int runInfo(Arguments args) {
     if (json) {
         std::printf("{\"form\":\"%s\",\"slotSize\":%" PRIu64 ",\"slotCount\":%u,"
                     "\"writeIndex\":%u,\"wrapped\":%s,\"pictures\":%" PRId64 "}\n",
-                    formName(layout->form), layout->slotSize, layout->header.slotCount,
-                    writeIndex, layout->wrapped ? "true" : "false", layout->range.count);
+                    formName(layout->form), layout->slotSize, layout->header.slotCount, writeIndex,
+                    layout->wrapped ? "true" : "false", layout->range.count);
     } else {
         std::printf("form:        %s\n", formName(layout->form));
         std::printf("slot size:   %" PRIu64 " bytes\n", layout->slotSize);

@@ -7,14 +7,13 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vidoria-cli [--help] [--version] COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  info TRACK [--json]     show what the track header says\n"
-    "  mktrack OUT             write a synthetic track\n"
-    "\n"
-    "Run 'vidoria-cli COMMAND --help' for the options of a command.\n";
+constexpr const char* kUsage = "usage: vidoria-cli [--help] [--version] COMMAND [ARGS]\n"
+                               "\n"
+                               "Commands:\n"
+                               "  info TRACK [--json]     show what the track header says\n"
+                               "  mktrack OUT             write a synthetic track\n"
+                               "\n"
+                               "Run 'vidoria-cli COMMAND --help' for the options of a command.\n";
 
 } // namespace
 

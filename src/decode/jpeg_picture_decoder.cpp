@@ -1,7 +1,7 @@
 #include "decode/jpeg_picture_decoder.h"
 
-#include "decode/jpeg_memory.h"
 #include "base/picture_record.h"
+#include "decode/jpeg_memory.h"
 
 bool JpegPictureDecoder::init() {
     if (!allocateBuffer(kCapacity)) {

@@ -31,9 +31,18 @@ struct RegionCode {
 
 // Regions whose sub-language is not the primary one (sub-language 1).
 constexpr std::array<RegionCode, 12> kRegions{{
-    {"de_CH", 0x0807}, {"de_AT", 0x0C07}, {"de_LU", 0x1007}, {"de_LI", 0x1407},
-    {"fr_BE", 0x080C}, {"fr_CA", 0x0C0C}, {"fr_CH", 0x100C}, {"fr_LU", 0x140C},
-    {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"it_CH", 0x0810},
+    {"de_CH", 0x0807},
+    {"de_AT", 0x0C07},
+    {"de_LU", 0x1007},
+    {"de_LI", 0x1407},
+    {"fr_BE", 0x080C},
+    {"fr_CA", 0x0C0C},
+    {"fr_CH", 0x100C},
+    {"fr_LU", 0x140C},
+    {"en_GB", 0x0809},
+    {"en_AU", 0x0C09},
+    {"en_CA", 0x1009},
+    {"it_CH", 0x0810},
 }};
 
 } // namespace

@@ -115,4 +115,3 @@ uint32_t slotOfPosition(const TrackLayout& layout, int32_t position) {
 uint64_t slotOffset(const TrackLayout& layout, uint32_t slot) {
     return layout.slotAreaStart + static_cast<uint64_t>(slot) * layout.slotSize;
 }
-

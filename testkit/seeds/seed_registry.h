@@ -22,7 +22,7 @@ bool registerTarget(const std::string& target, SeedWriter writer);
 
 } // namespace seeds
 
-#define VIDORIA_SEEDS(target, function)                                                           \
-    namespace {                                                                                   \
-    const bool registered_##target = seeds::registerTarget(#target, function);                    \
+#define VIDORIA_SEEDS(target, function)                                                            \
+    namespace {                                                                                    \
+    const bool registered_##target = seeds::registerTarget(#target, function);                     \
     }

@@ -40,7 +40,8 @@ TEST_F(DebugLogTest, RecordsCarryTheSecondsSinceOpening) {
     setLogSink(previous);
     log.close();
     const std::string text = readAll(path_);
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\(0\.0\d\d\): first 1\n\(0\.\d\d\d\): second\n)")))
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex(R"(\(0\.0\d\d\): first 1\n\(0\.\d\d\d\): second\n)")))
         << text;
 }
 

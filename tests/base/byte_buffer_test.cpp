@@ -54,8 +54,8 @@ TEST(ByteBuffer, DropFrontEmptiesForCountsOutsideTheLength) {
         size_t k;
         std::string left;
     };
-    for (const Case& c : {Case{0, "hello"}, Case{2, "llo"}, Case{4, "o"}, Case{5, ""},
-                          Case{99, ""}, Case{static_cast<size_t>(-1), ""}}) {
+    for (const Case& c : {Case{0, "hello"}, Case{2, "llo"}, Case{4, "o"}, Case{5, ""}, Case{99, ""},
+                          Case{static_cast<size_t>(-1), ""}}) {
         ByteBuffer buffer;
         buffer.append("hello", 5);
         buffer.dropFront(c.k);

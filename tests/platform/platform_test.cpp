@@ -14,11 +14,11 @@ TEST(Locale, IdentifiersFromPosixLocaleNames) {
         const char* locale;
         uint16_t id;
     };
-    for (const Case& c : {Case{"de_DE.UTF-8", 0x0407}, Case{"de_CH", 0x0807},
-                          Case{"de_AT.UTF-8@euro", 0x0C07}, Case{"fr_FR", 0x040C},
-                          Case{"fr_CA.UTF-8", 0x0C0C}, Case{"en_US.UTF-8", 0x0409},
-                          Case{"it_IT", 0x0410}, Case{"nl_NL", 0x0413}, Case{"C", 0x0409},
-                          Case{"POSIX", 0x0409}, Case{"", 0x0409}}) {
+    for (const Case& c :
+         {Case{"de_DE.UTF-8", 0x0407}, Case{"de_CH", 0x0807}, Case{"de_AT.UTF-8@euro", 0x0C07},
+          Case{"fr_FR", 0x040C}, Case{"fr_CA.UTF-8", 0x0C0C}, Case{"en_US.UTF-8", 0x0409},
+          Case{"it_IT", 0x0410}, Case{"nl_NL", 0x0413}, Case{"C", 0x0409}, Case{"POSIX", 0x0409},
+          Case{"", 0x0409}}) {
         EXPECT_EQ(platform::languageIdFromLocale(c.locale), c.id) << c.locale;
     }
 }

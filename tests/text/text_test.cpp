@@ -55,11 +55,13 @@ TEST(LookupText, UnknownKeysComeBackAsTheVeryArgument) {
 }
 
 TEST(LookupText, NonAsciiBytesMatchExactly) {
-    const char* key = "Fehler beim \xF6" "ffnen des Druckertreibers!";
+    const char* key = "Fehler beim \xF6"
+                      "ffnen des Druckertreibers!";
     const char* german = lookupTextIn(key, Language::German);
     ASSERT_NE(german, key);
     EXPECT_EQ(static_cast<unsigned char>(german[12]), 0xD6); // upper-case O with diaeresis
-    const char* upperKey = "Fehler beim \xD6" "ffnen des Druckertreibers!";
+    const char* upperKey = "Fehler beim \xD6"
+                           "ffnen des Druckertreibers!";
     EXPECT_EQ(lookupTextIn(upperKey, Language::German), upperKey);
 }
 

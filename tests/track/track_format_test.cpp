@@ -66,8 +66,8 @@ TEST(TrackFormat, RecordedRange) {
 }
 
 TEST(TrackFormat, SlotArithmeticIsUnsigned32Bit) {
-    TrackHeaderSpec spec{.slotSizeKiB = 1, .slotCount = 0x7FFFFFFF, .writeIndex = 0x7FFFFFFE,
-                         .wrapped = true};
+    TrackHeaderSpec spec{
+        .slotSizeKiB = 1, .slotCount = 0x7FFFFFFF, .writeIndex = 0x7FFFFFFE, .wrapped = true};
     const auto layout = recognize(testkit::trackHeadV5(spec));
     ASSERT_TRUE(layout);
     EXPECT_EQ(slotOfPosition(*layout, 1), 0u);
@@ -81,10 +81,10 @@ TEST(TrackFormat, Version5Rejections) {
         const char* what;
         TrackHeaderSpec spec;
     };
-    for (const Case& c : {Case{"bad check", {.breakCheck = true}},
-                          Case{"version 7", {.version = 7}}, Case{"version 4", {.version = 4}},
-                          Case{"no slots", {.slotCount = 0}},
-                          Case{"slot size 0", {.slotSizeKiB = 0}}}) {
+    for (const Case& c :
+         {Case{"bad check", {.breakCheck = true}}, Case{"version 7", {.version = 7}},
+          Case{"version 4", {.version = 4}}, Case{"no slots", {.slotCount = 0}},
+          Case{"slot size 0", {.slotSizeKiB = 0}}}) {
         EXPECT_FALSE(readTrackHeaderV5(testkit::trackHeadV5(c.spec).data() + 4)) << c.what;
     }
     TrackHeaderSpec v6{.version = 6};
