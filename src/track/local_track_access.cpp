@@ -140,7 +140,7 @@ bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWante
     return true;
 }
 
-uint64_t CLocalTrackAccessOrlo::recordLength() const {
+uint64_t CLocalTrackAccessOrlo::recordCapacity() const {
     return singlePicture_ ? layout_.slotSize + 4 : layout_.slotSize;
 }
 
@@ -172,7 +172,7 @@ bool CLocalTrackAccessOrlo::readPicture(TrackPosition position, uint8_t* buffer,
         std::memcpy(buffer, header, kPictureHeaderBytes);
         writeLe32(buffer + kPictureHeaderBytes, static_cast<uint32_t>(dataBytes));
     }
-    const std::optional<uint32_t> used = usableDataLength(recordDataLength(buffer), recordLength());
+    const std::optional<uint32_t> used = usableDataLength(recordDataLength(buffer), recordCapacity());
     if (!used) {
         failMove();
         return false;

@@ -133,7 +133,7 @@ bool CLocalTrackAccessOrlo::step(int delta) {
             }
         } else {
             // A second field: its partner is the previous picture, which goes to buffer 1.
-            std::memcpy(buffer2_.get(), buffer1_.get(), recordLength());
+            std::memcpy(buffer2_.get(), buffer1_.get(), recordCapacity());
             partnerHeader_ = currentHeader_;
             dataChecksum2_ = dataChecksum1_;
             usedLength2_ = usedLength1_;
@@ -148,7 +148,7 @@ bool CLocalTrackAccessOrlo::step(int delta) {
         pair = read && partnerHeader_.time - currentHeader_.time == 1;
         if (!read && !currentHeader_.firstField) {
             // The failed read may have left buffer 1 half written: take the shown field back.
-            std::memcpy(buffer1_.get(), buffer2_.get(), recordLength());
+            std::memcpy(buffer1_.get(), buffer2_.get(), recordCapacity());
             currentHeader_ = partnerHeader_;
             dataChecksum1_ = dataChecksum2_;
             usedLength1_ = usedLength2_;
