@@ -110,7 +110,7 @@ int runExport(Arguments args) {
         return kExitUsage;
     }
     return exportPosition(reader, static_cast<TrackPosition>(position), out) ? kExitOk
-                                                                            : kExitFinding;
+                                                                             : kExitFinding;
 }
 
 int runExportAll(Arguments args) {

@@ -37,8 +37,8 @@ void printJson(const PictureInspection& p) {
                 "\"firstField\":%s,\"width\":%u,\"height\":%u,\"storedCrc\":%u,"
                 "\"dataCrc\":%u,\"modified\":%s}\n",
                 h.pictureNumber, h.pictureType, h.fieldPicture ? "true" : "false",
-                h.firstField ? "true" : "false", h.width, h.height, h.storedDataChecksum,
-                p.dataCrc, p.modified() ? "true" : "false");
+                h.firstField ? "true" : "false", h.width, h.height, h.storedDataChecksum, p.dataCrc,
+                p.modified() ? "true" : "false");
 }
 
 void printText(const PictureInspection& p) {
@@ -48,13 +48,11 @@ void printText(const PictureInspection& p) {
         return;
     }
     const PictureHeader& h = p.header;
-    std::printf("%8d  slot %-8u  cam %2d  %s %s%s  #%-8u %-13s %4ux%-4u  crc %08x%s\n",
-                p.position, p.slot, h.cameraNumber + 1,
-                formatDate(h.day, h.month, h.year).c_str(),
+    std::printf("%8d  slot %-8u  cam %2d  %s %s%s  #%-8u %-13s %4ux%-4u  crc %08x%s\n", p.position,
+                p.slot, h.cameraNumber + 1, formatDate(h.day, h.month, h.year).c_str(),
                 formatTime(h.hour, h.minute, h.second).c_str(),
-                formatMilliseconds(h.milliseconds).c_str(), h.pictureNumber,
-                kindName(h.kind()), h.width, h.height, p.dataCrc,
-                p.modified() ? "  MODIFIED" : "");
+                formatMilliseconds(h.milliseconds).c_str(), h.pictureNumber, kindName(h.kind()),
+                h.width, h.height, p.dataCrc, p.modified() ? "  MODIFIED" : "");
 }
 
 } // namespace

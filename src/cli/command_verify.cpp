@@ -65,8 +65,8 @@ int runVerify(Arguments args) {
         std::printf("{\"pictures\":%d,\"intact\":%d,\"modified\":%d,\"unreadable\":%d}\n", count,
                     intact, modified, unreadable);
     } else {
-        std::printf("%d pictures: %d intact, %d modified, %d unreadable\n", count, intact,
-                    modified, unreadable);
+        std::printf("%d pictures: %d intact, %d modified, %d unreadable\n", count, intact, modified,
+                    unreadable);
     }
     return modified + unreadable == 0 ? kExitOk : kExitFinding;
 }

@@ -34,9 +34,8 @@ int main(int argc, char** argv) {
         int (*run)(cli::Arguments);
     };
     static constexpr Command kCommands[] = {
-        {"info", cli::runInfo},       {"list", cli::runList},
-        {"verify", cli::runVerify},   {"search", cli::runSearch},
-        {"export", cli::runExport},   {"export-all", cli::runExportAll},
+        {"info", cli::runInfo},       {"list", cli::runList},     {"verify", cli::runVerify},
+        {"search", cli::runSearch},   {"export", cli::runExport}, {"export-all", cli::runExportAll},
         {"mktrack", cli::runMkTrack},
     };
     for (const Command& c : kCommands) {

@@ -15,9 +15,8 @@ void PictureInspector::inspect(TrackPosition position, PictureInspection& out) {
     out.reason.clear();
     out.read = reader_.readPicture(position, record_.get(), &out.dataCrc);
     if (!out.read) {
-        out.reason = reader_.messageText()[0] != '\0'
-                         ? platform::ansiToUtf8(reader_.messageText())
-                         : "the record holds no picture data";
+        out.reason = reader_.messageText()[0] != '\0' ? platform::ansiToUtf8(reader_.messageText())
+                                                      : "the record holds no picture data";
         for (char& c : out.reason) {
             c = c == '\n' ? ' ' : c;
         }

@@ -13,9 +13,9 @@ namespace cli {
 struct PictureInspection {
     TrackPosition position = 0;
     uint32_t slot = 0;
-    bool read = false;   // the whole record was read
-    int result = 0;      // the header's parse result (0 when the record was not read)
-    std::string reason;  // why the picture is unreadable, empty otherwise
+    bool read = false;  // the whole record was read
+    int result = 0;     // the header's parse result (0 when the record was not read)
+    std::string reason; // why the picture is unreadable, empty otherwise
     PictureHeader header;
     uint32_t dataCrc = 0;
 

@@ -257,7 +257,8 @@ const char* CLocalTrackAccessOrlo::statusText() {
 
 bool CLocalTrackAccessOrlo::searchStep() {
     for (int round = 0; round < kSearchRounds; ++round) {
-        const uint32_t sum = static_cast<uint32_t>(searchLower) + static_cast<uint32_t>(searchUpper);
+        const uint32_t sum =
+            static_cast<uint32_t>(searchLower) + static_cast<uint32_t>(searchUpper);
         const auto mid = static_cast<TrackPosition>(sum >> 1);
         currentPosition = mid;
         if (!readPicture(mid, buffer1_.get(), nullptr) ||

@@ -1,5 +1,6 @@
 #include "track/local_track_access.h"
 
+#include "base/checksums.h"
 #include "platform/message_box.h"
 #include "text/text.h"
 #include "track_files.h"
@@ -43,7 +44,8 @@ protected:
             const uint8_t camera = i < cameras.size() ? cameras[i] : 0;
             Bytes header = earlyPictureHeader(slots[i] + 1, static_cast<int>(i));
             header[48] = camera;
-            track.setRecord(slots[i], testkit::pictureRecord(header, smallJpeg(), track.slotSize()));
+            track.setRecord(slots[i],
+                            testkit::pictureRecord(header, smallJpeg(), track.slotSize()));
         }
         const std::string path = folder.file("track" + std::to_string(++tracks) + ".trk");
         EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
@@ -67,11 +69,11 @@ protected:
 
 TEST_F(TrackReader, WrappedRingMapsPositionsFromTheWriteIndex) {
     std::vector<uint32_t> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    const std::string path = writeTrack(
-        {.slotSizeKiB = 8, .slotCount = 10, .writeIndex = 5, .wrapped = true}, all);
+    const std::string path =
+        writeTrack({.slotSizeKiB = 8, .slotCount = 10, .writeIndex = 5, .wrapped = true}, all);
     ASSERT_TRUE(reader.open(path));
     EXPECT_EQ(reader.pictureCount(), 10);
-    EXPECT_EQ(numberAt(0), 6u); // slot 5
+    EXPECT_EQ(numberAt(0), 6u);  // slot 5
     EXPECT_EQ(numberAt(4), 10u); // slot 9
     EXPECT_EQ(numberAt(5), 1u);  // slot 0
     EXPECT_EQ(reader.currentPosition, 0);
@@ -133,9 +135,9 @@ TEST_F(TrackReader, OpenFailuresShowTheirMessageAndLeaveNoTrackOpen) {
         std::string path;
         const char* key; // nullptr: no message box, the message text says why
     };
-    for (const Case& c : {Case{folder.file("missing.trk"), "cantopentrack"},
-                          Case{folder.file(""), "cantopentrack"}, Case{shortFile, "invalidtrack"},
-                          Case{badHeader, "invalidtrack"}}) {
+    for (const Case& c :
+         {Case{folder.file("missing.trk"), "cantopentrack"}, Case{folder.file(""), "cantopentrack"},
+          Case{shortFile, "invalidtrack"}, Case{badHeader, "invalidtrack"}}) {
         RecordedBoxes boxes;
         ASSERT_TRUE(reader.open(valid));
         EXPECT_FALSE(reader.open(c.path)) << c.path;
@@ -165,8 +167,8 @@ TEST_F(TrackReader, ReadsBeyondFourGibibytes) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
     for (uint32_t slot : {0u, 69998u}) {
-        const Bytes record = testkit::pictureRecord(earlyPictureHeader(slot + 1, 0), smallJpeg(),
-                                                    slotSize);
+        const Bytes record =
+            testkit::pictureRecord(earlyPictureHeader(slot + 1, 0), smallJpeg(), slotSize);
         ASSERT_EQ(::pwrite(fd, record.data(), record.size(),
                            static_cast<off_t>(head.size() + slot * slotSize)),
                   static_cast<ssize_t>(record.size()));

@@ -32,8 +32,8 @@ private:
 
 // A typed header of one picture: picture number n, camera, the time 12:00:00 plus ms
 // milliseconds on 15.07.2005, and optionally the field flags.
-inline testkit::Bytes typedPictureHeader(uint32_t number, uint8_t camera, int ms,
-                                         uint8_t flags = 0, uint16_t type = 119) {
+inline testkit::Bytes typedPictureHeader(uint32_t number, uint8_t camera, int ms, uint8_t flags = 0,
+                                         uint16_t type = 119) {
     testkit::TypedHeaderSpec spec;
     spec.type = type;
     spec.pictureNumber = number;
@@ -59,6 +59,7 @@ inline testkit::Bytes earlyPictureHeader(uint32_t number, int second, uint8_t ca
 
 // A small JPEG picture as picture data.
 inline const testkit::Bytes& smallJpeg() {
-    static const testkit::Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
+    static const testkit::Bytes jpeg =
+        testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
     return jpeg;
 }

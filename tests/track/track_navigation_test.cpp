@@ -92,16 +92,18 @@ TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
     reader.cameraMask = 0;
     EXPECT_FALSE(reader.moveTo(0, true));
     EXPECT_TRUE(reader.lastMoveFiltered);
-    EXPECT_EQ(reader.currentPosition, 19); // the first step and 19 more
-    EXPECT_STREQ(reader.statusText(), reader.messageText()); // no "Error!" line when filtered
+    EXPECT_EQ(reader.currentPosition, 19);   // the first step and 19 more
+    EXPECT_EQ(reader.statusText(), nullptr); // a filtered picture is no failure: no message
+    reader.report("%s", "note");
+    EXPECT_STREQ(reader.statusText(), "note"); // no "Error!" line after a filtered move
 }
 
 TEST_F(Navigation, PicturesWithoutADecoderLeaveNoPicture) {
     testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = 2, .writeIndex = 2});
-    const Bytes mpeg2 = testkit::infoHeader(
-        {testkit::infoChunk("DTYP", Bytes{'M', 'P', 'G', '2'})});
-    track.setRecord(0, testkit::pictureRecord(testkit::snakeHeader(1, 2), Bytes(64, 7),
-                                              track.slotSize()));
+    const Bytes mpeg2 =
+        testkit::infoHeader({testkit::infoChunk("DTYP", Bytes{'M', 'P', 'G', '2'})});
+    track.setRecord(
+        0, testkit::pictureRecord(testkit::snakeHeader(1, 2), Bytes(64, 7), track.slotSize()));
     track.setRecord(1, testkit::pictureRecord(mpeg2, Bytes(64, 7), track.slotSize()));
     openBytes(track.bytes());
     for (TrackPosition p : {0, 1}) {
@@ -148,8 +150,8 @@ TEST_F(Navigation, PictureInfoDescribesTheShownPicture) {
     spec.pictureNumber = 20;
     spec.pictureType = 1;
     testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = 1, .writeIndex = 1});
-    track.setRecord(0, testkit::pictureRecord(testkit::earlyHeader(spec), smallJpeg(),
-                                              track.slotSize()));
+    track.setRecord(
+        0, testkit::pictureRecord(testkit::earlyHeader(spec), smallJpeg(), track.slotSize()));
     openBytes(track.bytes());
     ASSERT_TRUE(reader.step(0));
     const PictureInfo* first = &reader.fillPictureInfo();
