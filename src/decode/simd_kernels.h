@@ -1,0 +1,24 @@
+// SSE2 versions of the SIMD core's kernels. Each gives exactly the result of its scalar
+// counterpart (synthesizeColumnsPlain, synthesizeRowsPlain, convertRowInteger).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
+#define VIDORIA_HAVE_SSE2 1
+#else
+#define VIDORIA_HAVE_SSE2 0
+#endif
+
+namespace fieldcodec {
+
+#if VIDORIA_HAVE_SSE2
+// Reads up to 15 samples past the end of each row of the region; the planes leave room.
+void synthesizeColumnsSse2(int16_t* plane, ptrdiff_t stride, int width, int rows);
+void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width);
+void convertRowIntegerSse2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
+                           int width);
+#endif
+
+} // namespace fieldcodec
