@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace cli {
 
@@ -43,9 +44,13 @@ bool takeViewOptions(Arguments& args, ViewOptions& options) {
         printError("--camera-mask takes a hexadecimal number");
         return false;
     }
-    if (takeOption(args, "--core", options.core) && !selectFieldCodecCore(options.core)) {
-        printError("--core takes plain or simd");
-        return false;
+    if (takeOption(args, "--core", options.core)) {
+        const std::optional<fieldcodec::CoreKind> core = fieldcodec::parseCoreKind(options.core);
+        if (!core) {
+            printError("--core takes plain or simd");
+            return false;
+        }
+        fieldcodec::forceFieldCodecCore(*core);
     }
     return true;
 }

@@ -310,8 +310,9 @@ bool CLocalTrackAccessOrlo::beginProcessing() {
 
 void CLocalTrackAccessOrlo::refreshProcessing() {
     currentHeader_.setModified(processor_.hasChanges());
-    const RgbImage output = processor_.output();
+    RgbImage output = processor_.output();
     if (output.pixels != nullptr) {
+        output.formatFlags |= decoded_.formatFlags & RgbImage::FieldPicture;
         shown_ = output;
     }
 }
