@@ -137,6 +137,31 @@ TEST(ImageProcessorStart, NotStartedOperationsOnlyStoreValues) {
     EXPECT_EQ(processor.output().pixels, nullptr);
 }
 
+TEST(ImageProcessorTiny, PicturesOfOnePixelOrOneRowGoThroughEveryOperation) {
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        TestPicture source(width, height);
+        source.randomise(9);
+        ImageProcessor processor;
+        ASSERT_TRUE(processor.start(1.25, 12, source.data(), width, width, height, 4));
+        processor.setToneValues(0.1, 0.2, 0.3);
+        processor.selectFilter(FilterStage::Highpass2);
+        processor.setStrength(1.0);
+        processor.render();
+        ASSERT_TRUE(processor.applyStep());
+        const std::vector<uint8_t> applied = visible(processor.output());
+        ASSERT_TRUE(processor.toGrey(0.299, 0.587, 0.114));
+        ASSERT_TRUE(processor.blacken(-5, -5, 5, 5));
+        EXPECT_EQ(visible(processor.output()), std::vector<uint8_t>(width * height * 3, 0));
+        processor.undo(nullptr);
+        processor.undo(nullptr);
+        EXPECT_EQ(visible(processor.output()), applied);
+        processor.undoAll(nullptr);
+        EXPECT_EQ(visible(processor.output()), visible(source));
+    }
+}
+
 TEST_F(ProcessorTest, RenderShowsToneThenFilterOverTheCommittedPicture) {
     processor.setToneValues(0.1, 0.5, 0.3);
     processor.selectFilter(FilterStage::Highpass1);
