@@ -103,8 +103,8 @@ struct FilterPass {
 
 void FilterStage::select(int kind, double strength) {
     if (kind < 0 || kind > NoFilter) {
-        kind = NoFilter;
-        strength = 0.0;
+        reset();
+        return;
     }
     kind_ = kind;
     kernel_ = kKinds[kind].kernel;

@@ -23,6 +23,8 @@ TestPicture filtered(const FilterStage& stage, const TestPicture& source) {
 TEST(FilterStage, SelectTakesTheKindsKernelAndLimitsTheStrength) {
     EXPECT_FALSE(FilterStage().isActive());
     EXPECT_EQ(FilterStage().kind(), FilterStage::NoFilter);
+    EXPECT_TRUE(FilterStage().normalise());
+    EXPECT_FALSE(filter(FilterStage::NoFilter, 0.0).normalise()); // as in the table of kinds
 
     const FilterStage blur = filter(FilterStage::Blur, 7.0);
     EXPECT_TRUE(blur.isActive());
