@@ -223,12 +223,9 @@ TEST_F(ProcessorTest, ApplyStepCommitsWhatWasShown) {
 
 TEST_F(ProcessorTest, ApplyStepWithoutRenderStillCommitsTheLiveChanges) {
     processor.setToneValues(0.0, 0.0, 1.0);
-    EXPECT_TRUE(processor.applyStep());
-    processor.undoAll(nullptr);
-    processor.setToneValues(0.0, 0.0, 1.0);
     processor.render();
     const std::vector<uint8_t> expected = shown();
-    processor.undoAll(nullptr);
+    processor.undo(nullptr); // drops the live tone
 
     processor.setToneValues(0.0, 0.0, 1.0);
     ASSERT_TRUE(processor.applyStep());
