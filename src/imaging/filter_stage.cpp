@@ -31,10 +31,11 @@ struct FilterPass {
     int32_t norm;   // 16.16 reciprocal of the kernel sum (inner pixels)
     int32_t amount; // strength in 16.16, 0..65536
 
+    // The kernels of the table keep |filtered| <= 9 x 255 (after normalisation too), so the
+    // 16.16 products stay far inside 32 bits.
     uint8_t blend(int32_t filtered, uint8_t original) const {
-        const int64_t mixed = static_cast<int64_t>(filtered) * amount +
-                              static_cast<int64_t>(original) * (kOne - amount);
-        return static_cast<uint8_t>(std::clamp<int64_t>(mixed >> 16, 0, 255));
+        const int32_t mixed = filtered * amount + original * (kOne - amount);
+        return static_cast<uint8_t>(std::clamp(mixed >> 16, 0, 255));
     }
 
     const uint8_t* sourceRow(int32_t y) const {
@@ -71,22 +72,29 @@ struct FilterPass {
         }
     }
 
-    // An inner row: every byte of pixels 1 .. width - 2 has all nine neighbours.
-    void innerRow(int32_t y) const {
+    // An inner row: every byte of pixels 1 .. width - 2 has all nine neighbours, so the loop
+    // needs no bounds tests. The parameters are copied into locals first: the byte stores could
+    // alias them, which would make the compiler reload them for every byte.
+    template <bool Normalise> void innerRow(int32_t y) const {
         const uint8_t* above = sourceRow(y + 1);
         const uint8_t* mid = sourceRow(y);
         const uint8_t* below = sourceRow(y - 1);
         uint8_t* out = destination + static_cast<ptrdiff_t>(y) * layout.bytesPerRow;
+        const int32_t k0 = kernel[0], k1 = kernel[1], k2 = kernel[2], k3 = kernel[3],
+                      k4 = kernel[4], k5 = kernel[5], k6 = kernel[6], k7 = kernel[7],
+                      k8 = kernel[8];
+        const int32_t n = norm;
+        const int32_t a = amount;
         const int32_t end = (layout.width - 1) * 3;
         for (int32_t i = 3; i < end; ++i) {
-            int32_t sum = kernel[0] * above[i - 3] + kernel[1] * above[i] +
-                          kernel[2] * above[i + 3] + kernel[3] * mid[i - 3] + kernel[4] * mid[i] +
-                          kernel[5] * mid[i + 3] + kernel[6] * below[i - 3] + kernel[7] * below[i] +
-                          kernel[8] * below[i + 3];
-            if (normalise) {
-                sum = static_cast<int32_t>((static_cast<int64_t>(sum) * norm) >> 16);
+            int32_t sum = k0 * above[i - 3] + k1 * above[i] + k2 * above[i + 3] + k3 * mid[i - 3] +
+                          k4 * mid[i] + k5 * mid[i + 3] + k6 * below[i - 3] + k7 * below[i] +
+                          k8 * below[i + 3];
+            if constexpr (Normalise) {
+                sum = (sum * n) >> 16;
             }
-            out[i] = blend(sum, mid[i]);
+            const int32_t mixed = sum * a + mid[i] * (kOne - a);
+            out[i] = static_cast<uint8_t>(std::clamp(mixed >> 16, 0, 255));
         }
     }
 };
@@ -95,8 +103,8 @@ struct FilterPass {
 
 void FilterStage::select(int kind, double strength) {
     if (kind < 0 || kind > NoFilter) {
-        kind = NoFilter;
-        strength = 0.0;
+        reset();
+        return;
     }
     kind_ = kind;
     kernel_ = kKinds[kind].kernel;
@@ -132,7 +140,11 @@ void FilterStage::apply(const uint8_t* source, uint8_t* destination,
         } else {
             pass.borderPixel(0, y);
             if (width > 1) {
-                pass.innerRow(y);
+                if (pass.normalise) {
+                    pass.innerRow<true>(y);
+                } else {
+                    pass.innerRow<false>(y);
+                }
                 pass.borderPixel(width - 1, y);
             }
         }

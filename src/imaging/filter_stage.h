@@ -12,10 +12,10 @@ public:
 
     enum Kind : int { Blur = 0, Edges = 1, Highpass1 = 2, Highpass2 = 3, Kind4 = 4, NoFilter = 5 };
 
-    // Kind 5 (no filter), strength 0.0, the identity kernel.
-    void reset() { select(NoFilter, 0.0); }
+    // Kind 5 (no filter), strength 0.0, the identity kernel, normalised.
+    void reset() { *this = FilterStage(); }
     // Takes a kind with its kernel and normalisation and the strength limited to 0.0..1.0 (a
-    // strength that is not a number counts as 0.0). A kind outside 0..5 leaves the stage neutral.
+    // strength that is not a number counts as 0.0). A kind outside 0..5 resets the stage.
     void select(int kind, double strength);
     // Active when the strength is not 0.0 and the kind is not "no filter".
     bool isActive() const { return strength_ != 0.0 && kind_ != NoFilter; }
@@ -34,5 +34,5 @@ private:
     int kind_ = NoFilter;
     double strength_ = 0.0;
     Kernel kernel_{0, 0, 0, 0, 1, 0, 0, 0, 0};
-    bool normalise_ = false;
+    bool normalise_ = true;
 };

@@ -74,16 +74,13 @@ void ImageProcessor::setToneValues(double brightness, double contrast, double ga
     tone_.setValues(brightness, contrast, gamma);
 }
 
+// select replaces every field of the filter stage, so the stage starts afresh each time.
 void ImageProcessor::selectFilter(int kind) {
-    const double strength = filter_.strength();
-    filter_.reset();
-    filter_.select(kind, strength);
+    filter_.select(kind, filter_.strength());
 }
 
 void ImageProcessor::setStrength(double strength) {
-    const int kind = filter_.kind();
-    filter_.reset();
-    filter_.select(kind, strength);
+    filter_.select(filter_.kind(), strength);
 }
 
 void ImageProcessor::render() {
