@@ -170,6 +170,45 @@ TEST_F(Navigation, PictureInfoDescribesTheShownPicture) {
     EXPECT_EQ(&reader.fillPictureInfo(), first);
 }
 
+// Field pictures with typed headers; each field's time in milliseconds is given.
+class FieldPairing : public Navigation {
+protected:
+    void openFields(const std::vector<std::pair<uint8_t, int>>& fields) {
+        testkit::TrackBuilder track({.slotSizeKiB = 8,
+                                     .slotCount = static_cast<uint64_t>(fields.size()),
+                                     .writeIndex = fields.size()});
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const Bytes header = typedPictureHeader(static_cast<uint32_t>(i + 1), 0,
+                                                    fields[i].second, fields[i].first);
+            track.setRecord(static_cast<uint32_t>(i),
+                            testkit::pictureRecord(header, Bytes(40, 0), track.slotSize()));
+        }
+        openBytes(track.bytes());
+        reader.fieldPairing = true;
+    }
+};
+
+TEST_F(FieldPairing, FieldsOneMillisecondApartFormAFrame) {
+    openFields({{kFirstField, 0}, {kSecondField, 1}, {kFirstField, 40}, {kSecondField, 42}});
+    ASSERT_TRUE(reader.step(0));
+    EXPECT_TRUE(reader.pairShown());
+    ASSERT_TRUE(reader.step(1)); // the second field of the frame is skipped
+    EXPECT_EQ(reader.currentPosition, 2);
+    EXPECT_FALSE(reader.pairShown());    // 2 ms apart: shown alone
+    ASSERT_TRUE(reader.moveTo(1, true)); // a second field shows with its first
+    EXPECT_TRUE(reader.pairShown());
+    EXPECT_EQ(reader.currentHeader().pictureNumber, 1u);
+    EXPECT_EQ(reader.partnerHeader().pictureNumber, 2u);
+}
+
+TEST_F(FieldPairing, SecondFieldAtPositionZeroIsItsOwnPartner) {
+    openFields({{kSecondField, 1}, {kFirstField, 40}});
+    ASSERT_TRUE(reader.step(0));
+    EXPECT_FALSE(reader.pairShown());
+    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentHeader().pictureNumber, 1u);
+}
+
 TEST_F(Navigation, StatusTextPrefixesErrors) {
     openJpegTrack(2, 4);
     EXPECT_EQ(reader.statusText(), nullptr);
