@@ -102,6 +102,8 @@ public:
     bool mpeg2 = false;
 
 private:
+    int readForm(const uint8_t* buffer, size_t available);
+    int readTyped(const uint8_t* h);
     void readSnake(const uint8_t* buffer, size_t available);
     int readInfo(const uint8_t* buffer, size_t available);
     void readTypedCommon(const uint8_t* h);
