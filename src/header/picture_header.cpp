@@ -64,58 +64,60 @@ void appendInfoValue(char* text, size_t& used, const uint8_t* value, size_t leng
 } // namespace
 
 int PictureHeader::parse(const uint8_t* buffer, size_t available) {
-    result = [&] {
-        if (!buffer) {
-            return kHeaderNoBuffer;
-        }
-        mpeg2 = false;
-        if (available < kMinimumBytes) {
-            return kHeaderTooShort;
-        }
-        if (std::memcmp(buffer, "SNAKE", 5) == 0) {
-            readSnake(buffer, available);
-            return kHeaderOk;
-        }
-        if (readLe32(buffer) == kInfoWord) {
-            return readInfo(buffer, available);
-        }
-        if (available < kBinaryHeaderBytes) {
-            return kHeaderBinaryTooShort;
-        }
-        headerVersion = readLe16(buffer + 500);
-        headerType = readLe16(buffer + 38);
-        fieldPicture = false;
-        firstField = false;
-        extraValueCount = 0;
-        tagBlockPresent = false;
-        snake = false;
-        if (!isTypedType(headerType)) {
-            typedBinary = false;
-            return readEarly(buffer);
-        }
-        typedBinary = true;
-        if (headerVersion > 1) {
-            return kHeaderBadVersion;
-        }
-        if (headerVersion == 1 && crc16Umts(buffer, 502) != readLe16(buffer + 502)) {
-            return kHeaderBadCheck;
-        }
-        readTypedCommon(buffer);
-        if (headerVersion == 1) {
-            fieldPicture = (buffer[499] & 0x04) != 0;
-            firstField = (buffer[499] & 0x01) != 0;
-            if (buffer[128] == 2) {
-                readTagBlock(buffer);
-            }
-            const uint16_t count = readLe16(buffer + 368);
-            extraValueCount = count > kMaxExtraValues ? 0 : count;
-            for (uint32_t i = 0; i < extraValueCount; ++i) {
-                extraValues[i] = readLe32(buffer + 370 + 4 * i);
-            }
-        }
-        return kHeaderOk;
-    }();
+    result = readForm(buffer, available);
     return result;
+}
+
+int PictureHeader::readForm(const uint8_t* buffer, size_t available) {
+    if (!buffer) {
+        return kHeaderNoBuffer;
+    }
+    mpeg2 = false;
+    if (available < kMinimumBytes) {
+        return kHeaderTooShort;
+    }
+    if (std::memcmp(buffer, "SNAKE", 5) == 0) {
+        readSnake(buffer, available);
+        return kHeaderOk;
+    }
+    if (readLe32(buffer) == kInfoWord) {
+        return readInfo(buffer, available);
+    }
+    if (available < kBinaryHeaderBytes) {
+        return kHeaderBinaryTooShort;
+    }
+    headerVersion = readLe16(buffer + 500);
+    headerType = readLe16(buffer + 38);
+    fieldPicture = false;
+    firstField = false;
+    extraValueCount = 0;
+    tagBlockPresent = false;
+    snake = false;
+    typedBinary = isTypedType(headerType);
+    return typedBinary ? readTyped(buffer) : readEarly(buffer);
+}
+
+int PictureHeader::readTyped(const uint8_t* h) {
+    if (headerVersion > 1) {
+        return kHeaderBadVersion;
+    }
+    if (headerVersion == 1 && crc16Umts(h, 502) != readLe16(h + 502)) {
+        return kHeaderBadCheck;
+    }
+    readTypedCommon(h);
+    if (headerVersion == 1) {
+        fieldPicture = (h[499] & 0x04) != 0;
+        firstField = (h[499] & 0x01) != 0;
+        if (h[128] == 2) {
+            readTagBlock(h);
+        }
+        const uint16_t count = readLe16(h + 368);
+        extraValueCount = count > kMaxExtraValues ? 0 : count;
+        for (uint32_t i = 0; i < extraValueCount; ++i) {
+            extraValues[i] = readLe32(h + 370 + 4 * i);
+        }
+    }
+    return kHeaderOk;
 }
 
 PictureKind PictureHeader::kind() const {

@@ -89,6 +89,8 @@ public:
     char infoText[72] = {};
     char extraText[201] = {}; // the raw tagged info block when tagBlockPresent
     uint32_t tagBlockLength = 0;
+    // The picture size as the header states it; 0 for the early and SNAKE forms, which do not
+    // state it, and 768 x 576 for INFO headers.
     uint16_t width = 0;
     uint16_t height = 0;
     uint32_t storedDataChecksum = 0; // CRC-32 of the picture data; 0 means none
@@ -100,6 +102,8 @@ public:
     bool mpeg2 = false;
 
 private:
+    int readForm(const uint8_t* buffer, size_t available);
+    int readTyped(const uint8_t* h);
     void readSnake(const uint8_t* buffer, size_t available);
     int readInfo(const uint8_t* buffer, size_t available);
     void readTypedCommon(const uint8_t* h);

@@ -2,10 +2,12 @@
 
 #include "base/bytes.h"
 #include "base/time_stamp.h"
+#include "header/cell_overlay.h"
 #include "testkit/header_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -475,6 +477,24 @@ TEST(PictureHeader, ModifiedForAndSetModified) {
     ASSERT_EQ(parseExact(h, testkit::typedHeader({.modified = 1})), kHeaderOk);
     h.setModified(false);
     EXPECT_TRUE(h.modified);
+}
+
+TEST(PictureHeader, OverlaySeesOnlyTheRecordsOfTheInfoTextWalk) {
+    using testkit::join;
+    const Bytes mask = testkit::maskListRecord(testkit::cellMask({{0, 0}}));
+    const Bytes text = testkit::textRecord(1, "A");
+    const Bytes stopper = testkit::tagRecord(2, {0}); // length 1 ends the info text walk
+    for (const bool stopped : {false, true}) {
+        PictureHeader h;
+        const Bytes block = stopped ? join({text, stopper, mask}) : join({text, mask});
+        ASSERT_EQ(parseExact(h, tagBlockHeader(block)), kHeaderOk);
+        ASSERT_NE(h.tagBlock(), nullptr);
+        std::vector<uint8_t> pixels(169 * 192 * 3, 0);
+        drawCellOverlay(h.tagBlock(), h.tagBlockLength,
+                        {pixels.data(), 169, 192, 169 * 3, 3, true});
+        const bool drawn = std::count(pixels.begin(), pixels.end(), 0xFF) > 0;
+        EXPECT_EQ(drawn, !stopped);
+    }
 }
 
 } // namespace
