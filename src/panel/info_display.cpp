@@ -1,7 +1,6 @@
 #include "panel/info_display.h"
 
 #include "platform/resources.h"
-#include "text/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,40 +97,43 @@ bool sameTexts(const PictureInfo& a, const PictureInfo& b) {
            text(a.marker) == text(b.marker) && (a.modified != 0) == (b.modified != 0);
 }
 
-std::string_view fieldText(FieldText field, const PictureInfo& shown) {
-    switch (field) {
-    case FieldText::DateLabel:
-        return lookupText("date");
-    case FieldText::TimeLabel:
-        return lookupText("time");
-    case FieldText::Date:
-        return text(shown.date);
-    case FieldText::Time:
-        return text(shown.time);
-    case FieldText::Milliseconds:
-        return text(shown.milliseconds);
-    case FieldText::CameraLabel:
-        return lookupText("camera");
-    case FieldText::PictureLabel:
-        return lookupText("picture");
-    case FieldText::Camera:
-        return text(shown.camera);
-    case FieldText::IndexText:
-        return text(shown.indexText);
-    case FieldText::Info:
-        return text(shown.info);
-    case FieldText::Marker:
-        return text(shown.marker);
-    case FieldText::Modified:
-        return shown.modified ? lookupText("modified") : "";
-    }
-    return {};
-}
-
 } // namespace
 
-CInfoDisplay::CInfoDisplay() : picture_(kRowBytes * kHeight, 0), pictureNumberX_(kPictureLabelX) {
+CInfoDisplay::CInfoDisplay() : CInfoDisplay(chosenLanguage()) {}
+
+CInfoDisplay::CInfoDisplay(Language language)
+    : language_(language), picture_(kRowBytes * kHeight, 0), pictureNumberX_(kPictureLabelX) {
     resetShown();
+}
+
+std::string_view CInfoDisplay::fieldText(int field) const {
+    switch (kLayout[field].text) {
+    case FieldText::DateLabel:
+        return lookupTextIn("date", language_);
+    case FieldText::TimeLabel:
+        return lookupTextIn("time", language_);
+    case FieldText::Date:
+        return text(shown_.date);
+    case FieldText::Time:
+        return text(shown_.time);
+    case FieldText::Milliseconds:
+        return text(shown_.milliseconds);
+    case FieldText::CameraLabel:
+        return lookupTextIn("camera", language_);
+    case FieldText::PictureLabel:
+        return lookupTextIn("picture", language_);
+    case FieldText::Camera:
+        return text(shown_.camera);
+    case FieldText::IndexText:
+        return text(shown_.indexText);
+    case FieldText::Info:
+        return text(shown_.info);
+    case FieldText::Marker:
+        return text(shown_.marker);
+    case FieldText::Modified:
+        return shown_.modified ? lookupTextIn("modified", language_) : "";
+    }
+    return {};
 }
 
 CPixelFont* CInfoDisplay::font(int index) const {
@@ -156,8 +158,9 @@ bool CInfoDisplay::setup(const FontLookup& lookup) {
         canvas_.setFontFactor(loaded, wanted.factor);
         fonts_[index] = loaded;
     }
-    pictureNumberX_ =
-        kPictureLabelX + canvas_.measureText(fonts_[7], lookupText("picture"), 0).width + 8;
+    pictureNumberX_ = kPictureLabelX +
+                      canvas_.measureText(fonts_[7], lookupTextIn("picture", language_), 0).width +
+                      8;
     return complete;
 }
 
@@ -166,7 +169,7 @@ void CInfoDisplay::resetShown() {
     setText(shown_.date, "--.--.--");
     setText(shown_.time, "--:--:--");
     char camera[sizeof shown_.camera];
-    std::snprintf(camera, sizeof camera, "%s    -", lookupText("camera"));
+    std::snprintf(camera, sizeof camera, "%s    -", lookupTextIn("camera", language_));
     setText(shown_.camera, camera);
     setText(shown_.indexText, "-");
 }
@@ -185,12 +188,13 @@ bool CInfoDisplay::showPictureInfo(const PictureInfo& record) {
 
 void CInfoDisplay::drawShown() {
     clearPicture();
-    for (const Field& field : kLayout) {
+    for (int index = 0; index < static_cast<int>(kLayout.size()); ++index) {
+        const Field& field = kLayout[index];
         if (field.text == FieldText::Modified && !shown_.modified)
             continue;
         int x = field.text == FieldText::IndexText ? pictureNumberX_ : field.x;
         canvas_.drawText(fonts_[field.font], x, field.y, field.flags, field.colour,
-                         fieldText(field.text, shown_));
+                         fieldText(index));
     }
 }
 
