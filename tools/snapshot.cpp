@@ -1,7 +1,7 @@
 // Renders the information display or an idle-screen preview into a PNG or BMP file, so that
 // a person can look at the pixel fonts and the logo.
 //
-// Usage: vidoria-snapshot info|progress|idle OUTPUT [--language de|en|fr] [--scale N]
+// Usage: vidoria-snapshot info|progress|idle|fonts OUTPUT [--language de|en|fr] [--scale N]
 #include "image_file.h"
 
 #include "panel/canvas.h"
@@ -57,6 +57,24 @@ std::vector<uint8_t> renderIdle(int width, int height, Language language) {
     return pixels;
 }
 
+// Every built-in font with its name and a line of its characters, white on black.
+std::vector<uint8_t> renderFonts(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    CCanvas canvas;
+    canvas.createSurface(width, height, width, pixels, 24, 0xFF0000, 0x00FF00, 0x0000FF, false, 0);
+    int y = 2;
+    for (const char* name : {"ARIAL6", "ARIAL7F", "ARIAL7FK", "ARIAL8", "ARIAL11FK", "ARIAL12",
+                             "PIXEL10", "PIXEL16"}) {
+        CPixelFont* font = canvas.loadFont(platform::findFont(name));
+        std::string sample = std::string(name) +
+                             ": Quick brown fox 0123456789 \xC4\xD6\xDC\xE4\xF6\xFC\xDF "
+                             "\xE9\xE8\xE7 \x80 %&@ --.--.-- 12:34:56";
+        canvas.drawText(font, 4, y, 0, 0xFFFFFF, sample);
+        y += canvas.measureText(font, sample, 0).height + 3;
+    }
+    return pixels;
+}
+
 std::vector<uint8_t> scaled(const std::vector<uint8_t>& pixels, int width, int height, int scale) {
     std::vector<uint8_t> out(pixels.size() * scale * scale);
     size_t outRow = static_cast<size_t>(width) * scale * 3;
@@ -68,7 +86,8 @@ std::vector<uint8_t> scaled(const std::vector<uint8_t>& pixels, int width, int h
 }
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s info|progress|idle OUTPUT [--language de|en|fr] [--scale N]\n",
+    std::fprintf(stderr,
+                 "usage: %s info|progress|idle|fonts OUTPUT [--language de|en|fr] [--scale N]\n",
                  program);
     return 2;
 }
@@ -84,11 +103,11 @@ int main(int argc, char** argv) {
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--language") {
-            const char* locale = value == "de"   ? "de_DE.UTF-8"
-                                 : value == "fr" ? "fr_FR.UTF-8"
-                                                 : "en_US.UTF-8";
-            // The text table chooses its language from the locale on first use.
-            setenv("LC_ALL", locale, 1);
+            if (value != "de" && value != "en" && value != "fr")
+                return usage(argv[0]);
+            language = value == "de"   ? Language::German
+                       : value == "fr" ? Language::French
+                                       : Language::English;
         } else if (option == "--scale") {
             scale = std::atoi(value.c_str());
         } else {
@@ -111,6 +130,10 @@ int main(int argc, char** argv) {
         else
             display.showProgress(3, 7, lookupTextIn("tip-undoall", language));
         pixels.assign(display.picture().begin(), display.picture().end());
+    } else if (what == "fonts") {
+        width = 900;
+        height = 150;
+        pixels = renderFonts(width, height);
     } else if (what == "idle") {
         width = 384;
         height = 288;
