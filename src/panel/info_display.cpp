@@ -164,6 +164,10 @@ bool CInfoDisplay::setup(const FontLookup& lookup) {
     return complete;
 }
 
+bool CInfoDisplay::retargetToPicture() {
+    return canvas_.retarget(kWidth, kHeight, kWidth, picture_, 0, false);
+}
+
 void CInfoDisplay::resetShown() {
     shown_ = PictureInfo{};
     setText(shown_.date, "--.--.--");
@@ -187,6 +191,7 @@ bool CInfoDisplay::showPictureInfo(const PictureInfo& record) {
 }
 
 void CInfoDisplay::drawShown() {
+    retargetToPicture();
     clearPicture();
     for (int index = 0; index < static_cast<int>(kLayout.size()); ++index) {
         const Field& field = kLayout[index];
@@ -203,6 +208,7 @@ bool CInfoDisplay::showProgress(int done, int total, std::string_view label) {
         return false;
     done = std::clamp(done, 0, total);
     resetShown();
+    retargetToPicture();
     clearPicture();
     constexpr int labelX = 20, top = 16;
     CPixelFont* labelFont = fonts_[2];

@@ -52,7 +52,11 @@ public:
     // The display picture: 576 x 46 pixels, 3 bytes each, rows top-down.
     std::span<const uint8_t> picture() const { return picture_; }
     const PictureInfo& shown() const { return shown_; }
+    // The canvas with the display fonts. The panel may point it at its own picture to draw
+    // labels and then back with retargetToPicture(); the display itself always draws into
+    // its picture.
     CCanvas& canvas() { return canvas_; }
+    bool retargetToPicture();
     CPixelFont* font(int index) const;
     // The x of the picture number, which follows its label.
     int pictureNumberX() const { return pictureNumberX_; }

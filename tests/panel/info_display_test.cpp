@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -175,6 +176,22 @@ TEST_F(InfoDisplayTest, ProgressWithoutTotalChangesNothingAndProgressForcesTheNe
     EXPECT_STREQ(display.shown().date, "--.--.--");
     EXPECT_TRUE(display.showPictureInfo(record));
     EXPECT_EQ(picture(), drawn);
+}
+
+TEST_F(InfoDisplayTest, PanelMayBorrowTheCanvasForItsOwnPicture) {
+    // The panel draws its labels into its skin (bottom-up, rows padded to 4 bytes) ...
+    std::vector<uint8_t> skin(624 * 3 * 184, 0);
+    ASSERT_TRUE(display.canvas().retarget(624, 184, 624, skin, 4, true));
+    display.canvas().drawText(display.font(CInfoDisplay::kSliderLabelFont), 10, 0, 0, 0xFFFFFF,
+                              "Speed");
+    EXPECT_TRUE(std::any_of(skin.end() - 624 * 3 * 13, skin.end(), [](uint8_t b) { return b; }));
+    // ... and the display's own drawing still goes into the display picture.
+    auto before = skin;
+    ASSERT_TRUE(display.showPictureInfo(sampleRecord()));
+    EXPECT_EQ(skin, before);
+    EXPECT_GT(countColour(display, 0x40FF40, 0, 0, 575, 45), 0);
+    EXPECT_TRUE(display.retargetToPicture());
+    EXPECT_EQ(display.canvas().width(), CInfoDisplay::kWidth);
 }
 
 TEST(InfoDisplay, PictureNumberFollowsItsLabelInEveryLanguage) {
