@@ -209,18 +209,18 @@ TEST(InfoDisplay, PictureNumberFollowsItsLabelInEveryLanguage) {
 }
 
 TEST(InfoDisplay, LoadingStopsAtTheFirstMissingFontInLoadOrder) {
-    // Load order 0, 1, 2, 3, 4, 5, 7, 6: without "Arial7FK" (5), fonts 7 and 6 stay absent too.
+    // Load order 0, 1, 2, 3, 4, 5, 7, 6: without "Arial7F" (7), the title font 6 stays absent.
     CInfoDisplay display(Language::English);
     std::vector<std::string> asked;
     EXPECT_FALSE(display.setup([&](std::string_view name) {
         asked.emplace_back(name);
-        return name == "Arial7FK" ? std::span<const uint8_t>{} : platform::findFont(name);
+        return name == "Arial7F" ? std::span<const uint8_t>{} : platform::findFont(name);
     }));
     EXPECT_EQ(asked, (std::vector<std::string>{"pixel16", "pixel10", "Arial8", "Arial6", "Arial8",
-                                               "Arial7FK"}));
-    for (int index = 0; index < 5; ++index)
+                                               "Arial7FK", "Arial7F"}));
+    for (int index = 0; index < 6; ++index)
         EXPECT_NE(display.font(index), nullptr) << index;
-    for (int index : {5, 6, 7})
+    for (int index : {6, 7})
         EXPECT_EQ(display.font(index), nullptr) << index;
     EXPECT_EQ(display.pictureNumberX(), 378);
     EXPECT_NE(display.font(2), display.font(4)); // two loads of one resource
