@@ -214,6 +214,8 @@ bool CInfoDisplay::showProgress(int done, int total, std::string_view label) {
     CPixelFont* labelFont = fonts_[2];
     canvas_.drawText(labelFont, labelX, top, 0, kTextColour, label);
     TextSize size = canvas_.measureText(labelFont, label, 0);
+    // A label wider than the display pushes the bar off it; the limit keeps the sums in range.
+    size.width = std::min(size.width, kWidth);
     int bar = static_cast<int>(static_cast<int64_t>(done) * kBarLength / total);
     int barLeft = size.width + 40;
     canvas_.gradientRect({barLeft, top, barLeft + bar, top + size.height}, kBarTopColour,
