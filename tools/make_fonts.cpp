@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -402,8 +403,8 @@ int main(int argc, char** argv) {
         {"ARIAL12", {"LiberationSans-Regular.ttf", 16, false}, 19, 16, {}, {}},
     };
     const std::vector<PixelSpec> pixelFonts = {
-        {"PIXEL10", 11, 11, 7, 9, 1.4, 13},
-        {"PIXEL16", 18, 18, 12, 15, 2.4, 22},
+        {"PIXEL10", 11, 11, 7, 9, 1.4, 11},
+        {"PIXEL16", 18, 18, 12, 15, 2.4, 18},
     };
     try {
         std::filesystem::create_directories(outDir);

@@ -1,7 +1,7 @@
 // Renders the information display or an idle-screen preview into a PNG or BMP file, so that
 // a person can look at the pixel fonts and the logo.
 //
-// Usage: vidoria-snapshot info|progress|idle OUTPUT [--language de|en|fr] [--scale N]
+// Usage: vidoria-snapshot info|progress|idle|fonts OUTPUT [--language de|en|fr] [--scale N]
 #include "image_file.h"
 
 #include "panel/canvas.h"
@@ -21,7 +21,7 @@ template <size_t N> void copyText(char (&field)[N], const char* text) {
     std::snprintf(field, N, "%s", text);
 }
 
-PictureInfo sampleRecord() {
+PictureInfo sampleRecord(Language language) {
     PictureInfo record;
     record.width = 704;
     record.height = 576;
@@ -29,7 +29,7 @@ PictureInfo sampleRecord() {
     copyText(record.date, "18.12.26");
     copyText(record.time, "13:45:07");
     copyText(record.milliseconds, "360");
-    std::snprintf(record.camera, sizeof record.camera, "%s 12", lookupText("camera"));
+    std::snprintf(record.camera, sizeof record.camera, "%s 12", lookupTextIn("camera", language));
     copyText(record.info, "Eingang Nord \xC4u\xDF"
                           "eres Tor 0123456789");
     copyText(record.indexText, "1234");
@@ -40,7 +40,7 @@ PictureInfo sampleRecord() {
 
 // The idle screen's look: a four-corner gradient, the logo laid on it faintly, a status text
 // in white with a black shadow.
-std::vector<uint8_t> renderIdle(int width, int height) {
+std::vector<uint8_t> renderIdle(int width, int height, Language language) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     CCanvas canvas;
     canvas.createSurface(width, height, width, pixels, 24, 0xFF0000, 0x00FF00, 0x0000FF, false, 0);
@@ -50,9 +50,28 @@ std::vector<uint8_t> renderIdle(int width, int height) {
     canvas.drawMaskBitmap(logo, (width - canvas.maskWidth(logo)) / 2,
                           (height - canvas.maskHeight(logo)) / 2, 0xFFFFFF);
     CPixelFont* font = canvas.loadFont(platform::findFont("arial12"));
-    std::string text = std::string(lookupText("error")) + "\n" + lookupText("cantreadpic");
+    std::string text =
+        std::string(lookupTextIn("error", language)) + "\n" + lookupTextIn("cantreadpic", language);
     canvas.drawText(font, 12, 12, 0, 0x000000, text);
     canvas.drawText(font, 10, 10, 0, 0xFFFFFF, text);
+    return pixels;
+}
+
+// Every built-in font with its name and a line of its characters, white on black.
+std::vector<uint8_t> renderFonts(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    CCanvas canvas;
+    canvas.createSurface(width, height, width, pixels, 24, 0xFF0000, 0x00FF00, 0x0000FF, false, 0);
+    int y = 2;
+    for (const char* name : {"ARIAL6", "ARIAL7F", "ARIAL7FK", "ARIAL8", "ARIAL11FK", "ARIAL12",
+                             "PIXEL10", "PIXEL16"}) {
+        CPixelFont* font = canvas.loadFont(platform::findFont(name));
+        std::string sample = std::string(name) +
+                             ": Quick brown fox 0123456789 \xC4\xD6\xDC\xE4\xF6\xFC\xDF "
+                             "\xE9\xE8\xE7 \x80 %&@ --.--.-- 12:34:56";
+        canvas.drawText(font, 4, y, 0, 0xFFFFFF, sample);
+        y += canvas.measureText(font, sample, 0).height + 3;
+    }
     return pixels;
 }
 
@@ -67,7 +86,8 @@ std::vector<uint8_t> scaled(const std::vector<uint8_t>& pixels, int width, int h
 }
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s info|progress|idle OUTPUT [--language de|en|fr] [--scale N]\n",
+    std::fprintf(stderr,
+                 "usage: %s info|progress|idle|fonts OUTPUT [--language de|en|fr] [--scale N]\n",
                  program);
     return 2;
 }
@@ -79,14 +99,15 @@ int main(int argc, char** argv) {
         return usage(argv[0]);
     std::string what = argv[1], output = argv[2];
     int scale = 1;
+    Language language = chosenLanguage();
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--language") {
-            const char* locale = value == "de"   ? "de_DE.UTF-8"
-                                 : value == "fr" ? "fr_FR.UTF-8"
-                                                 : "en_US.UTF-8";
-            // The text table chooses its language from the locale on first use.
-            setenv("LC_ALL", locale, 1);
+            if (value != "de" && value != "en" && value != "fr")
+                return usage(argv[0]);
+            language = value == "de"   ? Language::German
+                       : value == "fr" ? Language::French
+                                       : Language::English;
         } else if (option == "--scale") {
             scale = std::atoi(value.c_str());
         } else {
@@ -99,20 +120,24 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> pixels;
     int width = CInfoDisplay::kWidth, height = CInfoDisplay::kHeight;
     if (what == "info" || what == "progress") {
-        CInfoDisplay display;
+        CInfoDisplay display(language);
         if (!display.setup()) {
             std::fprintf(stderr, "vidoria-snapshot: the display fonts are missing\n");
             return 1;
         }
         if (what == "info")
-            display.showPictureInfo(sampleRecord());
+            display.showPictureInfo(sampleRecord(language));
         else
-            display.showProgress(3, 7, lookupText("tip-undoall"));
+            display.showProgress(3, 7, lookupTextIn("tip-undoall", language));
         pixels.assign(display.picture().begin(), display.picture().end());
+    } else if (what == "fonts") {
+        width = 900;
+        height = 150;
+        pixels = renderFonts(width, height);
     } else if (what == "idle") {
         width = 384;
         height = 288;
-        pixels = renderIdle(width, height);
+        pixels = renderIdle(width, height, language);
     } else {
         return usage(argv[0]);
     }

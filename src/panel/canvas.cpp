@@ -49,10 +49,12 @@ bool CCanvas::retarget(int width, int height, int rowLength, std::span<uint8_t> 
     if (height < 0 || (stride == 0 && width > 0))
         return false;
     // The last row needs only its pixels, not its padding.
-    if (height > 0 && width > 0 &&
-        (pixels.data() == nullptr ||
-         stride * (height - 1) + static_cast<size_t>(width) * 3 > pixels.size()))
-        return false;
+    if (height > 0 && width > 0) {
+        size_t lastRow = static_cast<size_t>(width) * 3;
+        if (pixels.data() == nullptr || pixels.size() < lastRow ||
+            (pixels.size() - lastRow) / stride < static_cast<size_t>(height - 1))
+            return false;
+    }
     pixels_ = pixels.data();
     width_ = width;
     height_ = height;

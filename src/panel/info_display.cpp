@@ -1,7 +1,6 @@
 #include "panel/info_display.h"
 
 #include "platform/resources.h"
-#include "text/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,40 +97,43 @@ bool sameTexts(const PictureInfo& a, const PictureInfo& b) {
            text(a.marker) == text(b.marker) && (a.modified != 0) == (b.modified != 0);
 }
 
-std::string_view fieldText(FieldText field, const PictureInfo& shown) {
-    switch (field) {
-    case FieldText::DateLabel:
-        return lookupText("date");
-    case FieldText::TimeLabel:
-        return lookupText("time");
-    case FieldText::Date:
-        return text(shown.date);
-    case FieldText::Time:
-        return text(shown.time);
-    case FieldText::Milliseconds:
-        return text(shown.milliseconds);
-    case FieldText::CameraLabel:
-        return lookupText("camera");
-    case FieldText::PictureLabel:
-        return lookupText("picture");
-    case FieldText::Camera:
-        return text(shown.camera);
-    case FieldText::IndexText:
-        return text(shown.indexText);
-    case FieldText::Info:
-        return text(shown.info);
-    case FieldText::Marker:
-        return text(shown.marker);
-    case FieldText::Modified:
-        return shown.modified ? lookupText("modified") : "";
-    }
-    return {};
-}
-
 } // namespace
 
-CInfoDisplay::CInfoDisplay() : picture_(kRowBytes * kHeight, 0), pictureNumberX_(kPictureLabelX) {
+CInfoDisplay::CInfoDisplay() : CInfoDisplay(chosenLanguage()) {}
+
+CInfoDisplay::CInfoDisplay(Language language)
+    : language_(language), picture_(kRowBytes * kHeight, 0), pictureNumberX_(kPictureLabelX) {
     resetShown();
+}
+
+std::string_view CInfoDisplay::fieldText(int field) const {
+    switch (kLayout[field].text) {
+    case FieldText::DateLabel:
+        return lookupTextIn("date", language_);
+    case FieldText::TimeLabel:
+        return lookupTextIn("time", language_);
+    case FieldText::Date:
+        return text(shown_.date);
+    case FieldText::Time:
+        return text(shown_.time);
+    case FieldText::Milliseconds:
+        return text(shown_.milliseconds);
+    case FieldText::CameraLabel:
+        return lookupTextIn("camera", language_);
+    case FieldText::PictureLabel:
+        return lookupTextIn("picture", language_);
+    case FieldText::Camera:
+        return text(shown_.camera);
+    case FieldText::IndexText:
+        return text(shown_.indexText);
+    case FieldText::Info:
+        return text(shown_.info);
+    case FieldText::Marker:
+        return text(shown_.marker);
+    case FieldText::Modified:
+        return shown_.modified ? lookupTextIn("modified", language_) : "";
+    }
+    return {};
 }
 
 CPixelFont* CInfoDisplay::font(int index) const {
@@ -156,9 +158,14 @@ bool CInfoDisplay::setup(const FontLookup& lookup) {
         canvas_.setFontFactor(loaded, wanted.factor);
         fonts_[index] = loaded;
     }
-    pictureNumberX_ =
-        kPictureLabelX + canvas_.measureText(fonts_[7], lookupText("picture"), 0).width + 8;
+    pictureNumberX_ = kPictureLabelX +
+                      canvas_.measureText(fonts_[7], lookupTextIn("picture", language_), 0).width +
+                      8;
     return complete;
+}
+
+bool CInfoDisplay::retargetToPicture() {
+    return canvas_.retarget(kWidth, kHeight, kWidth, picture_, 0, false);
 }
 
 void CInfoDisplay::resetShown() {
@@ -166,7 +173,7 @@ void CInfoDisplay::resetShown() {
     setText(shown_.date, "--.--.--");
     setText(shown_.time, "--:--:--");
     char camera[sizeof shown_.camera];
-    std::snprintf(camera, sizeof camera, "%s    -", lookupText("camera"));
+    std::snprintf(camera, sizeof camera, "%s    -", lookupTextIn("camera", language_));
     setText(shown_.camera, camera);
     setText(shown_.indexText, "-");
 }
@@ -184,13 +191,15 @@ bool CInfoDisplay::showPictureInfo(const PictureInfo& record) {
 }
 
 void CInfoDisplay::drawShown() {
+    retargetToPicture();
     clearPicture();
-    for (const Field& field : kLayout) {
+    for (int index = 0; index < static_cast<int>(kLayout.size()); ++index) {
+        const Field& field = kLayout[index];
         if (field.text == FieldText::Modified && !shown_.modified)
             continue;
         int x = field.text == FieldText::IndexText ? pictureNumberX_ : field.x;
         canvas_.drawText(fonts_[field.font], x, field.y, field.flags, field.colour,
-                         fieldText(field.text, shown_));
+                         fieldText(index));
     }
 }
 
@@ -199,11 +208,14 @@ bool CInfoDisplay::showProgress(int done, int total, std::string_view label) {
         return false;
     done = std::clamp(done, 0, total);
     resetShown();
+    retargetToPicture();
     clearPicture();
     constexpr int labelX = 20, top = 16;
     CPixelFont* labelFont = fonts_[2];
     canvas_.drawText(labelFont, labelX, top, 0, kTextColour, label);
     TextSize size = canvas_.measureText(labelFont, label, 0);
+    // A label wider than the display pushes the bar off it; the limit keeps the sums in range.
+    size.width = std::min(size.width, kWidth);
     int bar = static_cast<int>(static_cast<int64_t>(done) * kBarLength / total);
     int barLeft = size.width + 40;
     canvas_.gradientRect({barLeft, top, barLeft + bar, top + size.height}, kBarTopColour,

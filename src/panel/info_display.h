@@ -5,6 +5,7 @@
 #pragma once
 
 #include "panel/canvas.h"
+#include "text/text.h"
 #include "track/picture_info.h"
 
 #include <array>
@@ -27,7 +28,9 @@ public:
     // Where setup finds a "FONTS" resource by name; the embedded resources by default.
     using FontLookup = std::function<std::span<const uint8_t>(std::string_view name)>;
 
+    // Texts are looked up in the given language; by default in the system's.
     CInfoDisplay();
+    explicit CInfoDisplay(Language language);
 
     // Points the canvas at the display picture, loads the display fonts (stopping at the first
     // that cannot be loaded) and places the picture number after its label. False when the
@@ -49,7 +52,11 @@ public:
     // The display picture: 576 x 46 pixels, 3 bytes each, rows top-down.
     std::span<const uint8_t> picture() const { return picture_; }
     const PictureInfo& shown() const { return shown_; }
+    // The canvas with the display fonts. The panel may point it at its own picture to draw
+    // labels and then back with retargetToPicture(); the display itself always draws into
+    // its picture.
     CCanvas& canvas() { return canvas_; }
+    bool retargetToPicture();
     CPixelFont* font(int index) const;
     // The x of the picture number, which follows its label.
     int pictureNumberX() const { return pictureNumberX_; }
@@ -57,7 +64,9 @@ public:
 private:
     void clearPicture();
     void drawShown();
+    std::string_view fieldText(int field) const;
 
+    Language language_;
     std::vector<uint8_t> picture_;
     std::array<CPixelFont*, kFontCount> fonts_{};
     CCanvas canvas_;

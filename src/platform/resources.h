@@ -1,6 +1,7 @@
 // Resources compiled into the program: pixel fonts of type "FONTS", found by name without
-// regard to case, and bitmaps, found by number. The data is constant and shared by all
-// threads; nothing is read from a file at run time.
+// regard to case, and bitmaps of type "BITMAP", found by number. A bitmap resource is a
+// device-independent bitmap without the 14-byte file header (information header, colour table,
+// rows). The data is constant and shared by all threads; nothing is read at run time.
 #pragma once
 
 #include <cstddef>
