@@ -186,8 +186,13 @@ std::array<bool, kSliceCount> EncoderSettings::allSlices() {
 
 FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
     const VideoStandard standard = standardOfHeight(frame.height);
-    if (frame.width != kFrameWidth || (parity != 0 && parity != 1)) {
-        throw std::invalid_argument("field codec frames are 720 wide, parity is 0 or 1");
+    const size_t pixels = static_cast<size_t>(kFrameWidth) * frame.height;
+    if (frame.width != kFrameWidth || frame.y.size() != pixels || frame.cb.size() != pixels / 2 ||
+        frame.cr.size() != pixels / 2) {
+        throw std::invalid_argument("field codec frames are 720 wide with 4:2:2 planes");
+    }
+    if (parity != 0 && parity != 1) {
+        throw std::invalid_argument("field parity is 0 or 1");
     }
     FieldPlanes field;
     field.fieldHeight = fieldHeight(standard);

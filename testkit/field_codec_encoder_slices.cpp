@@ -90,23 +90,13 @@ void putChrominanceRun(BitWriter& out, const CodeBook& book, uint32_t run) {
     }
 }
 
-// Where each symbol of a payload starts, and the sample it codes (the first one of a run).
-struct SymbolPlace {
-    size_t bit;
-    size_t sample;
-    bool run;
-};
-
 void putPayload(BitWriter& out, const std::vector<int32_t>& values, Alphabet alphabet,
-                const CodeBook& book, std::vector<SymbolPlace>* places) {
+                const CodeBook& book) {
     const uint32_t runLimit =
         alphabet == Alphabet::Luminance ? kLuminanceRunLimit : kChrominanceRunLimit;
     size_t i = 0;
     while (i < values.size()) {
         if (values[i] != 0) {
-            if (places != nullptr) {
-                places->push_back({out.bitCount(), i, false});
-            }
             putValue(out, alphabet, book, values[i]);
             ++i;
             continue;
@@ -114,9 +104,6 @@ void putPayload(BitWriter& out, const std::vector<int32_t>& values, Alphabet alp
         size_t end = i;
         while (end < values.size() && values[end] == 0 && end - i < runLimit) {
             ++end;
-        }
-        if (places != nullptr) {
-            places->push_back({out.bitCount(), i, true});
         }
         putRun(out, alphabet, book, static_cast<uint32_t>(end - i));
         i = end;
@@ -208,45 +195,23 @@ int32_t quantise(double c, int16_t q, int32_t limit) {
 
 size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane) {
     BitWriter out;
-    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)), nullptr);
+    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
     return out.bitCount();
 }
 
-std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, std::vector<int32_t>& values,
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
                                   Alphabet alphabet, int plane) {
-    const CodeBook& book = codeBook(tableFor(alphabet, plane));
-    // Each repair moves one value; a slice needs at most a few.
-    for (size_t attempt = 0; attempt <= values.size(); ++attempt) {
-        BitWriter out;
-        out.put(sliceType, 8);
-        out.put(static_cast<uint16_t>(q), 16);
-        std::vector<SymbolPlace> places;
-        putPayload(out, values, alphabet, book, &places);
-        out.padToWord();
-        const std::vector<uint32_t>& words = out.words();
-        size_t bad = 1;
-        while (bad < words.size() && words[bad] != kSyncWord) {
-            ++bad;
-        }
-        if (bad == words.size()) {
-            return words;
-        }
-        // The symbol that holds the last bit of the offending word.
-        const size_t lastBit = bad * 32 + 31;
-        const SymbolPlace* culprit = &places.front();
-        for (const SymbolPlace& place : places) {
-            if (place.bit <= lastBit) {
-                culprit = &place;
-            }
-        }
-        int32_t& value = values[culprit->sample];
-        if (culprit->run) {
-            value = 1;
-        } else {
-            value += value > 0 ? -1 : 1;
+    BitWriter out;
+    out.put(sliceType, 8);
+    out.put(static_cast<uint16_t>(q), 16);
+    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
+    out.padToWord();
+    for (size_t i = 1; i < out.words().size(); ++i) {
+        if (out.words()[i] == kSyncWord) {
+            throw std::logic_error("field codec payload word equal to the sync word");
         }
     }
-    throw std::logic_error("field codec slice keeps producing sync words");
+    return out.words();
 }
 
 std::vector<uint32_t> emptySlice() {

@@ -53,10 +53,15 @@ int16_t dequantise(int32_t value, int16_t q);
 size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane);
 
 // A complete slice: the type byte, the 16-bit quantiser, the payload and zero bits up to the
-// word boundary. No word of the result equals the sync word: where one would, a value
-// covering that word is moved one level (towards zero, or a zero becomes 1) and the slice is
-// coded again, so `values` may come back changed.
-std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, std::vector<int32_t>& values,
+// word boundary.
+//
+// No word of a payload can equal the sync word: every code holds a 0 bit (the all-ones
+// 16-bit code is the one left free), no code starts with more than 15 one bits, and no
+// symbol ends with more than 16 (the extra bits of luminance symbol 128, whose code ends in
+// 0), so at most 31 one bits follow each other. The encoder never writes the long
+// chrominance runs of symbol 239 that wrap modulo 65536, which could end in more. A slice
+// that broke this anyway throws std::logic_error.
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
                                   Alphabet alphabet, int plane);
 
 // An empty slice: type 0x8F, a zero 16-bit value, padding.

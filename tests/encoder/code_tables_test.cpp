@@ -174,11 +174,60 @@ TEST(SliceCoding, ReadsBackEveryRangeOfValuesAndRuns) {
                 std::replace(band.begin(), band.end(), -32767, -8736);
             }
             band.insert(band.end(), 33, 0); // ends in a run
-            const std::vector<int32_t> original = band;
             const uint8_t type = alphabet == Alphabet::Luminance ? 0x81 : 0x83;
             const auto words = encodeSlice(type, 8, band, alphabet, plane);
-            EXPECT_EQ(band, original);
-            EXPECT_EQ(reference::readSliceValues(words, plane, band.size()), original);
+            EXPECT_EQ(reference::readSliceValues(words, plane, band.size()), band);
+        }
+    }
+}
+
+// No sequence of symbols the encoder writes holds 32 one bits in a row, so no payload word
+// can be a sync word: checked over every value and every run of each alphabet, with the
+// longest run of ones that any symbol ends with and that any code starts with.
+TEST(SliceCoding, NeverWritesThirtyTwoOneBitsInARow) {
+    struct Runs {
+        int inside = 0; // longest run of ones inside one symbol's bits
+        int ending = 0; // longest run of ones at the end of a symbol's bits
+    };
+    const auto measure = [](const BitWriter& bits, Runs& runs) {
+        int current = 0;
+        for (size_t i = 0; i < bits.bitCount(); ++i) {
+            const bool one = (bits.words()[i / 32] >> (31 - i % 32)) & 1u;
+            current = one ? current + 1 : 0;
+            runs.inside = std::max(runs.inside, current);
+        }
+        runs.ending = std::max(runs.ending, current);
+    };
+    for (const Alphabet alphabet : {Alphabet::Luminance, Alphabet::Chrominance}) {
+        for (int plane = 0; plane < 2; ++plane) {
+            const CodeBook& book = codeBook(tableFor(alphabet, plane));
+            const int32_t limit =
+                alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit;
+            const uint32_t runLimit =
+                alphabet == Alphabet::Luminance ? kLuminanceRunLimit : kChrominanceRunLimit;
+            Runs runs;
+            for (int32_t v = -limit; v <= limit; ++v) {
+                if (v != 0) {
+                    BitWriter bits;
+                    putValue(bits, alphabet, book, v);
+                    measure(bits, runs);
+                }
+            }
+            for (uint32_t run = 1; run <= runLimit; ++run) {
+                BitWriter bits;
+                putRun(bits, alphabet, book, run);
+                measure(bits, runs);
+            }
+            int starting = 0;
+            for (const Code& code : book) {
+                int ones = 0;
+                while (ones < code.length && ((code.bits >> (code.length - 1 - ones)) & 1u)) {
+                    ++ones;
+                }
+                starting = std::max(starting, ones);
+            }
+            EXPECT_LT(runs.inside, 32);
+            EXPECT_LT(runs.ending + starting, 32);
         }
     }
 }

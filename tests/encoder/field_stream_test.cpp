@@ -135,7 +135,7 @@ TEST(FieldStream, RoundTripsAtEveryScaleStep) {
     }
 }
 
-// Every alphabet choice and both slice types of each class code the same planes.
+// Every alphabet choice and both slice types of each class decode to the same planes.
 TEST(FieldStream, DecodesTheSameWithEveryAlphabetAndSliceType) {
     const YCbCrFrame frame = sceneFrame(VideoStandard::Lines625, SceneStyle::Realistic);
     const reference::DecodedField natural =
@@ -157,11 +157,7 @@ TEST(FieldStream, DecodesTheSameWithEveryAlphabetAndSliceType) {
         const reference::DecodedField field = reference::decodeField(stream, 288, 0);
         ASSERT_EQ(field.error, reference::NoError);
         for (int p = 0; p < 3; ++p) {
-            size_t differing = 0;
-            for (size_t i = 0; i < field.planes[p].size(); ++i) {
-                differing += std::abs(field.planes[p][i] - natural.planes[p][i]) > 2 ? 1 : 0;
-            }
-            EXPECT_EQ(differing, 0u) << "plane " << p; // only sync-word repairs may differ
+            EXPECT_EQ(field.planes[p], natural.planes[p]) << "plane " << p;
         }
     }
 }
@@ -202,6 +198,112 @@ TEST(FieldStream, WritesEmptySlicesForSlicesLeftOutAndZeroBands) {
         reference::decodeField(encodeField(grey, 1, typical), 288, 0);
     ASSERT_EQ(flat.error, reference::NoError);
     EXPECT_EQ(flat.emptySlices, 42);
+}
+
+// The decoder's colour conversion, in floating point, undoes ycbcrFromRgb for pixel pairs of
+// one colour (the pair shares its chroma).
+TEST(Colour, ConversionInvertsTheDecodersConversion) {
+    const uint8_t colours[][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},    {0, 255, 0},
+                                  {0, 0, 255}, {12, 200, 77},   {128, 128, 128}};
+    for (const auto& c : colours) {
+        const uint8_t pair[6] = {c[0], c[1], c[2], c[0], c[1], c[2]};
+        const YCbCrFrame frame = ycbcrFromRgb(pair, 2, 1);
+        for (int i = 0; i < 2; ++i) {
+            const double y = 1.164 * (frame.y[i] - 16);
+            const double cb = frame.cb[0] - 128;
+            const double cr = frame.cr[0] - 128;
+            EXPECT_NEAR(y + 1.596 * cr, c[0], 1e-3);
+            EXPECT_NEAR(y - 0.391 * cb - 0.813 * cr, c[1], 1e-3);
+            EXPECT_NEAR(y + 2.018 * cb, c[2], 1e-3);
+        }
+    }
+    // Black and white land on the studio range.
+    const uint8_t blackWhite[6] = {0, 0, 0, 255, 255, 255};
+    const YCbCrFrame frame = ycbcrFromRgb(blackWhite, 2, 1);
+    EXPECT_NEAR(frame.y[0], 16, 1e-3);
+    EXPECT_NEAR(frame.y[1], 16 + 255 / 1.164, 1e-3);
+}
+
+// A field takes the frame lines the decoder puts it back on: 2i + parity for 625 lines,
+// 2i + 1 - parity for 525 lines.
+TEST(FieldPlanes, TakeTheLinesOfTheirParity) {
+    for (const VideoStandard standard : {VideoStandard::Lines625, VideoStandard::Lines525}) {
+        YCbCrFrame frame;
+        frame.height = frameHeight(standard);
+        frame.y.resize(static_cast<size_t>(720) * frame.height);
+        frame.cb.resize(frame.y.size() / 2);
+        frame.cr.resize(frame.y.size() / 2);
+        for (int line = 0; line < frame.height; ++line) {
+            std::fill_n(&frame.y[static_cast<size_t>(line) * 720], 720, 128.0f + line % 2);
+            std::fill_n(&frame.cb[static_cast<size_t>(line) * 360], 360, 100.0f + line % 2);
+        }
+        for (const int parity : {0, 1}) {
+            const FieldPlanes field = fieldPlanes(frame, parity);
+            const int odd = standard == VideoStandard::Lines625 ? parity : 1 - parity;
+            EXPECT_EQ(field.fieldHeight, frame.height / 2);
+            EXPECT_EQ(field.planes[0][720 * 5], odd * 32.0);
+            EXPECT_EQ(field.planes[1][360 * 7], (100 + odd - 128) * 32.0);
+        }
+    }
+}
+
+uint32_t le32(const Bytes& bytes, size_t offset) {
+    return readLe32(&bytes[offset]);
+}
+
+// One record per field, back to back; the headers parse as version-1 typed headers of the
+// standard's type, with the field flags, times one millisecond apart and their data CRC.
+TEST(FieldPicture, LaysOutOneOrTwoRecords) {
+    for (const VideoStandard standard : {VideoStandard::Lines625, VideoStandard::Lines525}) {
+        const YCbCrFrame frame = sceneFrame(standard, SceneStyle::Realistic);
+        EncoderSettings settings;
+        settings.firstParity = 1;
+        const Bytes picture = encodeFieldPicture(frame, settings, 40);
+
+        const uint32_t firstLength = le32(picture, 512);
+        const Bytes first(picture.begin() + 516, picture.begin() + 516 + firstLength);
+        EXPECT_EQ(first, encodeField(frame, 1, settings));
+        const size_t second = 516 + firstLength;
+        ASSERT_GT(picture.size(), firstLength + 1544u); // where a decoder looks for a second
+        const uint32_t secondLength = le32(picture, second + 512);
+        EXPECT_EQ(picture.size(), second + 516 + secondLength);
+        const Bytes secondStream(picture.begin() + static_cast<std::ptrdiff_t>(second + 516),
+                                 picture.end());
+        EXPECT_EQ(secondStream[7], 0x40); // the other parity
+
+        const struct {
+            size_t offset;
+            const Bytes& data;
+            uint8_t flags;
+            uint16_t milliseconds;
+        } records[] = {{0, first, 0x05, 0}, {second, secondStream, 0x04, 1}};
+        for (const auto& r : records) {
+            const uint8_t* header = &picture[r.offset];
+            EXPECT_EQ(readLe16(header + 38), headerType(standard));
+            EXPECT_EQ(readLe16(header + 500), 1);
+            EXPECT_EQ(readLe16(header + 502), crc16Umts(header, 502));
+            EXPECT_EQ(readLe32(header + 504), crc32Bzip2(r.data.data(), r.data.size()));
+            EXPECT_EQ(header[499], r.flags);
+            EXPECT_EQ(readLe16(header + 7), r.milliseconds);
+            EXPECT_EQ(readLe16(header + 366), frameHeight(standard));
+        }
+
+        settings.fields = 1;
+        const Bytes single = encodeFieldPicture(frame, settings);
+        EXPECT_EQ(single.size(), 516 + first.size());
+        EXPECT_EQ(single[499], 0x04);
+    }
+}
+
+TEST(FieldPicture, RejectsFramesOfOtherSizes) {
+    YCbCrFrame frame;
+    frame.height = 480;
+    frame.y.resize(720 * 480);
+    frame.cb.resize(360 * 480);
+    frame.cr.resize(360 * 480);
+    EXPECT_THROW(encodeFieldPicture(frame, {}), std::invalid_argument);
+    frame.height = 576;
+    EXPECT_THROW(fieldPlanes(frame, 0), std::invalid_argument); // planes too small
 }
 
 } // namespace
