@@ -46,10 +46,6 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
     }
 }
 
-Alphabet naturalAlphabet(int plane) {
-    return plane == 0 ? Alphabet::Luminance : Alphabet::Chrominance;
-}
-
 // The quantised values of one band in raster order.
 std::vector<int32_t> quantiseBand(const std::vector<double>& plane, int planeWidth,
                                   const BandRect& band, int16_t q, int32_t limit) {
@@ -90,13 +86,10 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     }
     const int planeIndex = planeOfSlice(slice);
     const int16_t q = settings.quantiser[slice];
-    Alphabet alphabet = naturalAlphabet(planeIndex);
-    if (settings.alphabet == AlphabetChoice::Luminance ||
-        settings.alphabet == AlphabetChoice::Shortest) {
-        alphabet = Alphabet::Luminance;
-    } else if (settings.alphabet == AlphabetChoice::Chrominance) {
-        alphabet = Alphabet::Chrominance;
-    }
+    // Shortest starts from the luminance alphabet, whose values reach further.
+    const bool chrominance = settings.alphabet == AlphabetChoice::Chrominance ||
+                             (settings.alphabet == AlphabetChoice::Natural && planeIndex != 0);
+    Alphabet alphabet = chrominance ? Alphabet::Chrominance : Alphabet::Luminance;
     std::vector<int32_t> values =
         quantiseBand(plane, planeWidth, band, q,
                      alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit);
@@ -305,6 +298,13 @@ Bytes encodeFieldPicture(const YCbCrFrame& frame, const EncoderSettings& setting
         picture.insert(picture.end(), record.begin(), record.end());
     }
     return picture;
+}
+
+Bytes encodeScenePicture(int frameNumber, VideoStandard standard, const EncoderSettings& settings,
+                         SceneStyle style) {
+    const SceneFrame scene = renderScene(frameNumber, kFrameWidth, frameHeight(standard), style);
+    return encodeFieldPicture(ycbcrFromRgb(scene.rgb.data(), scene.width, scene.height), settings,
+                              static_cast<uint32_t>(frameNumber) + 1);
 }
 
 } // namespace testkit

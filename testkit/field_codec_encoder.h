@@ -10,6 +10,8 @@
 //     testkit::YCbCrFrame frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
 //     testkit::Bytes picture = testkit::encodeFieldPicture(frame, {});  // two fields
 //
+// or in one call: testkit::encodeScenePicture(7, testkit::VideoStandard::Lines625, {}).
+//
 // The picture is what a track slot holds from its start: a 512-byte typed binary header
 // (type 119 or 375), the first field's data length and stream, and for two fields a second
 // record (header, length, stream) right behind. Tests that want their own headers build the
@@ -17,6 +19,7 @@
 #pragma once
 
 #include "testkit/field_codec_encoder_bands.h"
+#include "testkit/scene.h"
 #include "testkit/track_writer.h"
 
 #include <array>
@@ -121,8 +124,17 @@ Bytes fieldRecord(const Bytes& header512, const Bytes& stream);
 // standard): one record, or two records back to back when settings.fields is 2. The headers
 // come from fieldCodecHeader with the CRC-32 of their own stream; with two fields the first is
 // flagged field picture and first field, the second field picture only and one millisecond
-// later, so that it also reads as the first field's partner.
+// later, so that it also reads as the first field's partner. A decoder looks for the second
+// record only when the picture is longer than the first stream plus 1544 bytes, that is when
+// the second stream is longer than 512 bytes; a second field of (nearly) nothing but empty
+// slices is shorter and is not seen.
 Bytes encodeFieldPicture(const YCbCrFrame& frame, const EncoderSettings& settings,
                          uint32_t pictureNumber = 1);
+
+// encodeFieldPicture of frame `frameNumber` of a synthetic scene (scene.h) at the standard's
+// frame size, with picture number frameNumber + 1.
+Bytes encodeScenePicture(int frameNumber, VideoStandard standard,
+                         const EncoderSettings& settings = {},
+                         SceneStyle style = SceneStyle::Realistic);
 
 } // namespace testkit

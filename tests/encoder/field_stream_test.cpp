@@ -259,6 +259,8 @@ TEST(FieldPicture, LaysOutOneOrTwoRecords) {
         EncoderSettings settings;
         settings.firstParity = 1;
         const Bytes picture = encodeFieldPicture(frame, settings, 40);
+        EXPECT_EQ(encodeScenePicture(5, standard, settings),
+                  encodeFieldPicture(frame, settings, 6));
 
         const uint32_t firstLength = le32(picture, 512);
         const Bytes first(picture.begin() + 516, picture.begin() + 516 + firstLength);
