@@ -126,7 +126,14 @@ TEST(FieldStream, RoundTripsAtEveryScaleStep) {
                 EXPECT_EQ(field.parity, parity);
                 const int fx = 1 << step;
                 const int fy = step == 0 ? 1 : 1 << (step - 1);
+                // Four levels undone at steps 0 and 1, three at step 2, two at step 3.
+                int height = source.fieldHeight;
+                for (int level = 1; level < step; ++level) {
+                    height = lowHalf(height);
+                }
                 EXPECT_EQ(field.widths[0], kFrameWidth / fx);
+                EXPECT_EQ(field.widths[1], kFrameWidth / 2 / fx);
+                EXPECT_EQ(field.heights[0], height);
                 EXPECT_GT(psnr(field, 0, source, fx, fy), c.minimum[step]);
                 EXPECT_GT(psnr(field, 1, source, fx, fy), c.minimum[step]);
                 EXPECT_GT(psnr(field, 2, source, fx, fy), c.minimum[step]);
