@@ -152,10 +152,14 @@ YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height) {
     return frame;
 }
 
+std::array<int16_t, kSliceCount> EncoderSettings::uniformQuantisers(int16_t q) {
+    std::array<int16_t, kSliceCount> quantisers{};
+    quantisers.fill(q);
+    return quantisers;
+}
+
 std::array<int16_t, kSliceCount> EncoderSettings::fineQuantisers() {
-    std::array<int16_t, kSliceCount> q{};
-    q.fill(8);
-    return q;
+    return uniformQuantisers(8);
 }
 
 std::array<int16_t, kSliceCount> EncoderSettings::typicalQuantisers() {
@@ -217,6 +221,17 @@ Bytes encodeFieldPlanes(const FieldPlanes& field, int parity, const EncoderSetti
         bands[p] = planeBands(width, field.fieldHeight);
     }
 
+    std::array<std::vector<uint32_t>, kSliceCount> slices;
+    for (int slice = 0; slice < kSliceCount; ++slice) {
+        const int p = planeOfSlice(slice);
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        slices[slice] = sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings);
+    }
+    return assembleFieldStream(parity, slices);
+}
+
+Bytes assembleFieldStream(int parity,
+                          const std::array<std::vector<uint32_t>, kSliceCount>& slices) {
     Bytes stream;
     BitWriter header;
     header.put(kSyncWord, 32);
@@ -227,14 +242,10 @@ Bytes encodeFieldPlanes(const FieldPlanes& field, int parity, const EncoderSetti
     }
     appendWords(stream, header.words());
     for (size_t position = 0; position < kSliceOrder.size(); ++position) {
-        const int slice = kSliceOrder[position];
         if (position > 0) {
             appendWords(stream, {kSyncWord});
         }
-        const int p = planeOfSlice(slice);
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        appendWords(stream,
-                    sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings));
+        appendWords(stream, slices[kSliceOrder[position]]);
     }
     appendWords(stream, {0});
     return stream;

@@ -81,6 +81,8 @@ struct EncoderSettings {
     // Fields per picture for encodeFieldPicture: 1 or 2.
     int fields = 2;
 
+    // The same Q for every slice.
+    static std::array<int16_t, field_codec::kSliceCount> uniformQuantisers(int16_t q);
     // Q = 8 everywhere: near-lossless, for round-trip checks.
     static std::array<int16_t, field_codec::kSliceCount> fineQuantisers();
     // Coarser for finer bands and for chroma, like a recorder's everyday setting.
@@ -106,6 +108,13 @@ struct FieldPlanes {
 };
 FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity);
 Bytes encodeFieldPlanes(const FieldPlanes& field, int parity, const EncoderSettings& settings);
+
+// A field stream from ready-made slices, indexed by slice number, each the words of
+// field_codec::encodeSlice or field_codec::emptySlice (or any words, for streams a decoder
+// has to reject): the field header, the slices in stream order with their sync words, and
+// the closing zero word. For tests that need a particular payload in one band.
+Bytes assembleFieldStream(
+    int parity, const std::array<std::vector<uint32_t>, field_codec::kSliceCount>& slices);
 
 // Flags byte (offset 499) of a version-1 typed header.
 inline constexpr uint8_t kFirstFieldFlag = 0x01;

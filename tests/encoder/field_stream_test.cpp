@@ -315,4 +315,30 @@ TEST(FieldPicture, RejectsFramesOfOtherSizes) {
     EXPECT_THROW(fieldPlanes(frame, 0), std::invalid_argument); // planes too small
 }
 
+// Hand-made slices go into a stream in stream order: a constant low band of Y and empty
+// slices elsewhere decode to that constant over the whole region at every step.
+TEST(FieldStream, AssemblesHandMadeSlices) {
+    std::array<std::vector<uint32_t>, kSliceCount> slices;
+    for (auto& slice : slices) {
+        slice = emptySlice();
+    }
+    const auto bands = planeBands(720, 243);
+    const std::vector<int32_t> low(static_cast<size_t>(bands[13].width) * bands[13].height, 100);
+    slices[39] = encodeSlice(0x82, 8, low, Alphabet::Luminance, 0);
+    const Bytes stream = assembleFieldStream(1, slices);
+    EXPECT_EQ(sliceSpan(stream, 39).words(), slices[39].size());
+    for (int step = 0; step <= 3; ++step) {
+        const reference::DecodedField field = reference::decodeField(stream, 243, step);
+        ASSERT_EQ(field.error, reference::NoError);
+        EXPECT_EQ(field.parity, 1);
+        EXPECT_EQ(field.emptySlices, 41);
+        for (int y = 0; y < field.heights[0]; ++y) {
+            for (int x = 0; x < field.widths[0]; ++x) {
+                const int16_t v = field.planes[0][static_cast<size_t>(y) * 720 + x];
+                ASSERT_TRUE(v >= 95 && v <= 100) << step << " " << x << "," << y << " " << v;
+            }
+        }
+    }
+}
+
 } // namespace
