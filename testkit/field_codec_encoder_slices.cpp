@@ -156,11 +156,6 @@ void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t ru
     }
 }
 
-int16_t dequantise(int32_t value, int16_t q) {
-    const uint32_t product = static_cast<uint32_t>(q) * static_cast<uint32_t>(value) + 4u;
-    return static_cast<int16_t>(static_cast<int32_t>(product) >> 3);
-}
-
 int32_t quantise(double c, int16_t q, int32_t limit) {
     if (q == 0) {
         return 0;

@@ -46,9 +46,6 @@ void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t ru
 // 1/32 of a level), within +-limit and with a dequantised result that fits 16 bits.
 int32_t quantise(double c, int16_t q, int32_t limit);
 
-// The dequantised sample of a coded value, as the decoder computes it.
-int16_t dequantise(int32_t value, int16_t q);
-
 // Payload bits of the values in an alphabet (the values must be within its limit).
 size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane);
 

@@ -232,4 +232,24 @@ TEST(SliceCoding, NeverWritesThirtyTwoOneBitsInARow) {
     }
 }
 
+// The value whose dequantisation (Q v + 4) >> 3 is nearest, the smaller one on a tie, kept
+// within the alphabet and within 16 bits after dequantisation.
+TEST(Quantiser, ChoosesTheNearestCodableValue) {
+    const struct {
+        double c;
+        int16_t q;
+        int32_t limit;
+        int32_t v;
+    } cases[] = {
+        {5.4, 8, kLuminanceLimit, 5},          {-5.6, 8, kLuminanceLimit, -6},
+        {2.0, 3, kLuminanceLimit, 4},          {1000.0, 256, kLuminanceLimit, 31},
+        {5.0, -8, kLuminanceLimit, -5},        {123.0, 0, kLuminanceLimit, 0},
+        {20000.0, 8, kChrominanceLimit, 8736}, {-20000.0, 8, kChrominanceLimit, -8736},
+        {5000.0, 1, kLuminanceLimit, 32767},   {-40000.0, 8, kLuminanceLimit, -32767},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quantise(c.c, c.q, c.limit), c.v) << c.c << " " << c.q;
+    }
+}
+
 } // namespace
