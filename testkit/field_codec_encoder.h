@@ -58,11 +58,12 @@ YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height);
 // How a slice's alphabet is chosen.
 enum class AlphabetChoice {
     Natural,    // luminance alphabet for Y, chrominance alphabet for Cb and Cr
-    Shortest,   // whichever codes the band in fewer bits
+    Shortest,   // whichever codes the band in fewer bits without limiting a value
     Luminance,  // luminance alphabet everywhere (table L)
-    Chrominance // chrominance alphabet everywhere (tables C0 and C1); values are limited to
-                // +-8736
+    Chrominance // chrominance alphabet everywhere (tables C0 and C1)
 };
+// Values coded in the chrominance alphabet are limited to +-8736, those in the luminance
+// alphabet to +-32767; only quantisers below 8 on strong detail reach these limits.
 
 struct EncoderSettings {
     // Quantiser Q of each slice, by slice number (slice k is band k / 3 of plane k % 3). A
