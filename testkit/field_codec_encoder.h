@@ -63,7 +63,7 @@ enum class AlphabetChoice {
     Chrominance // chrominance alphabet everywhere (tables C0 and C1)
 };
 // Values coded in the chrominance alphabet are limited to +-8736, those in the luminance
-// alphabet to +-32767; only quantisers below 8 on strong detail reach these limits.
+// alphabet to +-32767; only quantisers of about 8 or less on extreme detail reach them.
 
 struct EncoderSettings {
     // Quantiser Q of each slice, by slice number (slice k is band k / 3 of plane k % 3). A
