@@ -67,13 +67,16 @@ struct CodedSlice {
 };
 
 // A whole field: every slice not given is empty (type 0x8F). A trailing zero word keeps the
-// last slice's sync word valid.
+// last slice's sync word valid. The parity byte is byte 7 of the stream, the byte that must
+// be zero byte 6 (the most significant bytes of word 1).
+// payloadWords, when given, receives the word index at which each coded slice's type byte
+// starts.
 inline std::vector<uint8_t> buildField(int parity, const std::map<int, CodedSlice>& slices,
-                                       uint8_t secondHeaderByte = 0) {
+                                       std::map<int, size_t>* payloadWords = nullptr) {
     BitWriter w;
     w.word(0xFFFFFFFF);
-    w.put(0x40 | parity, 8);
-    w.put(secondHeaderByte, 8);
+    w.put(static_cast<uint32_t>(0x40 | parity), 8);
+    w.put(0, 8);
     for (int i = 0; i < 14; ++i) {
         w.put(0x10 + i, 8);
     }
@@ -87,6 +90,9 @@ inline std::vector<uint8_t> buildField(int parity, const std::map<int, CodedSlic
             w.put(0x8F, 8);
             w.put(0, 16);
             continue;
+        }
+        if (payloadWords) {
+            (*payloadWords)[slice] = w.wordCount();
         }
         w.put(it->second.type, 8);
         w.put(it->second.quantiser, 16);
