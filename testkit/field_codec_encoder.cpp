@@ -1,0 +1,305 @@
+#include "testkit/field_codec_encoder.h"
+
+#include "base/bytes.h"
+#include "base/checksums.h"
+#include "testkit/field_codec_encoder_analysis.h"
+#include "testkit/field_codec_encoder_slices.h"
+#include "track/track_format.h"
+
+#include <stdexcept>
+
+namespace testkit {
+
+using namespace field_codec;
+
+namespace {
+
+constexpr uint8_t kParityByte = 0x40;
+constexpr int kFieldHeaderExtraBytes = 14;
+
+// Inverse of the decoder's conversion (R, G, B from Y' = 1.164 (Y - 16) and centred chroma).
+constexpr double kYScale = 1.164;
+constexpr double kCbToBlue = 2.018;
+constexpr double kCbToGreen = 0.391;
+constexpr double kCrToGreen = 0.813;
+constexpr double kCrToRed = 1.596;
+
+int lineOffset(VideoStandard standard, int parity) {
+    return standard == VideoStandard::Lines625 ? parity : 1 - parity;
+}
+
+VideoStandard standardOfHeight(int height) {
+    if (height == 576) {
+        return VideoStandard::Lines625;
+    }
+    if (height == 486) {
+        return VideoStandard::Lines525;
+    }
+    throw std::invalid_argument("field codec frames are 576 or 486 lines high");
+}
+
+void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
+    const size_t start = out.size();
+    out.resize(start + words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i) {
+        writeLe32(&out[start + 4 * i], words[i]);
+    }
+}
+
+Alphabet naturalAlphabet(int plane) {
+    return plane == 0 ? Alphabet::Luminance : Alphabet::Chrominance;
+}
+
+// The quantised values of one band in raster order.
+std::vector<int32_t> quantiseBand(const std::vector<double>& plane, int planeWidth,
+                                  const BandRect& band, int16_t q, int32_t limit) {
+    std::vector<int32_t> values;
+    values.reserve(static_cast<size_t>(band.width) * band.height);
+    for (int row = 0; row < band.height; ++row) {
+        const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
+        for (int column = 0; column < band.width; ++column) {
+            values.push_back(quantise(line[column], q, limit));
+        }
+    }
+    return values;
+}
+
+bool allZero(const std::vector<int32_t>& values) {
+    for (const int32_t v : values) {
+        if (v != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool fitsChrominance(const std::vector<int32_t>& values) {
+    for (const int32_t v : values) {
+        if (v < -kChrominanceLimit || v > kChrominanceLimit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The words of one slice as the settings ask for it.
+std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidth,
+                                 const BandRect& band, int slice, const EncoderSettings& settings) {
+    if (!settings.coded[slice]) {
+        return emptySlice();
+    }
+    const int planeIndex = planeOfSlice(slice);
+    const int16_t q = settings.quantiser[slice];
+    Alphabet alphabet = naturalAlphabet(planeIndex);
+    if (settings.alphabet == AlphabetChoice::Luminance ||
+        settings.alphabet == AlphabetChoice::Shortest) {
+        alphabet = Alphabet::Luminance;
+    } else if (settings.alphabet == AlphabetChoice::Chrominance) {
+        alphabet = Alphabet::Chrominance;
+    }
+    std::vector<int32_t> values =
+        quantiseBand(plane, planeWidth, band, q,
+                     alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit);
+    if (settings.alphabet == AlphabetChoice::Shortest && fitsChrominance(values) &&
+        payloadBits(values, Alphabet::Chrominance, planeIndex) <
+            payloadBits(values, Alphabet::Luminance, planeIndex)) {
+        alphabet = Alphabet::Chrominance;
+    }
+    if (settings.emptyZeroBands && allZero(values)) {
+        return emptySlice();
+    }
+    const uint8_t type = alphabet == Alphabet::Luminance ? settings.luminanceSliceType
+                                                         : settings.chrominanceSliceType;
+    return encodeSlice(type, q, values, alphabet, planeIndex);
+}
+
+} // namespace
+
+int frameHeight(VideoStandard standard) {
+    return standard == VideoStandard::Lines625 ? 576 : 486;
+}
+
+int fieldHeight(VideoStandard standard) {
+    return frameHeight(standard) / 2;
+}
+
+uint16_t headerType(VideoStandard standard) {
+    return standard == VideoStandard::Lines625 ? 119 : 375;
+}
+
+YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height) {
+    if (width <= 0 || height <= 0 || width % 2 != 0) {
+        throw std::invalid_argument("frame width must be even and positive");
+    }
+    YCbCrFrame frame;
+    frame.width = width;
+    frame.height = height;
+    const size_t pixels = static_cast<size_t>(width) * height;
+    frame.y.resize(pixels);
+    frame.cb.resize(pixels / 2);
+    frame.cr.resize(pixels / 2);
+    // G = Y' (1 + a + b) - a B - b R with a = 0.391 / 2.018 and b = 0.813 / 1.596.
+    const double a = kCbToGreen / kCbToBlue;
+    const double b = kCrToGreen / kCrToRed;
+    for (size_t i = 0; i < pixels; i += 2) {
+        double cb = 0;
+        double cr = 0;
+        for (size_t j = i; j < i + 2; ++j) {
+            const double red = rgb[3 * j];
+            const double green = rgb[3 * j + 1];
+            const double blue = rgb[3 * j + 2];
+            const double yPrime = (green + a * blue + b * red) / (1 + a + b);
+            frame.y[j] = static_cast<float>(16 + yPrime / kYScale);
+            cb += (blue - yPrime) / kCbToBlue;
+            cr += (red - yPrime) / kCrToRed;
+        }
+        frame.cb[i / 2] = static_cast<float>(128 + cb / 2);
+        frame.cr[i / 2] = static_cast<float>(128 + cr / 2);
+    }
+    return frame;
+}
+
+std::array<int16_t, kSliceCount> EncoderSettings::fineQuantisers() {
+    std::array<int16_t, kSliceCount> q{};
+    q.fill(8);
+    return q;
+}
+
+std::array<int16_t, kSliceCount> EncoderSettings::typicalQuantisers() {
+    // Step sizes by band: band 0, then levels 2 to 5 (three bands each), then LL. One level
+    // is 32 units, and Q = 8 x step in units.
+    constexpr int16_t kLumaByBand[kBandsPerPlane] = {1024, 768, 768, 768, 512, 512, 512,
+                                                     384,  384, 384, 256, 256, 256, 128};
+    std::array<int16_t, kSliceCount> q{};
+    for (int slice = 0; slice < kSliceCount; ++slice) {
+        const int16_t luma = kLumaByBand[bandOfSlice(slice)];
+        q[slice] = planeOfSlice(slice) == 0 ? luma : static_cast<int16_t>(luma * 3 / 2);
+    }
+    return q;
+}
+
+std::array<bool, kSliceCount> EncoderSettings::allSlices() {
+    std::array<bool, kSliceCount> coded{};
+    coded.fill(true);
+    return coded;
+}
+
+FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
+    const VideoStandard standard = standardOfHeight(frame.height);
+    if (frame.width != kFrameWidth || (parity != 0 && parity != 1)) {
+        throw std::invalid_argument("field codec frames are 720 wide, parity is 0 or 1");
+    }
+    FieldPlanes field;
+    field.fieldHeight = fieldHeight(standard);
+    const int offset = lineOffset(standard, parity);
+    const std::vector<float>* sources[kPlaneCount] = {&frame.y, &frame.cb, &frame.cr};
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        std::vector<double>& plane = field.planes[p];
+        plane.resize(static_cast<size_t>(width) * field.fieldHeight);
+        for (int line = 0; line < field.fieldHeight; ++line) {
+            const float* source = &(*sources[p])[static_cast<size_t>(2 * line + offset) * width];
+            for (int x = 0; x < width; ++x) {
+                plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
+            }
+        }
+    }
+    return field;
+}
+
+Bytes encodeFieldPlanes(const FieldPlanes& field, int parity, const EncoderSettings& settings) {
+    std::array<std::vector<double>, kPlaneCount> planes = field.planes;
+    std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        if (planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
+            throw std::invalid_argument("field plane of the wrong size");
+        }
+        analysePlane(planes[p], width, field.fieldHeight);
+        bands[p] = planeBands(width, field.fieldHeight);
+    }
+
+    Bytes stream;
+    BitWriter header;
+    header.put(kSyncWord, 32);
+    header.put(kParityByte + static_cast<uint32_t>(parity & 1), 8);
+    header.put(0, 8);
+    for (int i = 0; i < kFieldHeaderExtraBytes; ++i) {
+        header.put(0, 8);
+    }
+    appendWords(stream, header.words());
+    for (size_t position = 0; position < kSliceOrder.size(); ++position) {
+        const int slice = kSliceOrder[position];
+        if (position > 0) {
+            appendWords(stream, {kSyncWord});
+        }
+        const int p = planeOfSlice(slice);
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        appendWords(stream,
+                    sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings));
+    }
+    appendWords(stream, {0});
+    return stream;
+}
+
+Bytes encodeField(const YCbCrFrame& frame, int parity, const EncoderSettings& settings) {
+    return encodeFieldPlanes(fieldPlanes(frame, parity), parity, settings);
+}
+
+Bytes fieldCodecHeader(VideoStandard standard, uint8_t flags, uint16_t milliseconds,
+                       uint32_t pictureNumber, uint32_t dataChecksum) {
+    Bytes header(kPictureHeaderBytes, 0);
+    header[1] = 12;  // hour
+    header[2] = 0;   // minute
+    header[3] = 18;  // day
+    header[4] = 12;  // month
+    header[5] = 126; // 2026 - 1900
+    header[6] = 0;   // second
+    writeLe16(&header[7], milliseconds);
+    writeLe32(&header[10], pictureNumber);
+    writeLe16(&header[38], headerType(standard));
+    writeLe32(&header[40], 0);
+    writeLe32(&header[44], pictureNumber);
+    writeLe16(&header[364], kFrameWidth);
+    writeLe16(&header[366], static_cast<uint16_t>(frameHeight(standard)));
+    header[499] = flags;
+    writeLe16(&header[500], 1);
+    writeLe16(&header[502], crc16Umts(header.data(), 502));
+    writeLe32(&header[504], dataChecksum);
+    return header;
+}
+
+Bytes fieldRecord(const Bytes& header512, const Bytes& stream) {
+    Bytes record = header512;
+    record.resize(kPictureHeaderBytes, 0);
+    record.resize(kRecordDataOffset);
+    writeLe32(&record[kPictureHeaderBytes], static_cast<uint32_t>(stream.size()));
+    record.insert(record.end(), stream.begin(), stream.end());
+    return record;
+}
+
+Bytes encodeFieldPicture(const YCbCrFrame& frame, const EncoderSettings& settings,
+                         uint32_t pictureNumber) {
+    const VideoStandard standard = standardOfHeight(frame.height);
+    if (settings.fields != 1 && settings.fields != 2) {
+        throw std::invalid_argument("a field codec picture holds one or two fields");
+    }
+    const int parity = settings.firstParity & 1;
+    const Bytes first = encodeField(frame, parity, settings);
+    const uint8_t firstFlags =
+        settings.fields == 2 ? kFieldPictureFlag | kFirstFieldFlag : kFieldPictureFlag;
+    Bytes picture = fieldRecord(fieldCodecHeader(standard, firstFlags, 0, pictureNumber,
+                                                 crc32Bzip2(first.data(), first.size())),
+                                first);
+    if (settings.fields == 2) {
+        const Bytes second = encodeField(frame, 1 - parity, settings);
+        const Bytes record =
+            fieldRecord(fieldCodecHeader(standard, kFieldPictureFlag, 1, pictureNumber + 1,
+                                         crc32Bzip2(second.data(), second.size())),
+                        second);
+        picture.insert(picture.end(), record.begin(), record.end());
+    }
+    return picture;
+}
+
+} // namespace testkit

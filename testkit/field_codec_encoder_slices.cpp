@@ -1,0 +1,260 @@
+#include "testkit/field_codec_encoder_slices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+namespace testkit::field_codec {
+
+namespace {
+
+constexpr uint8_t kEmptySliceType = 0x8F;
+
+// Chrominance runs beyond 59: symbol 250 down to 239, each with n extra bits over a base.
+struct RunEscape {
+    uint8_t symbol;
+    int bits;
+    uint32_t base;
+};
+constexpr RunEscape kChromaRunEscapes[] = {{250, 1, 60},    {249, 2, 62},    {248, 3, 66},
+                                           {247, 4, 74},    {246, 5, 90},    {245, 6, 122},
+                                           {244, 7, 186},   {243, 8, 314},   {242, 9, 570},
+                                           {241, 10, 1082}, {240, 14, 2106}, {239, 16, 18490}};
+
+void putCode(BitWriter& out, const CodeBook& book, int symbol) {
+    const Code code = book[symbol];
+    if (code.length == 0) {
+        throw std::logic_error("field codec symbol without a code");
+    }
+    out.put(code.bits, code.length);
+}
+
+void putLuminanceValue(BitWriter& out, const CodeBook& book, int32_t v) {
+    const int32_t magnitude = v < 0 ? -v : v;
+    if (magnitude <= 123) {
+        putCode(out, book, v + 128);
+    } else if (magnitude <= 251) {
+        putCode(out, book, 0);
+        out.put(static_cast<uint32_t>(v > 0 ? v - 124 : v + 379), 8);
+    } else if (magnitude <= 2299) {
+        putCode(out, book, 1);
+        out.put(static_cast<uint32_t>(v > 0 ? v - 252 : v + 4347), 12);
+    } else {
+        putCode(out, book, 128);
+        out.put(static_cast<uint32_t>(v > 0 ? v - 2300 : v + 67835), 16);
+    }
+}
+
+void putChrominanceValue(BitWriter& out, const CodeBook& book, int32_t v) {
+    const int32_t magnitude = v < 0 ? -v : v;
+    if (magnitude <= 32) {
+        putCode(out, book, v + 32);
+    } else if (magnitude <= 544) {
+        putCode(out, book, 255);
+        out.put(static_cast<uint32_t>(v > 0 ? v - 33 : v + 1056), 10);
+    } else {
+        putCode(out, book, 254);
+        out.put(static_cast<uint32_t>(v > 0 ? v - 545 : v + 16928), 14);
+    }
+}
+
+// One symbol's worth of a run (at most the alphabet's run limit).
+void putLuminanceRun(BitWriter& out, const CodeBook& book, uint32_t run) {
+    if (run <= 4) {
+        putCode(out, book, static_cast<int>(251 + run));
+    } else if (run <= 20) {
+        putCode(out, book, 2);
+        out.put(run - 5, 4);
+    } else if (run <= 276) {
+        putCode(out, book, 3);
+        out.put(run - 21, 8);
+    } else {
+        putCode(out, book, 4);
+        out.put(run - 277, 12);
+    }
+}
+
+void putChrominanceRun(BitWriter& out, const CodeBook& book, uint32_t run) {
+    if (run <= 59) {
+        putCode(out, book, static_cast<int>(64 + run));
+        return;
+    }
+    for (const RunEscape& escape : kChromaRunEscapes) {
+        if (run - escape.base < (1u << escape.bits)) {
+            putCode(out, book, escape.symbol);
+            out.put(run - escape.base, escape.bits);
+            return;
+        }
+    }
+}
+
+// Where each symbol of a payload starts, and the sample it codes (the first one of a run).
+struct SymbolPlace {
+    size_t bit;
+    size_t sample;
+    bool run;
+};
+
+void putPayload(BitWriter& out, const std::vector<int32_t>& values, Alphabet alphabet,
+                const CodeBook& book, std::vector<SymbolPlace>* places) {
+    const uint32_t runLimit =
+        alphabet == Alphabet::Luminance ? kLuminanceRunLimit : kChrominanceRunLimit;
+    size_t i = 0;
+    while (i < values.size()) {
+        if (values[i] != 0) {
+            if (places != nullptr) {
+                places->push_back({out.bitCount(), i, false});
+            }
+            putValue(out, alphabet, book, values[i]);
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < values.size() && values[end] == 0 && end - i < runLimit) {
+            ++end;
+        }
+        if (places != nullptr) {
+            places->push_back({out.bitCount(), i, true});
+        }
+        putRun(out, alphabet, book, static_cast<uint32_t>(end - i));
+        i = end;
+    }
+}
+
+} // namespace
+
+TableId tableFor(Alphabet alphabet, int plane) {
+    if (alphabet == Alphabet::Luminance) {
+        return TableId::L;
+    }
+    return plane == 0 ? TableId::C0 : TableId::C1;
+}
+
+void BitWriter::put(uint32_t bits, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        if (bitCount_ % 32 == 0) {
+            words_.push_back(0);
+        }
+        const uint32_t bit = (bits >> i) & 1u;
+        words_.back() |= bit << (31 - bitCount_ % 32);
+        ++bitCount_;
+    }
+}
+
+void BitWriter::padToWord() {
+    bitCount_ = words_.size() * 32;
+}
+
+void putValue(BitWriter& out, Alphabet alphabet, const CodeBook& book, int32_t value) {
+    if (alphabet == Alphabet::Luminance) {
+        putLuminanceValue(out, book, value);
+    } else {
+        putChrominanceValue(out, book, value);
+    }
+}
+
+void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t run) {
+    const uint32_t limit =
+        alphabet == Alphabet::Luminance ? kLuminanceRunLimit : kChrominanceRunLimit;
+    while (run > 0) {
+        const uint32_t part = run < limit ? run : limit;
+        if (alphabet == Alphabet::Luminance) {
+            putLuminanceRun(out, book, part);
+        } else {
+            putChrominanceRun(out, book, part);
+        }
+        run -= part;
+    }
+}
+
+int16_t dequantise(int32_t value, int16_t q) {
+    const uint32_t product = static_cast<uint32_t>(q) * static_cast<uint32_t>(value) + 4u;
+    return static_cast<int16_t>(static_cast<int32_t>(product) >> 3);
+}
+
+int32_t quantise(double c, int16_t q, int32_t limit) {
+    if (q == 0) {
+        return 0;
+    }
+    const double estimate = std::round(8.0 * c / q);
+    int32_t best = 0;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (int delta = -1; delta <= 1; ++delta) {
+        const double candidate = estimate + delta;
+        if (std::fabs(candidate) > limit) {
+            continue;
+        }
+        const auto v = static_cast<int32_t>(candidate);
+        const int64_t exact = (static_cast<int64_t>(q) * v + 4) >> 3;
+        if (exact < std::numeric_limits<int16_t>::min() ||
+            exact > std::numeric_limits<int16_t>::max()) {
+            continue;
+        }
+        const double error = std::fabs(static_cast<double>(exact) - c);
+        if (error < bestError || (error == bestError && std::abs(v) < std::abs(best))) {
+            best = v;
+            bestError = error;
+        }
+    }
+    if (bestError == std::numeric_limits<double>::infinity()) {
+        // Beyond what the alphabet or 16 bits hold: the largest value that fits.
+        const int64_t cap = std::min<int64_t>(limit, (int64_t{32767} * 8) / std::abs(q));
+        best = static_cast<int32_t>((c < 0) == (q < 0) ? cap : -cap);
+    }
+    return best;
+}
+
+size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane) {
+    BitWriter out;
+    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)), nullptr);
+    return out.bitCount();
+}
+
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, std::vector<int32_t>& values,
+                                  Alphabet alphabet, int plane) {
+    const CodeBook& book = codeBook(tableFor(alphabet, plane));
+    // Each repair moves one value; a slice needs at most a few.
+    for (size_t attempt = 0; attempt <= values.size(); ++attempt) {
+        BitWriter out;
+        out.put(sliceType, 8);
+        out.put(static_cast<uint16_t>(q), 16);
+        std::vector<SymbolPlace> places;
+        putPayload(out, values, alphabet, book, &places);
+        out.padToWord();
+        const std::vector<uint32_t>& words = out.words();
+        size_t bad = 1;
+        while (bad < words.size() && words[bad] != kSyncWord) {
+            ++bad;
+        }
+        if (bad == words.size()) {
+            return words;
+        }
+        // The symbol that holds the last bit of the offending word.
+        const size_t lastBit = bad * 32 + 31;
+        const SymbolPlace* culprit = &places.front();
+        for (const SymbolPlace& place : places) {
+            if (place.bit <= lastBit) {
+                culprit = &place;
+            }
+        }
+        int32_t& value = values[culprit->sample];
+        if (culprit->run) {
+            value = 1;
+        } else {
+            value += value > 0 ? -1 : 1;
+        }
+    }
+    throw std::logic_error("field codec slice keeps producing sync words");
+}
+
+std::vector<uint32_t> emptySlice() {
+    BitWriter out;
+    out.put(kEmptySliceType, 8);
+    out.put(0, 16);
+    out.padToWord();
+    return out.words();
+}
+
+} // namespace testkit::field_codec

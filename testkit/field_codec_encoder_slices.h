@@ -1,0 +1,65 @@
+// Coding of one slice: slice type, quantiser and the payload of a band's quantised values in
+// one of the two alphabets, as 32-bit words filled from the most significant bit.
+#pragma once
+
+#include "testkit/field_codec_encoder_tables.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace testkit::field_codec {
+
+inline constexpr uint32_t kSyncWord = 0xFFFFFFFFu;
+
+enum class Alphabet { Luminance, Chrominance };
+
+// Largest magnitude of a value each alphabet can code. The widest luminance escape reaches
+// 35067, but a decoder keeps coded values in 16 bits, so larger ones would wrap.
+inline constexpr int32_t kLuminanceLimit = 32767;
+inline constexpr int32_t kChrominanceLimit = 8736;
+inline constexpr uint32_t kLuminanceRunLimit = 4372; // longest run of one symbol
+inline constexpr uint32_t kChrominanceRunLimit = 65535;
+
+// The table a slice uses: L for the luminance alphabet, C0 or C1 for the chrominance
+// alphabet in plane 0 or in planes 1 and 2.
+TableId tableFor(Alphabet alphabet, int plane);
+
+// Writes bits most significant first into 32-bit words.
+class BitWriter {
+public:
+    void put(uint32_t bits, int count);
+    void padToWord(); // zero bits up to the next word boundary
+    size_t bitCount() const { return bitCount_; }
+    const std::vector<uint32_t>& words() const { return words_; }
+
+private:
+    std::vector<uint32_t> words_;
+    size_t bitCount_ = 0;
+};
+
+// The codes of one coded value or one run of zeros (including escape bits).
+void putValue(BitWriter& out, Alphabet alphabet, const CodeBook& book, int32_t value);
+void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t run);
+
+// The value v whose dequantisation (q * v + 4) >> 3 comes nearest to the coefficient c (in
+// 1/32 of a level), within +-limit and with a dequantised result that fits 16 bits.
+int32_t quantise(double c, int16_t q, int32_t limit);
+
+// The dequantised sample of a coded value, as the decoder computes it.
+int16_t dequantise(int32_t value, int16_t q);
+
+// Payload bits of the values in an alphabet (the values must be within its limit).
+size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane);
+
+// A complete slice: the type byte, the 16-bit quantiser, the payload and zero bits up to the
+// word boundary. No word of the result equals the sync word: where one would, a value
+// covering that word is moved one level (towards zero, or a zero becomes 1) and the slice is
+// coded again, so `values` may come back changed.
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, std::vector<int32_t>& values,
+                                  Alphabet alphabet, int plane);
+
+// An empty slice: type 0x8F, a zero 16-bit value, padding.
+std::vector<uint32_t> emptySlice();
+
+} // namespace testkit::field_codec
