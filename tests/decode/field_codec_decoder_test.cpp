@@ -86,34 +86,38 @@ double sceneLuma(const testkit::SceneFrame& scene, int step, int x, int row, int
     return sum / n;
 }
 
-TEST_F(FieldCodecDecoderTest, SmoothSceneRoundTripsAtEveryStep) {
-    for (const auto standard : {VideoStandard::Lines625, VideoStandard::Lines525}) {
-        const int height = testkit::frameHeight(standard);
-        const auto scene = testkit::renderScene(3, 720, height, testkit::SceneStyle::Smooth);
-        const auto picture = pictureOf(standard, testkit::SceneStyle::Smooth, 2, true);
-        for (int step = 0; step < 4; ++step) {
-            ASSERT_TRUE(decode(picture, step));
-            ASSERT_EQ(decoder.lastErrorCode(), fieldcodec::kSuccess);
-            const int w = 720 >> step;
-            const int h = step == 0 ? height : height >> step;
-            const Bytes all = rows();
-            double squared = 0;
-            int count = 0;
-            // Leave out a margin where the reference's box average and the wavelet's low
-            // pass differ most (the picture edges).
-            for (int row = 2; row < h - 2; ++row) {
-                for (int x = 2; x < w - 2; ++x) {
-                    const uint8_t* p =
-                        &all[(static_cast<size_t>(row) * decoder.rowLength() + x) * 3];
-                    const double luma = 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
-                    const double error = luma - sceneLuma(scene, step, x, row, h);
-                    squared += error * error;
-                    ++count;
+TEST_F(FieldCodecDecoderTest, SmoothSceneRoundTripsAtEveryStepWithBothCores) {
+    for (const auto kind : {fieldcodec::CoreKind::Plain, fieldcodec::CoreKind::Simd}) {
+        fieldcodec::forceFieldCodecCore(kind);
+        for (const auto standard : {VideoStandard::Lines625, VideoStandard::Lines525}) {
+            const int height = testkit::frameHeight(standard);
+            const auto scene = testkit::renderScene(3, 720, height, testkit::SceneStyle::Smooth);
+            const auto picture = pictureOf(standard, testkit::SceneStyle::Smooth, 2, true);
+            for (int step = 0; step < 4; ++step) {
+                ASSERT_TRUE(decode(picture, step));
+                ASSERT_EQ(decoder.lastErrorCode(), fieldcodec::kSuccess);
+                const int w = 720 >> step;
+                const int h = step == 0 ? height : height >> step;
+                const Bytes all = rows();
+                double squared = 0;
+                int count = 0;
+                // Leave out a margin where the reference's box average and the wavelet's low
+                // pass differ most (the picture edges).
+                for (int row = 2; row < h - 2; ++row) {
+                    for (int x = 2; x < w - 2; ++x) {
+                        const uint8_t* p =
+                            &all[(static_cast<size_t>(row) * decoder.rowLength() + x) * 3];
+                        const double luma = 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+                        const double error = luma - sceneLuma(scene, step, x, row, h);
+                        squared += error * error;
+                        ++count;
+                    }
                 }
+                const double psnr = 10 * std::log10(255.0 * 255.0 / (squared / count));
+                EXPECT_GT(psnr, 38.0)
+                    << "step " << step << " 525 " << (standard == VideoStandard::Lines525)
+                    << " core " << static_cast<int>(kind);
             }
-            const double psnr = 10 * std::log10(255.0 * 255.0 / (squared / count));
-            EXPECT_GT(psnr, 38.0) << "step " << step << " 525 "
-                                  << (standard == VideoStandard::Lines525);
         }
     }
 }
