@@ -14,7 +14,15 @@
 namespace fieldcodec {
 
 #if VIDORIA_HAVE_SSE2
-// Reads up to 15 samples past the end of each row of the region; the planes leave room.
+// Room an interleaved, extended line needs before and after its n samples.
+constexpr int kLineBefore = 8;
+constexpr int kLineAfter = 24;
+// Interleaves a line's low half (its first ceil(n / 2) samples) and high half into x[0..n)
+// and extends it symmetrically into x[-kLineBefore..0) and x[n..n + kLineAfter).
+void interleaveLine(const int16_t* line, int n, int16_t* x);
+
+// The column kernels read up to 15 samples past the end of each row of the region; the
+// planes leave room.
 void synthesizeColumnsSse2(int16_t* plane, ptrdiff_t stride, int width, int rows);
 void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width);
 void convertRowIntegerSse2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
