@@ -1,4 +1,4 @@
-// SSE2 versions of the SIMD core's kernels. Each gives exactly the result of its scalar
+// SSE2 and AVX2 versions of the SIMD core's kernels. Each gives exactly the result of its scalar
 // counterpart (synthesizeColumnsPlain, synthesizeRowsPlain, convertRowInteger).
 #pragma once
 
@@ -9,6 +9,12 @@
 #define VIDORIA_HAVE_SSE2 1
 #else
 #define VIDORIA_HAVE_SSE2 0
+#endif
+// The AVX2 kernels are built on x86-64 only, in a file of their own with AVX2 enabled.
+#if defined(__x86_64__)
+#define VIDORIA_HAVE_AVX2 1
+#else
+#define VIDORIA_HAVE_AVX2 0
 #endif
 
 namespace fieldcodec {
@@ -26,6 +32,13 @@ void interleaveLine(const int16_t* line, int n, int16_t* x);
 void synthesizeColumnsSse2(int16_t* plane, ptrdiff_t stride, int width, int rows);
 void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width);
 void convertRowIntegerSse2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
+                           int width);
+#endif
+
+#if VIDORIA_HAVE_AVX2
+void synthesizeColumnsAvx2(int16_t* plane, ptrdiff_t stride, int width, int rows);
+void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width);
+void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
                            int width);
 #endif
 

@@ -79,13 +79,16 @@ void synthesizeColumnsSse2(int16_t* plane, ptrdiff_t stride, int width, int rows
         return;
     }
     const int low = (rows + 1) / 2;
+    // Plane row of sample i of the interleaved, extended column, for i = -4 .. rows + 3.
+    int source[kMaxLine + 2 * kReach];
+    for (int i = -kReach; i < rows + kReach; ++i) {
+        const int m = mirrorIndex(i, rows);
+        source[i + kReach] = m % 2 == 0 ? m / 2 : low + m / 2;
+    }
     __m128i x[kMaxLine + 2 * kReach];
     for (int x0 = 0; x0 < width; x0 += 8) {
-        // The interleaved, extended column strip: x[i + 4] is sample i of the sequence.
-        for (int i = -kReach; i < rows + kReach; ++i) {
-            const int m = mirrorIndex(i, rows);
-            const int row = m % 2 == 0 ? m / 2 : low + m / 2;
-            x[i + kReach] = load(plane + row * stride + x0);
+        for (int i = 0; i < rows + 2 * kReach; ++i) {
+            x[i] = load(plane + source[i] * stride + x0);
         }
         const __m128i* c = x + kReach;
         const int lanes = width - x0 < 8 ? width - x0 : 8;
@@ -122,12 +125,14 @@ void interleaveLine(const int16_t* line, int n, int16_t* x) {
             x[2 * k + 1] = line[low + k];
         }
     }
-    for (int i = -kLineBefore; i < 0; ++i) {
-        x[i] = x[mirrorIndex(i, n)];
+    // Only the four samples on each side are reached by taps of kept outputs; the rest of
+    // the room is read by whole vectors whose extra outputs are dropped.
+    for (int i = 1; i <= 4; ++i) {
+        x[-i] = x[mirrorIndex(-i, n)];
+        x[n - 1 + i] = x[mirrorIndex(n - 1 + i, n)];
     }
-    for (int i = n; i < n + kLineAfter; ++i) {
-        x[i] = x[mirrorIndex(i, n)];
-    }
+    std::memset(x - kLineBefore, 0, sizeof(int16_t) * (kLineBefore - 4));
+    std::memset(x + n + 4, 0, sizeof(int16_t) * (kLineAfter - 4));
 }
 
 void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
