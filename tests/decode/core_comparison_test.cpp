@@ -5,6 +5,7 @@
 #include "decode/field_codec.h"
 #include "decode/simd_kernels.h"
 #include "decode/subband_layout.h"
+#include "platform/cpu_features.h"
 #include "testkit/field_codec_encoder.h"
 #include "testkit/scene.h"
 
@@ -48,41 +49,68 @@ std::vector<std::pair<int, int>> regionSizes() {
     return sizes;
 }
 
+// The SIMD kernel sets this processor can run.
+struct KernelSet {
+    const char* name;
+    fieldcodec::SynthesizeColumns columns;
+    fieldcodec::SynthesizeRows rows;
+    fieldcodec::ConvertRow convert;
+};
+
+std::vector<KernelSet> kernelSets() {
+    std::vector<KernelSet> sets;
 #if VIDORIA_HAVE_SSE2
+    if (platform::cpuHasSse2()) {
+        sets.push_back({"sse2", fieldcodec::synthesizeColumnsSse2, fieldcodec::synthesizeRowsSse2,
+                        fieldcodec::convertRowIntegerSse2});
+    }
+#endif
+#if VIDORIA_HAVE_AVX2
+    if (platform::cpuHasAvx2()) {
+        sets.push_back({"avx2", fieldcodec::synthesizeColumnsAvx2, fieldcodec::synthesizeRowsAvx2,
+                        fieldcodec::convertRowIntegerAvx2});
+    }
+#endif
+    return sets;
+}
+
 TEST(CoreComparison, SimdSynthesisEqualsPlain) {
     std::mt19937 random(7);
     constexpr ptrdiff_t kStride = 752;
-    for (const int range : {32768, 2000}) {
-        for (const auto& [width, rows] : regionSizes()) {
-            const auto input = randomSamples(kStride * (rows + 1), random, range);
-            auto plain = input;
-            auto simd = input;
-            fieldcodec::synthesizeColumnsPlain(plain.data(), kStride, width, rows);
-            fieldcodec::synthesizeColumnsSse2(simd.data(), kStride, width, rows);
-            ASSERT_EQ(plain, simd) << "columns " << width << " x " << rows;
-            fieldcodec::synthesizeRowsPlain(plain.data(), kStride, rows, width);
-            fieldcodec::synthesizeRowsSse2(simd.data(), kStride, rows, width);
-            ASSERT_EQ(plain, simd) << "rows " << width << " x " << rows;
+    for (const auto& set : kernelSets()) {
+        for (const int range : {32768, 2000}) {
+            for (const auto& [width, rows] : regionSizes()) {
+                const auto input = randomSamples(kStride * (rows + 1), random, range);
+                auto plain = input;
+                auto simd = input;
+                fieldcodec::synthesizeColumnsPlain(plain.data(), kStride, width, rows);
+                set.columns(simd.data(), kStride, width, rows);
+                ASSERT_EQ(plain, simd) << set.name << " columns " << width << " x " << rows;
+                fieldcodec::synthesizeRowsPlain(plain.data(), kStride, rows, width);
+                set.rows(simd.data(), kStride, rows, width);
+                ASSERT_EQ(plain, simd) << set.name << " rows " << width << " x " << rows;
+            }
         }
     }
 }
 
 TEST(CoreComparison, SimdColourConversionEqualsItsScalarForm) {
     std::mt19937 random(11);
-    for (const int range : {32768, 9000}) {
-        for (int width = 2; width <= 98; width += 2) {
-            const auto y = randomSamples(width, random, range);
-            const auto cb = randomSamples(width / 2, random, range);
-            const auto cr = randomSamples(width / 2, random, range);
-            std::vector<uint8_t> scalar(width * 3 + 3, 0x5A);
-            std::vector<uint8_t> simd(width * 3 + 3, 0x5A);
-            fieldcodec::convertRowInteger(y.data(), cb.data(), cr.data(), scalar.data(), width);
-            fieldcodec::convertRowIntegerSse2(y.data(), cb.data(), cr.data(), simd.data(), width);
-            ASSERT_EQ(scalar, simd) << width;
+    for (const auto& set : kernelSets()) {
+        for (const int range : {32768, 9000}) {
+            for (int width = 2; width <= 98; width += 2) {
+                const auto y = randomSamples(width, random, range);
+                const auto cb = randomSamples(width / 2, random, range);
+                const auto cr = randomSamples(width / 2, random, range);
+                std::vector<uint8_t> scalar(width * 3 + 3, 0x5A);
+                std::vector<uint8_t> simd(width * 3 + 3, 0x5A);
+                fieldcodec::convertRowInteger(y.data(), cb.data(), cr.data(), scalar.data(), width);
+                set.convert(y.data(), cb.data(), cr.data(), simd.data(), width);
+                ASSERT_EQ(scalar, simd) << set.name << " " << width;
+            }
         }
     }
 }
-#endif
 
 TEST(CoreComparison, SimdCoreArithmetic) {
     // Y' = ((y + 7168) * 1191) >> 16 and the chroma terms (c * k) >> 16, saturated.
