@@ -76,57 +76,116 @@ SliceStatus failure(const FieldStream& stream) {
                                                       : SliceStatus::OutOfWords;
 }
 
+// The common case in one load: for every code of up to kFastBits bits that is a plain value
+// or run, an entry = length | kind << 5 | amount << 16 indexed by the next kFastBits bits.
+// Other codes (0 entries) go through the code table and the symbol actions.
+constexpr int kFastBits = 10;
+using FastTable = std::array<uint32_t, 1 << kFastBits>;
+
+FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
+    FastTable fast{};
+    for (int s = 0; s < 256; ++s) {
+        const auto code = table.codeOf(static_cast<uint8_t>(s));
+        const SymbolAction& action = actions[s];
+        if (code.length == 0 || code.length > kFastBits || action.kind > SymbolAction::Run) {
+            continue;
+        }
+        const uint32_t entry = static_cast<uint32_t>(code.length) |
+                               static_cast<uint32_t>(action.kind) << 5 |
+                               static_cast<uint32_t>(action.positive) << 16;
+        const int spare = kFastBits - code.length;
+        for (uint32_t fill = 0; fill < (1u << spare); ++fill) {
+            fast[(code.bits << spare) + fill] = entry;
+        }
+    }
+    return fast;
+}
+
+// Table L serves the luminance alphabet only; C0 and C1 the chrominance alphabet only.
+const FastTable& fastTableOf(const CodeTable& table, Alphabet alphabet) {
+    static const FastTable luminance =
+        makeFastTable(luminanceTable(), actionsOf(Alphabet::Luminance));
+    static const FastTable chrominance0 =
+        makeFastTable(chrominanceTable0(), actionsOf(Alphabet::Chrominance));
+    static const FastTable chrominance1 =
+        makeFastTable(chrominanceTable1(), actionsOf(Alphabet::Chrominance));
+    static const FastTable none{};
+    if (alphabet == Alphabet::Luminance) {
+        return &table == &luminanceTable() ? luminance : none;
+    }
+    return &table == &chrominanceTable0()   ? chrominance0
+           : &table == &chrominanceTable1() ? chrominance1
+                                            : none;
+}
+
 template <class Dequantise>
 SliceStatus decodeBand(FieldStream& stream, const CodeTable& table, const ActionTable& actions,
-                       int32_t q, const BandTarget& band) {
+                       const FastTable& fast, int32_t q, const BandTarget& band) {
     if (band.width <= 0 || band.height <= 0) {
         return SliceStatus::Complete;
     }
+    const int width = band.width;
     int x = 0;
     int y = 0;
     int16_t* row = band.origin;
     while (y < band.height) {
-        const int s = table.decode(stream);
-        if (s < 0) {
-            // Sixteen 1-bits form no code; anything else ran short of bits.
-            return stream.peek(16) == 0xFFFF ? SliceStatus::InvalidSymbol : failure(stream);
-        }
-        const SymbolAction& action = actions[s];
-        int32_t amount = action.positive;
-        if (action.kind >= SymbolAction::EscapeValue) {
-            if (action.kind == SymbolAction::Invalid) {
-                return SliceStatus::InvalidSymbol;
-            }
-            uint32_t extra = 0;
-            if (!stream.read(action.bits, extra)) {
+        const uint32_t entry = fast[stream.peek(kFastBits)];
+        int32_t amount;
+        bool isValue;
+        if (entry != 0) {
+            if (!stream.skip(static_cast<int>(entry & 31))) {
                 return failure(stream);
             }
-            const auto a = static_cast<int32_t>(extra);
-            if (action.kind == SymbolAction::EscapeRun) {
-                amount = (a + action.positive) & 0xFFFF;
-            } else {
-                amount =
-                    (extra >> (action.bits - 1)) != 0 ? a - action.negative : a + action.positive;
-                amount = static_cast<int16_t>(amount);
+            amount = static_cast<int16_t>(entry >> 16);
+            isValue = ((entry >> 5) & 7) == SymbolAction::Value;
+        } else {
+            const int s = table.decode(stream);
+            if (s < 0) {
+                // Sixteen 1-bits form no code; anything else ran short of bits.
+                return stream.peek(16) == 0xFFFF ? SliceStatus::InvalidSymbol : failure(stream);
             }
+            const SymbolAction& action = actions[s];
+            amount = action.positive;
+            if (action.kind >= SymbolAction::EscapeValue) {
+                if (action.kind == SymbolAction::Invalid) {
+                    return SliceStatus::InvalidSymbol;
+                }
+                uint32_t extra = 0;
+                if (!stream.read(action.bits, extra)) {
+                    return failure(stream);
+                }
+                const auto a = static_cast<int32_t>(extra);
+                if (action.kind == SymbolAction::EscapeRun) {
+                    amount = (a + action.positive) & 0xFFFF;
+                } else {
+                    amount = (extra >> (action.bits - 1)) != 0 ? a - action.negative
+                                                               : a + action.positive;
+                    amount = static_cast<int16_t>(amount);
+                }
+            }
+            isValue =
+                action.kind == SymbolAction::Value || action.kind == SymbolAction::EscapeValue;
         }
-        if (action.kind == SymbolAction::Value || action.kind == SymbolAction::EscapeValue) {
+        if (isValue) {
             row[x] = Dequantise::apply(q, amount);
-            if (++x == band.width) {
+            if (++x == width) {
                 x = 0;
                 ++y;
                 row += band.stride;
             }
             continue;
         }
-        const int64_t target = static_cast<int64_t>(x) + amount;
-        const int64_t rows = target / band.width;
-        if (rows >= band.height - y) {
-            return SliceStatus::Complete; // the run reaches past the band
+        // A zero run: the samples keep their 0.
+        x += amount;
+        if (x >= width) {
+            const int rows = x / width;
+            if (rows >= band.height - y) {
+                return SliceStatus::Complete; // the run reaches past the band
+            }
+            y += rows;
+            x -= rows * width;
+            row += rows * band.stride;
         }
-        y += static_cast<int>(rows);
-        x = static_cast<int>(target % band.width);
-        row += rows * band.stride;
     }
     return SliceStatus::Complete;
 }
@@ -136,9 +195,10 @@ SliceStatus decodeBand(FieldStream& stream, const CodeTable& table, const Action
 SliceStatus decodeSlicePayload(FieldStream& stream, const CodeTable& table, Alphabet alphabet,
                                int16_t quantiser, SampleUnit unit, const BandTarget& band) {
     const ActionTable& actions = actionsOf(alphabet);
+    const FastTable& fast = fastTableOf(table, alphabet);
     return unit == SampleUnit::ThirtySeconds
-               ? decodeBand<DequantiseThirtySeconds>(stream, table, actions, quantiser, band)
-               : decodeBand<DequantiseSixtyFourths>(stream, table, actions, quantiser, band);
+               ? decodeBand<DequantiseThirtySeconds>(stream, table, actions, fast, quantiser, band)
+               : decodeBand<DequantiseSixtyFourths>(stream, table, actions, fast, quantiser, band);
 }
 
 } // namespace fieldcodec
