@@ -103,6 +103,7 @@ void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
                   even3 = taps(-942, 552);
     const __m256i odd0 = taps(876, -1495), odd1 = taps(-2563, 9687), odd2 = taps(19757, 9687),
                   odd3 = taps(-2563, -1495), odd4 = taps(876, 0);
+    const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
     alignas(32) int16_t buffer[kLineBefore + kMaxLine + kLineAfter];
     int16_t* x = buffer + kLineBefore;
     for (int r = 0; r < rows; ++r) {
@@ -118,12 +119,12 @@ void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
             o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j + 1), odd2));
             o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j + 3), odd3));
             o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j + 5), odd4));
-            e = wrap(e);
-            o = wrap(o);
-            // Per 128-bit lane the unpacks and the pack keep the outputs in order.
-            storePart(line + j,
-                      _mm256_packs_epi32(_mm256_unpacklo_epi32(e, o), _mm256_unpackhi_epi32(e, o)),
-                      width - j);
+            // Output j + 2m is the low half of 32-bit lane m, output j + 2m + 1 the high half:
+            // both keep the low 16 bits of their sum >> 14.
+            const __m256i pairs =
+                _mm256_or_si256(_mm256_and_si256(_mm256_srai_epi32(e, 14), lowHalves),
+                                _mm256_slli_epi32(_mm256_srai_epi32(o, 14), 16));
+            storePart(line + j, pairs, width - j);
         }
     }
 }

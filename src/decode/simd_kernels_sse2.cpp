@@ -145,6 +145,7 @@ void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
                   even3 = taps(-942, 552);
     const __m128i odd0 = taps(876, -1495), odd1 = taps(-2563, 9687), odd2 = taps(19757, 9687),
                   odd3 = taps(-2563, -1495), odd4 = taps(876, 0);
+    const __m128i lowHalves = _mm_set1_epi32(0xFFFF);
     alignas(16) int16_t buffer[kLineBefore + kMaxLine + kLineAfter];
     int16_t* x = buffer + kLineBefore;
     for (int r = 0; r < rows; ++r) {
@@ -160,9 +161,10 @@ void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
             o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 1), odd2));
             o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 3), odd3));
             o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 5), odd4));
-            e = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(e, 14), 16), 16);
-            o = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(o, 14), 16), 16);
-            const __m128i y = _mm_packs_epi32(_mm_unpacklo_epi32(e, o), _mm_unpackhi_epi32(e, o));
+            // Output j + 2m is the low half of 32-bit lane m, output j + 2m + 1 the high half:
+            // both keep the low 16 bits of their sum >> 14.
+            const __m128i y = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(e, 14), lowHalves),
+                                           _mm_slli_epi32(_mm_srai_epi32(o, 14), 16));
             if (j + 8 <= width) {
                 store(line + j, y);
             } else {

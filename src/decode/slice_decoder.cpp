@@ -140,6 +140,7 @@ SliceStatus decodeBand(FieldStream& stream, const CodeTable& table, const Action
             isValue = ((entry >> 5) & 7) == SymbolAction::Value;
         } else {
             const int s = table.decode(stream);
+
             if (s < 0) {
                 // Sixteen 1-bits form no code; anything else ran short of bits.
                 return stream.peek(16) == 0xFFFF ? SliceStatus::InvalidSymbol : failure(stream);
@@ -166,21 +167,13 @@ SliceStatus decodeBand(FieldStream& stream, const CodeTable& table, const Action
             isValue =
                 action.kind == SymbolAction::Value || action.kind == SymbolAction::EscapeValue;
         }
-        if (isValue) {
-            row[x] = Dequantise::apply(q, amount);
-            if (++x == width) {
-                x = 0;
-                ++y;
-                row += band.stride;
-            }
-            continue;
-        }
-        // A zero run: the samples keep their 0.
-        x += amount;
+        // Without a branch on the kind: a run writes the 0 its first sample keeps anyway.
+        row[x] = Dequantise::apply(q, isValue ? amount : 0);
+        x += isValue ? 1 : amount;
         if (x >= width) {
-            const int rows = x / width;
+            const int rows = x < 2 * width ? 1 : x / width;
             if (rows >= band.height - y) {
-                return SliceStatus::Complete; // the run reaches past the band
+                return SliceStatus::Complete; // the band is full, or a run reaches past it
             }
             y += rows;
             x -= rows * width;
@@ -196,9 +189,14 @@ SliceStatus decodeSlicePayload(FieldStream& stream, const CodeTable& table, Alph
                                int16_t quantiser, SampleUnit unit, const BandTarget& band) {
     const ActionTable& actions = actionsOf(alphabet);
     const FastTable& fast = fastTableOf(table, alphabet);
-    return unit == SampleUnit::ThirtySeconds
-               ? decodeBand<DequantiseThirtySeconds>(stream, table, actions, fast, quantiser, band)
-               : decodeBand<DequantiseSixtyFourths>(stream, table, actions, fast, quantiser, band);
+    // A local copy of the reader stays in registers through the loop.
+    FieldStream local = stream;
+    const SliceStatus status =
+        unit == SampleUnit::ThirtySeconds
+            ? decodeBand<DequantiseThirtySeconds>(local, table, actions, fast, quantiser, band)
+            : decodeBand<DequantiseSixtyFourths>(local, table, actions, fast, quantiser, band);
+    stream = local;
+    return status;
 }
 
 } // namespace fieldcodec
