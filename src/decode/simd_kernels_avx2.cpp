@@ -131,13 +131,14 @@ void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
 
 void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
                            int width) {
-    const __m128i lumaTaps = _mm_set1_epi32(1191 | (1191 << 16));
-    const __m128i lumaOffset = _mm_set1_epi16(7168);
-    const __m128i cbToBlue = _mm_set1_epi16(2066);
-    const __m128i cbToGreen = _mm_set1_epi16(-400);
-    const __m128i crToGreen = _mm_set1_epi16(-832);
-    const __m128i crToRed = _mm_set1_epi16(1634);
-    // Byte shuffles that spread 16 blue, green or red bytes over the 48 bytes of 16 pixels.
+    const __m256i lumaTaps = _mm256_set1_epi32(1191 | (1191 << 16));
+    const __m256i lumaOffset = _mm256_set1_epi16(7168);
+    const __m256i cbToBlue = _mm256_set1_epi16(2066);
+    const __m256i cbToGreen = _mm256_set1_epi16(-400);
+    const __m256i crToGreen = _mm256_set1_epi16(-832);
+    const __m256i crToRed = _mm256_set1_epi16(1634);
+    // Byte shuffles that spread 16 blue, green or red bytes over the 48 bytes of 16 pixels,
+    // one third (part) at a time; both 128-bit lanes use the same.
     alignas(16) static const int8_t kSpread[3][3][16] = {
         {{0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5},
          {-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1},
@@ -148,45 +149,51 @@ void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* c
         {{-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1},
          {-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1},
          {10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15}}};
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x / 2));
-        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x / 2));
-        const __m128i blue8 = _mm_mulhi_epi16(c0, cbToBlue);
-        const __m128i green8 =
-            _mm_add_epi16(_mm_mulhi_epi16(c0, cbToGreen), _mm_mulhi_epi16(c1, crToGreen));
-        const __m128i red8 = _mm_mulhi_epi16(c1, crToRed);
-        __m128i channel[3][2];
-        for (int half = 0; half < 2; ++half) {
-            const __m128i luma =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x + 8 * half));
-            const __m128i lo =
-                _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(luma, lumaOffset), lumaTaps), 16);
-            const __m128i hi =
-                _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(luma, lumaOffset), lumaTaps), 16);
-            const __m128i scaled = _mm_packs_epi32(lo, hi);
-            const __m128i b =
-                half == 0 ? _mm_unpacklo_epi16(blue8, blue8) : _mm_unpackhi_epi16(blue8, blue8);
-            const __m128i g =
-                half == 0 ? _mm_unpacklo_epi16(green8, green8) : _mm_unpackhi_epi16(green8, green8);
-            const __m128i r =
-                half == 0 ? _mm_unpacklo_epi16(red8, red8) : _mm_unpackhi_epi16(red8, red8);
-            channel[0][half] = _mm_adds_epi16(scaled, b);
-            channel[1][half] = _mm_adds_epi16(scaled, g);
-            channel[2][half] = _mm_adds_epi16(scaled, r);
+    __m256i spread[3][3];
+    for (int c = 0; c < 3; ++c) {
+        for (int part = 0; part < 3; ++part) {
+            spread[c][part] = _mm256_broadcastsi128_si256(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread[c][part])));
         }
-        __m128i bytes[3];
+    }
+    // ((y + 7168) * 1191) >> 16 in 32 bits, as madd of (y, 7168) with (1191, 1191); the
+    // lane-wise unpacks and pack keep the samples in order.
+    const auto luma = [&](const int16_t* p) {
+        const __m256i v = load(p);
+        const __m256i lo = _mm256_srai_epi32(
+            _mm256_madd_epi16(_mm256_unpacklo_epi16(v, lumaOffset), lumaTaps), 16);
+        const __m256i hi = _mm256_srai_epi32(
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(v, lumaOffset), lumaTaps), 16);
+        return _mm256_packs_epi32(lo, hi);
+    };
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        // Chroma of pixels 0..31, ordered so that the lane-wise unpacks double each sample
+        // for pixels 0..15 (low) and 16..31 (high).
+        const __m256i c0 = _mm256_permute4x64_epi64(load(cb + x / 2), 0xD8);
+        const __m256i c1 = _mm256_permute4x64_epi64(load(cr + x / 2), 0xD8);
+        const __m256i terms[3] = {
+            _mm256_mulhi_epi16(c0, cbToBlue),
+            _mm256_add_epi16(_mm256_mulhi_epi16(c0, cbToGreen), _mm256_mulhi_epi16(c1, crToGreen)),
+            _mm256_mulhi_epi16(c1, crToRed)};
+        const __m256i luma0 = luma(y + x);
+        const __m256i luma1 = luma(y + x + 16);
+        __m256i bytes[3];
         for (int c = 0; c < 3; ++c) {
-            bytes[c] = _mm_packus_epi16(channel[c][0], channel[c][1]);
+            const __m256i first =
+                _mm256_adds_epi16(luma0, _mm256_unpacklo_epi16(terms[c], terms[c]));
+            const __m256i second =
+                _mm256_adds_epi16(luma1, _mm256_unpackhi_epi16(terms[c], terms[c]));
+            // Lanes: pixels 0..15 in the low lane, 16..31 in the high lane.
+            bytes[c] = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
         }
         for (int part = 0; part < 3; ++part) {
-            __m128i out = _mm_setzero_si128();
-            for (int c = 0; c < 3; ++c) {
-                const __m128i spread =
-                    _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread[c][part]));
-                out = _mm_or_si128(out, _mm_shuffle_epi8(bytes[c], spread));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 3 * x + 16 * part), out);
+            __m256i out = _mm256_shuffle_epi8(bytes[0], spread[0][part]);
+            out = _mm256_or_si256(out, _mm256_shuffle_epi8(bytes[1], spread[1][part]));
+            out = _mm256_or_si256(out, _mm256_shuffle_epi8(bytes[2], spread[2][part]));
+            uint8_t* p = bgr + 3 * x + 16 * part;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm256_extracti128_si256(out, 1));
         }
     }
     convertRowIntegerSse2(y + x, cb + x / 2, cr + x / 2, bgr + 3 * x, width - x);

@@ -128,8 +128,8 @@ void interleaveLine(const int16_t* line, int n, int16_t* x) {
     // Only the four samples on each side are reached by taps of kept outputs; the rest of
     // the room is read by whole vectors whose extra outputs are dropped.
     for (int i = 1; i <= 4; ++i) {
-        x[-i] = x[mirrorIndex(-i, n)];
-        x[n - 1 + i] = x[mirrorIndex(n - 1 + i, n)];
+        x[-i] = n > i ? x[i] : x[mirrorIndex(-i, n)];
+        x[n - 1 + i] = n > i ? x[n - 1 - i] : x[mirrorIndex(n - 1 + i, n)];
     }
     std::memset(x - kLineBefore, 0, sizeof(int16_t) * (kLineBefore - 4));
     std::memset(x + n + 4, 0, sizeof(int16_t) * (kLineAfter - 4));
