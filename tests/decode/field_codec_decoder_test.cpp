@@ -147,6 +147,14 @@ TEST_F(FieldCodecDecoderTest, CropWindowOfEachStep) {
     }
 }
 
+TEST_F(FieldCodecDecoderTest, StartsWithABlackFrame) {
+    decoder.setOutputSize(0, 720, 576);
+    EXPECT_EQ(decoder.rowLength(), 768);
+    EXPECT_EQ(rows(), Bytes(768 * 576 * 3, 0));
+    EXPECT_EQ(decoder.width(), 684);
+    EXPECT_EQ(decoder.height(), 568);
+}
+
 TEST_F(FieldCodecDecoderTest, AutomaticStepByWidth) {
     const int cases[][2] = {{720, 0}, {700, 0}, {360, 0}, {359, 1}, {180, 1}, {179, 2},
                             {90, 2},  {89, 3},  {64, 3},  {0, 3},   {2000, 0}};
