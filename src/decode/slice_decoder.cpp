@@ -77,8 +77,9 @@ SliceStatus failure(const FieldStream& stream) {
 }
 
 // The common case in one load: for every code of up to kFastBits bits that is a plain value
-// or run, an entry = length | kind << 5 | amount << 16 indexed by the next kFastBits bits.
-// Other codes (0 entries) go through the code table and the symbol actions.
+// or run, an entry = length | advance << 8 | value << 16 indexed by the next kFastBits bits
+// (a value advances by 1; a run writes 0 and advances by its length). Other codes (0 entries)
+// go through the code table and the symbol actions.
 constexpr int kFastBits = 10;
 using FastTable = std::array<uint32_t, 1 << kFastBits>;
 
@@ -90,9 +91,11 @@ FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
         if (code.length == 0 || code.length > kFastBits || action.kind > SymbolAction::Run) {
             continue;
         }
-        const uint32_t entry = static_cast<uint32_t>(code.length) |
-                               static_cast<uint32_t>(action.kind) << 5 |
-                               static_cast<uint32_t>(action.positive) << 16;
+        const bool value = action.kind == SymbolAction::Value;
+        const uint32_t entry =
+            static_cast<uint32_t>(code.length) |
+            static_cast<uint32_t>(value ? 1 : action.positive) << 8 |
+            static_cast<uint32_t>(static_cast<uint16_t>(value ? action.positive : 0)) << 16;
         const int spare = kFastBits - code.length;
         for (uint32_t fill = 0; fill < (1u << spare); ++fill) {
             fast[(code.bits << spare) + fill] = entry;
@@ -125,19 +128,21 @@ SliceStatus decodeBand(FieldStream& stream, const CodeTable& table, const Action
         return SliceStatus::Complete;
     }
     const int width = band.width;
+    const int height = band.height;
+    const ptrdiff_t stride = band.stride;
     int x = 0;
     int y = 0;
     int16_t* row = band.origin;
-    while (y < band.height) {
+    while (y < height) {
         const uint32_t entry = fast[stream.peek(kFastBits)];
-        int32_t amount;
-        bool isValue;
+        int32_t value;
+        int32_t advance;
         if (entry != 0) {
             if (!stream.skip(static_cast<int>(entry & 31))) {
                 return failure(stream);
             }
-            amount = static_cast<int16_t>(entry >> 16);
-            isValue = ((entry >> 5) & 7) == SymbolAction::Value;
+            value = static_cast<int16_t>(entry >> 16);
+            advance = static_cast<int32_t>((entry >> 8) & 0xFF);
         } else {
             const int s = table.decode(stream);
 
@@ -146,7 +151,7 @@ SliceStatus decodeBand(FieldStream& stream, const CodeTable& table, const Action
                 return stream.peek(16) == 0xFFFF ? SliceStatus::InvalidSymbol : failure(stream);
             }
             const SymbolAction& action = actions[s];
-            amount = action.positive;
+            int32_t amount = action.positive;
             if (action.kind >= SymbolAction::EscapeValue) {
                 if (action.kind == SymbolAction::Invalid) {
                     return SliceStatus::InvalidSymbol;
@@ -164,20 +169,22 @@ SliceStatus decodeBand(FieldStream& stream, const CodeTable& table, const Action
                     amount = static_cast<int16_t>(amount);
                 }
             }
-            isValue =
+            const bool isValue =
                 action.kind == SymbolAction::Value || action.kind == SymbolAction::EscapeValue;
+            value = isValue ? amount : 0;
+            advance = isValue ? 1 : amount;
         }
-        // Without a branch on the kind: a run writes the 0 its first sample keeps anyway.
-        row[x] = Dequantise::apply(q, isValue ? amount : 0);
-        x += isValue ? 1 : amount;
+        // A run writes the 0 that its first sample keeps anyway.
+        row[x] = Dequantise::apply(q, value);
+        x += advance;
         if (x >= width) {
             const int rows = x < 2 * width ? 1 : x / width;
-            if (rows >= band.height - y) {
+            if (rows >= height - y) {
                 return SliceStatus::Complete; // the band is full, or a run reaches past it
             }
             y += rows;
             x -= rows * width;
-            row += rows * band.stride;
+            row += rows * stride;
         }
     }
     return SliceStatus::Complete;
