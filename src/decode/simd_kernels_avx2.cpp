@@ -149,13 +149,10 @@ void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* c
         {{-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1},
          {-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1},
          {10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15}}};
-    __m256i spread[3][3];
-    for (int c = 0; c < 3; ++c) {
-        for (int part = 0; part < 3; ++part) {
-            spread[c][part] = _mm256_broadcastsi128_si256(
-                _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread[c][part])));
-        }
-    }
+    const auto spread = [](int channel, int part) {
+        return _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread[channel][part])));
+    };
     // ((y + 7168) * 1191) >> 16 in 32 bits, as madd of (y, 7168) with (1191, 1191); the
     // lane-wise unpacks and pack keep the samples in order.
     const auto luma = [&](const int16_t* p) {
@@ -166,31 +163,31 @@ void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* c
             _mm256_madd_epi16(_mm256_unpackhi_epi16(v, lumaOffset), lumaTaps), 16);
         return _mm256_packs_epi32(lo, hi);
     };
+    // Luma plus a chroma term of pixels 0..31, saturated to bytes: pixels 0..15 in the low
+    // lane, 16..31 in the high lane.
+    const auto channel = [](__m256i luma0, __m256i luma1, __m256i term) {
+        const __m256i first = _mm256_adds_epi16(luma0, _mm256_unpacklo_epi16(term, term));
+        const __m256i second = _mm256_adds_epi16(luma1, _mm256_unpackhi_epi16(term, term));
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    };
     int x = 0;
     for (; x + 32 <= width; x += 32) {
         // Chroma of pixels 0..31, ordered so that the lane-wise unpacks double each sample
         // for pixels 0..15 (low) and 16..31 (high).
         const __m256i c0 = _mm256_permute4x64_epi64(load(cb + x / 2), 0xD8);
         const __m256i c1 = _mm256_permute4x64_epi64(load(cr + x / 2), 0xD8);
-        const __m256i terms[3] = {
-            _mm256_mulhi_epi16(c0, cbToBlue),
-            _mm256_add_epi16(_mm256_mulhi_epi16(c0, cbToGreen), _mm256_mulhi_epi16(c1, crToGreen)),
-            _mm256_mulhi_epi16(c1, crToRed)};
         const __m256i luma0 = luma(y + x);
         const __m256i luma1 = luma(y + x + 16);
-        __m256i bytes[3];
-        for (int c = 0; c < 3; ++c) {
-            const __m256i first =
-                _mm256_adds_epi16(luma0, _mm256_unpacklo_epi16(terms[c], terms[c]));
-            const __m256i second =
-                _mm256_adds_epi16(luma1, _mm256_unpackhi_epi16(terms[c], terms[c]));
-            // Lanes: pixels 0..15 in the low lane, 16..31 in the high lane.
-            bytes[c] = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
-        }
+        const __m256i blue = channel(luma0, luma1, _mm256_mulhi_epi16(c0, cbToBlue));
+        const __m256i green = channel(
+            luma0, luma1,
+            _mm256_add_epi16(_mm256_mulhi_epi16(c0, cbToGreen), _mm256_mulhi_epi16(c1, crToGreen)));
+        const __m256i red = channel(luma0, luma1, _mm256_mulhi_epi16(c1, crToRed));
         for (int part = 0; part < 3; ++part) {
-            __m256i out = _mm256_shuffle_epi8(bytes[0], spread[0][part]);
-            out = _mm256_or_si256(out, _mm256_shuffle_epi8(bytes[1], spread[1][part]));
-            out = _mm256_or_si256(out, _mm256_shuffle_epi8(bytes[2], spread[2][part]));
+            const __m256i out =
+                _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(blue, spread(0, part)),
+                                                _mm256_shuffle_epi8(green, spread(1, part))),
+                                _mm256_shuffle_epi8(red, spread(2, part)));
             uint8_t* p = bgr + 3 * x + 16 * part;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(out));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm256_extracti128_si256(out, 1));
