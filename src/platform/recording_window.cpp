@@ -2,6 +2,8 @@
 
 #include "platform/stretch.h"
 
+#include <utility>
+
 namespace platform {
 
 uint32_t ClientPicture::colourAt(int32_t x, int32_t y) const {
@@ -53,7 +55,14 @@ bool RecordingWindow::clientRect(Rect& rect) {
     return true;
 }
 
+void RecordingWindow::setPostObserver(std::function<void(const PostedMessage&)> observer) {
+    observer_ = std::move(observer);
+}
+
 void RecordingWindow::post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (observer_) {
+        observer_({message, wParam, lParam});
+    }
     {
         std::lock_guard<std::mutex> guard(mutex_);
         messages_.push_back({message, wParam, lParam});

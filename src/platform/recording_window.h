@@ -38,6 +38,10 @@ public:
     std::unique_ptr<DrawingContext> drawingContext() override;
     bool resizeClient(int32_t width, int32_t height) override;
 
+    // Called on the posting thread for every message before it is kept, so that a test can
+    // copy what a message points at while it is still current. Set it before anything posts.
+    void setPostObserver(std::function<void(const PostedMessage&)> observer);
+
     std::vector<PostedMessage> messages() const;
     void clearMessages();
     // Waits until the messages posted so far satisfy the condition; false after the time-out.
@@ -54,6 +58,7 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable posted_;
+    std::function<void(const PostedMessage&)> observer_;
     std::vector<PostedMessage> messages_;
     ClientPicture picture_;
     int drawCount_ = 0;
