@@ -64,6 +64,21 @@ bool stretchDib(const PixelTarget& target, const StretchArea& destination,
         columns[static_cast<size_t>(k - spanX.first)] =
             column >= 0 && column < header.width ? column * 3 : -1;
     }
+    // Every visible column inside the bitmap lets a repeated row be copied whole; a straight
+    // copy serves when each column also takes the next source column in order.
+    bool allInside = true;
+    bool contiguous = signX > 0;
+    for (size_t j = 0; j < columns.size(); ++j) {
+        allInside = allInside && columns[j] >= 0;
+        contiguous = contiguous && (j == 0 || columns[j] == columns[j - 1] + 3);
+    }
+    contiguous = contiguous && allInside;
+    const size_t rowBytes = columns.size() * 3;
+    const int64_t firstX = destination.x + spanX.first * signX;
+    const int64_t leftmostX =
+        signX > 0 ? firstX : firstX - static_cast<int64_t>(columns.size()) + 1;
+    const uint8_t* previousDrawn = nullptr; // the last destination row drawn, and its source
+    int64_t previousRow = -1;
     for (int64_t k = spanY.first; k < spanY.end; ++k) {
         // Rows of the source area counted from its top, as it is seen upright.
         const int64_t fromTop = k * source.height / lengthY;
@@ -71,15 +86,26 @@ bool stretchDib(const PixelTarget& target, const StretchArea& destination,
         if (row < 0 || row >= rows || (row + 1) * stride > static_cast<int64_t>(byteCount)) {
             continue;
         }
-        const uint8_t* from = bits + row * stride;
         const int64_t y = destination.y + k * signY;
         uint8_t* to = target.pixels + static_cast<size_t>(y) * target.stride;
-        for (int64_t j = spanX.first; j < spanX.end; ++j) {
-            const int64_t offset = columns[static_cast<size_t>(j - spanX.first)];
-            if (offset >= 0) {
-                std::memcpy(to + (destination.x + j * signX) * 3, from + offset, 3);
+        if (row == previousRow && allInside) {
+            // An enlarged row: the same pixels as the row drawn before.
+            std::memcpy(to + leftmostX * 3, previousDrawn + leftmostX * 3, rowBytes);
+            continue;
+        }
+        const uint8_t* from = bits + row * stride;
+        if (contiguous) {
+            std::memcpy(to + firstX * 3, from + columns.front(), rowBytes);
+        } else {
+            for (int64_t j = spanX.first; j < spanX.end; ++j) {
+                const int64_t offset = columns[static_cast<size_t>(j - spanX.first)];
+                if (offset >= 0) {
+                    std::memcpy(to + (destination.x + j * signX) * 3, from + offset, 3);
+                }
             }
         }
+        previousDrawn = to;
+        previousRow = row;
     }
     return true;
 }

@@ -94,6 +94,14 @@ TEST(Stretch, NegativeDestinationMirrors) {
     const auto mirrored = draw(bitmap, 3, 3, {2, 0, -3, 3}, {0, 0, 3, 3});
     EXPECT_EQ(mirrored.colourAt(0, 0), sample(2, 2));
     EXPECT_EQ(mirrored.colourAt(2, 0), sample(0, 2));
+    // Mirrored and enlarged: each sample covers 2 x 2 pixels.
+    const TestBitmap small(2, 2);
+    const auto both = draw(small, 4, 4, {3, 0, -4, 4}, {0, 0, 2, 2});
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(both.colourAt(x, y), sample(1 - x / 2, 1 - y / 2)) << x << "," << y;
+        }
+    }
 }
 
 TEST(Stretch, ClipsToTheTargetAndTheBitmap) {
