@@ -145,10 +145,12 @@ TEST_F(EngineTest, FastForwardRefreshesWhenIdleAndKeepsPlaying) {
 
 TEST_F(EngineTest, StopAndClearingCommandsEndPlaying) {
     openAndShowFirst(writeTrack(200));
+    player.setDelay(50); // playing to the end would take more than ten seconds
     ASSERT_TRUE(player.request(kPlay));
     ASSERT_TRUE(waitForMessage(UM_POSITION, 3));
     ASSERT_TRUE(player.request(kStop));
     EXPECT_LT(waitIdle().index, 199);
+    player.setDelay(0);
 
     ASSERT_TRUE(player.request(kPlay));
     ASSERT_TRUE(player.gotoPicture(150)); // clears playing, then shows 150
