@@ -19,19 +19,28 @@ const std::array<uint16_t, 256>& crc16Table() {
     return table;
 }
 
-const std::array<uint32_t, 256>& crc32Table() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+// Tables for four bytes at a time: table k gives the remainder of a byte followed by k zero
+// bytes; table 0 is the ordinary byte table.
+using Crc32Tables = std::array<std::array<uint32_t, 256>, 4>;
+
+const Crc32Tables& crc32Tables() {
+    static const Crc32Tables tables = [] {
+        Crc32Tables t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t value = i << 24;
             for (int bit = 0; bit < 8; ++bit) {
                 value = (value & 0x80000000u) != 0 ? (value << 1) ^ 0x04C11DB7u : value << 1;
             }
-            t[i] = value;
+            t[0][i] = value;
+        }
+        for (size_t k = 1; k < t.size(); ++k) {
+            for (uint32_t i = 0; i < 256; ++i) {
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+            }
         }
         return t;
     }();
-    return table;
+    return tables;
 }
 
 const std::array<uint8_t, 256>& earlyTable() {
@@ -60,10 +69,17 @@ uint16_t crc16Umts(const uint8_t* data, size_t length, uint16_t crc) {
 }
 
 uint32_t crc32Bzip2(const uint8_t* data, size_t length) {
-    const auto& table = crc32Table();
+    const auto& t = crc32Tables();
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) {
-        crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        crc ^= static_cast<uint32_t>(data[i]) << 24 | static_cast<uint32_t>(data[i + 1]) << 16 |
+               static_cast<uint32_t>(data[i + 2]) << 8 | data[i + 3];
+        crc =
+            t[3][crc >> 24] ^ t[2][(crc >> 16) & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[0][crc & 0xFF];
+    }
+    for (; i < length; ++i) {
+        crc = (crc << 8) ^ t[0][((crc >> 24) ^ data[i]) & 0xFF];
     }
     return crc ^ 0xFFFFFFFFu;
 }

@@ -26,12 +26,12 @@ CodeTable::CodeTable(std::span<const uint8_t, kMaxLength> counts,
     }
 }
 
-int CodeTable::decodeLong(FieldStream& stream, uint32_t bits) const {
-    for (int length = kLookupBits + 1; length <= kMaxLength; ++length) {
+int CodeTable::decodeLong(uint32_t bits, int& length) const {
+    for (length = kLookupBits + 1; length <= kMaxLength; ++length) {
         const uint32_t code = bits >> (kMaxLength - length);
         const uint32_t offset = code - firstCode_[length];
         if (code >= firstCode_[length] && offset < count_[length]) {
-            return stream.skip(length) ? symbols_[firstIndex_[length] + offset] : -1;
+            return symbols_[firstIndex_[length] + offset];
         }
     }
     return -1;

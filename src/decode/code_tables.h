@@ -27,7 +27,9 @@ public:
         if (entry != 0) {
             return stream.skip(entry >> 8) ? (entry & 0xFF) : -1;
         }
-        return decodeLong(stream, bits);
+        int length = 0;
+        const int symbol = decodeLong(bits, length);
+        return symbol >= 0 && stream.skip(length) ? symbol : -1;
     }
 
     // The code and its length for a symbol (length 0 when the symbol has none); used by the
@@ -39,7 +41,8 @@ public:
     Code codeOf(uint8_t symbol) const { return codes_[symbol]; }
 
 private:
-    int decodeLong(FieldStream& stream, uint32_t bits) const;
+    // The symbol of a code longer than the lookup, and its length; -1 when there is none.
+    int decodeLong(uint32_t bits, int& length) const;
 
     // Entry = length << 8 | symbol; 0 = no code of 14 bits or fewer starts with these bits.
     std::array<uint16_t, 1 << kLookupBits> lookup_{};

@@ -31,6 +31,14 @@ const FieldCodecCore kSimdSse2{CoreKind::Simd,
                                convertRowIntegerSse2};
 #endif
 
+#if VIDORIA_HAVE_AVX2
+const FieldCodecCore kSimdAvx2{CoreKind::Simd,
+                               "simd",
+                               SampleUnit::SixtyFourths,
+                               {synthesizeColumnsAvx2, synthesizeRowsAvx2},
+                               convertRowIntegerAvx2};
+#endif
+
 const FieldCodecCore* chooseAtStart() {
     if (const char* value = std::getenv("VIDORIA_CORE")) {
         if (const auto kind = parseCoreKind(value)) {
@@ -52,6 +60,11 @@ const FieldCodecCore& plainCore() {
 }
 
 const FieldCodecCore& simdCore() {
+#if VIDORIA_HAVE_AVX2
+    if (platform::cpuHasAvx2()) {
+        return kSimdAvx2;
+    }
+#endif
 #if VIDORIA_HAVE_SSE2
     if (platform::cpuHasSse2()) {
         return kSimdSse2;

@@ -33,6 +33,8 @@ bool FieldCodecDecoder::init() {
     if (!allocateBuffer(kBufferBytes) || !codec_.allocate()) {
         return false;
     }
+    // The buffer is shown before the first picture: black rather than whatever memory held.
+    std::memset(buffer(), 0, kBufferBytes);
     rowLength_ = kMaxWidth;
     decodedWidth_ = kMaxWidth;
     decodedHeight_ = kMaxHeight;

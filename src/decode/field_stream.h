@@ -3,6 +3,8 @@
 // stream; consuming bits there fails with the reason, while peeking sees zeros.
 #pragma once
 
+#include "base/bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -21,10 +23,12 @@ public:
         : bytes_(bytes), words_(bytes == nullptr ? 0 : length / 4) {}
 
     size_t wordCount() const { return words_; }
-    uint32_t word(size_t index) const;
+    uint32_t word(size_t index) const { return readLe32(bytes_ + index * 4); }
 
     // A sync word is 0xFFFFFFFF followed by a word that is neither 0xFFFFFFFF nor the last.
-    bool isSyncAt(size_t index) const;
+    bool isSyncAt(size_t index) const {
+        return index + 2 < words_ && word(index) == kSyncWord && word(index + 1) != kSyncWord;
+    }
 
     // Moves the read position to the start of word `index` (clamped to the end).
     void seekWord(size_t index);
@@ -63,7 +67,23 @@ public:
     StreamStop stop() const { return stop_; }
 
 private:
-    void refill();
+    static constexpr uint32_t kSyncWord = 0xFFFFFFFFu;
+
+    // Loads whole words until more than 32 bits are cached or reading stops. The stream is a
+    // small value: hot loops work on a local copy, which this keeps in registers.
+    void refill() {
+        while (bits_ <= 32 && stop_ == StreamStop::None) {
+            if (next_ >= words_) {
+                stop_ = StreamStop::OutOfWords;
+            } else if (isSyncAt(next_)) {
+                stop_ = StreamStop::SyncInPayload;
+            } else {
+                cache_ |= static_cast<uint64_t>(word(next_)) << (32 - bits_);
+                bits_ += 32;
+                ++next_;
+            }
+        }
+    }
 
     const uint8_t* bytes_;
     size_t words_;

@@ -79,13 +79,16 @@ void synthesizeColumnsSse2(int16_t* plane, ptrdiff_t stride, int width, int rows
         return;
     }
     const int low = (rows + 1) / 2;
+    // Plane row of sample i of the interleaved, extended column, for i = -4 .. rows + 3.
+    int source[kMaxLine + 2 * kReach];
+    for (int i = -kReach; i < rows + kReach; ++i) {
+        const int m = mirrorIndex(i, rows);
+        source[i + kReach] = m % 2 == 0 ? m / 2 : low + m / 2;
+    }
     __m128i x[kMaxLine + 2 * kReach];
     for (int x0 = 0; x0 < width; x0 += 8) {
-        // The interleaved, extended column strip: x[i + 4] is sample i of the sequence.
-        for (int i = -kReach; i < rows + kReach; ++i) {
-            const int m = mirrorIndex(i, rows);
-            const int row = m % 2 == 0 ? m / 2 : low + m / 2;
-            x[i + kReach] = load(plane + row * stride + x0);
+        for (int i = 0; i < rows + 2 * kReach; ++i) {
+            x[i] = load(plane + source[i] * stride + x0);
         }
         const __m128i* c = x + kReach;
         const int lanes = width - x0 < 8 ? width - x0 : 8;
@@ -106,47 +109,70 @@ void synthesizeColumnsSse2(int16_t* plane, ptrdiff_t stride, int width, int rows
     }
 }
 
+void interleaveLine(const int16_t* line, int n, int16_t* x) {
+    const int low = (n + 1) / 2;
+    const int high = n - low;
+    int k = 0;
+    for (; k + 8 <= high; k += 8) {
+        const __m128i l = load(line + k);
+        const __m128i h = load(line + low + k);
+        store(x + 2 * k, _mm_unpacklo_epi16(l, h));
+        store(x + 2 * k + 8, _mm_unpackhi_epi16(l, h));
+    }
+    for (; k < low; ++k) {
+        x[2 * k] = line[k];
+        if (k < high) {
+            x[2 * k + 1] = line[low + k];
+        }
+    }
+    // Only the four samples on each side are reached by taps of kept outputs; the rest of
+    // the room is read by whole vectors whose extra outputs are dropped.
+    for (int i = 1; i <= 4; ++i) {
+        x[-i] = n > i ? x[i] : x[mirrorIndex(-i, n)];
+        x[n - 1 + i] = n > i ? x[n - 1 - i] : x[mirrorIndex(n - 1 + i, n)];
+    }
+    std::memset(x - kLineBefore, 0, sizeof(int16_t) * (kLineBefore - 4));
+    std::memset(x + n + 4, 0, sizeof(int16_t) * (kLineAfter - 4));
+}
+
 void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
     if (width <= 0 || width > kMaxLine) {
         return;
     }
-    const int low = (width + 1) / 2;
-    const int high = width - low;
-    constexpr int kPad = 8 + kReach; // room for the last vector and the taps' reach
-    int16_t evenBuffer[kMaxLine / 2 + 2 * kPad];
-    int16_t oddBuffer[kMaxLine / 2 + 2 * kPad];
-    alignas(16) int16_t out[kMaxLine + 16];
-    int16_t* even = evenBuffer + kPad; // even[k] = sample 2k of the interleaved sequence
-    int16_t* odd = oddBuffer + kPad;   // odd[k] = sample 2k + 1
+    // Even outputs j + 2m take the pairs (x[j + 2m + d], x[j + 2m + d + 1]) of the loads at
+    // j + d, d = -4, -2, 0, 2; odd outputs those at j + 1 + d, d = -4 .. 4.
+    const __m128i even0 = taps(0, 552), even1 = taps(-942, -8744), even2 = taps(18269, -8744),
+                  even3 = taps(-942, 552);
+    const __m128i odd0 = taps(876, -1495), odd1 = taps(-2563, 9687), odd2 = taps(19757, 9687),
+                  odd3 = taps(-2563, -1495), odd4 = taps(876, 0);
+    const __m128i lowHalves = _mm_set1_epi32(0xFFFF);
+    alignas(16) int16_t buffer[kLineBefore + kMaxLine + kLineAfter];
+    int16_t* x = buffer + kLineBefore;
     for (int r = 0; r < rows; ++r) {
         int16_t* line = plane + r * stride;
-        const auto sample = [&](int i) {
-            const int m = mirrorIndex(i, width);
-            return m % 2 == 0 ? line[m / 2] : line[low + m / 2];
-        };
-        std::memcpy(even, line, sizeof(int16_t) * low);
-        std::memcpy(odd, line + low, sizeof(int16_t) * high);
-        for (int k = -kPad; k < 0; ++k) {
-            even[k] = sample(2 * k);
-            odd[k] = sample(2 * k + 1);
+        interleaveLine(line, width, x);
+        for (int j = 0; j < width; j += 8) {
+            __m128i e = _mm_madd_epi16(load(x + j - 4), even0);
+            e = _mm_add_epi32(e, _mm_madd_epi16(load(x + j - 2), even1));
+            e = _mm_add_epi32(e, _mm_madd_epi16(load(x + j), even2));
+            e = _mm_add_epi32(e, _mm_madd_epi16(load(x + j + 2), even3));
+            __m128i o = _mm_madd_epi16(load(x + j - 3), odd0);
+            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j - 1), odd1));
+            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 1), odd2));
+            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 3), odd3));
+            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 5), odd4));
+            // Output j + 2m is the low half of 32-bit lane m, output j + 2m + 1 the high half:
+            // both keep the low 16 bits of their sum >> 14.
+            const __m128i y = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(e, 14), lowHalves),
+                                           _mm_slli_epi32(_mm_srai_epi32(o, 14), 16));
+            if (j + 8 <= width) {
+                store(line + j, y);
+            } else {
+                alignas(16) int16_t part[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(part), y);
+                std::memcpy(line + j, part, sizeof(int16_t) * (width - j));
+            }
         }
-        for (int k = low; k < low + kPad; ++k) {
-            even[k] = sample(2 * k);
-        }
-        for (int k = high; k < low + kPad; ++k) {
-            odd[k] = sample(2 * k + 1);
-        }
-        for (int k = 0; k < low; k += 8) {
-            const __m128i e =
-                evenOutput(load(even + k), load(odd + k - 1), load(odd + k), load(even + k - 1),
-                           load(even + k + 1), load(odd + k - 2), load(odd + k + 1));
-            const __m128i o = oddOutput(load(odd + k), load(even + k), load(even + k + 1),
-                                        load(odd + k - 1), load(odd + k + 1), load(even + k - 1),
-                                        load(even + k + 2), load(odd + k - 2), load(odd + k + 2));
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_unpacklo_epi16(e, o));
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + 2 * k + 8), _mm_unpackhi_epi16(e, o));
-        }
-        std::memcpy(line, out, sizeof(int16_t) * width);
     }
 }
 

@@ -38,7 +38,7 @@ SubbandLayout makeSubbandLayout(int fieldWidth, int fieldHeight);
 
 // Two-dimensional levels to undo at a scale step: 4 at steps 0 and 1, 3 at step 2, 2 at step 3.
 constexpr int levelsToUndo(int step) {
-    return step <= 1 ? 4 : 6 - step;
+    return step <= 1 ? 4 : 5 - step;
 }
 
 // Bands of a two-dimensional level (2..5): HH, HL and LH.

@@ -7,6 +7,9 @@ constexpr int kReach = 4; // the widest tap reaches four samples to each side
 }
 
 int mirrorIndex(int i, int n) {
+    if (i >= 0 && i < n) {
+        return i;
+    }
     if (n == 1) {
         return 0;
     }

@@ -1,0 +1,369 @@
+// The engine's command model: start, opening tracks, the queue, the worker loop and one step
+// with its moves, search and reporting.
+#include "engine/player.h"
+
+#include "base/time_stamp.h"
+#include "platform/clock.h"
+#include "platform/resources.h"
+#include "platform/stretch.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+PlayerCommand commandOf(PlayerCode code) {
+    PlayerCommand command;
+    command.code = code;
+    return command;
+}
+
+PlayerCode codeOfButton(int buttonId) {
+    switch (buttonId) {
+    case panel_button::kFirst:
+        return PlayerCode::FirstPicture;
+    case panel_button::kFastBackward:
+        return PlayerCode::FastBackward;
+    case panel_button::kPlayBackward:
+        return PlayerCode::PlayBackward;
+    case panel_button::kStepBackward:
+        return PlayerCode::StepBackward;
+    case panel_button::kStop:
+        return PlayerCode::Stop;
+    case panel_button::kStepForward:
+        return PlayerCode::StepForward;
+    case panel_button::kPlay:
+        return PlayerCode::PlayForward;
+    case panel_button::kFastForward:
+        return PlayerCode::FastForward;
+    case panel_button::kLast:
+        return PlayerCode::LastPicture;
+    case panel_button::kRepaint:
+        return PlayerCode::Repaint;
+    case panel_button::kFieldView:
+        return PlayerCode::ToggleFieldPairing;
+    case panel_button::kApply:
+        return PlayerCode::Apply;
+    case panel_button::kGrey:
+        return PlayerCode::Grey;
+    case panel_button::kUndo:
+        return PlayerCode::Undo;
+    case panel_button::kUndoAll:
+        return PlayerCode::UndoAll;
+    default:
+        return PlayerCode::Nothing;
+    }
+}
+
+} // namespace
+
+CPlayer::CPlayer() = default;
+
+CPlayer::~CPlayer() {
+    stopAndJoin();
+}
+
+bool CPlayer::startPlayer(platform::Window* videoWindow, platform::Window* panelWindow) {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    if (started_ || !reader_.initialize()) {
+        return false;
+    }
+    videoWindow_ = videoWindow;
+    panelWindow_ = panelWindow;
+    queued_ = 0;
+    const auto bytes = static_cast<size_t>(platform::dibStride(kIdleWidth, 24)) * kIdleHeight;
+    idleBuffer_.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!idleBuffer_ ||
+        !canvas_.createSurface(kIdleWidth, kIdleHeight, kIdleWidth, {idleBuffer_.get(), bytes}, 24,
+                               0xFF0000, 0x00FF00, 0x0000FF, false, 4)) {
+        return false;
+    }
+    font_ = canvas_.loadFont(platform::findFont("arial12"));
+    if (font_ == nullptr) {
+        return false;
+    }
+    // Dark logo pixels become up to 48/255 opaque; the logo may be missing.
+    logo_ = canvas_.loadMaskBitmap(platform::findBitmap(206), false, CMaskBitmap::Invert, 0, 48);
+    setPriority(platform::ThreadPriority::Idle);
+    started_ = start("player");
+    return started_;
+}
+
+bool CPlayer::openTrack(const std::string& path) {
+    bool opened = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex());
+        continuing_ = PlayerCommand{};
+        queued_ = 0;
+        opened = reader_.open(path);
+        newTrack_ = true;
+    }
+    wake();
+    return opened;
+}
+
+bool CPlayer::request(int buttonId) {
+    if (buttonId == panel_button::kPictureSize) {
+        resizeToPicture();
+    }
+    return enqueue(commandOf(codeOfButton(buttonId)), false, false);
+}
+
+bool CPlayer::gotoPicture(int index) {
+    PlayerCommand command = commandOf(PlayerCode::GotoPicture);
+    command.payload.index = index;
+    return enqueue(command, true, true);
+}
+
+void CPlayer::setDelay(int milliseconds) {
+    delay_.store(std::clamp(milliseconds, 0, 1000), std::memory_order_relaxed);
+}
+
+bool CPlayer::setScale(int step) {
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex());
+        reader_.decoderScaleStep = step;
+    }
+    return enqueue(commandOf(PlayerCode::ShowAgain), false, true);
+}
+
+bool CPlayer::searchTime(const SearchRequest& request) {
+    PlayerCommand command = commandOf(PlayerCode::Search);
+    command.payload.search = request;
+    return enqueue(command, false, false);
+}
+
+bool CPlayer::setCameraMask(uint32_t mask) {
+    PlayerCommand command = commandOf(PlayerCode::SetCameraMask);
+    command.payload.mask = mask;
+    return enqueue(command, false, true);
+}
+
+uint32_t CPlayer::cameraMask() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    return reader_.cameraMask;
+}
+
+bool CPlayer::exportSource(const std::function<void(const ExportPicture&)>& use) {
+    // The lock keeps the worker from decoding into the buffer while the caller copies it.
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    if (!reader_.hasPicture()) {
+        return false;
+    }
+    ExportPicture picture;
+    picture.pixels = reader_.processedPixels();
+    if (picture.pixels == nullptr) {
+        return false;
+    }
+    const RgbImage& shown = reader_.shownPicture();
+    picture.header.width = shown.rowLength;
+    picture.header.height = shown.height;
+    picture.source = visibleRegion({0, 0, shown.width, shown.height});
+    picture.byteCount = static_cast<size_t>(shown.bytesPerRow()) * shown.height;
+    use(picture);
+    return true;
+}
+
+PlayerStatus CPlayer::status() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    PlayerStatus s;
+    s.continuing = continuing_.code;
+    s.queued = queued_;
+    s.trackOpen = reader_.isOpen();
+    s.hasPicture = reader_.hasPicture();
+    s.index = currentIndex();
+    s.zoomLevel = zoom_.level;
+    s.zoomOffsetX = zoom_.offsetX;
+    s.zoomOffsetY = zoom_.offsetY;
+    s.processing = reader_.processingActive();
+    return s;
+}
+
+bool CPlayer::enqueue(const PlayerCommand& command, bool clear, bool merge) {
+    bool queued = true;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex());
+        if (merge && queued_ > 0 && queue_[queued_ - 1].code == command.code) {
+            queue_[queued_ - 1] = command;
+        } else if (queued_ < kQueueLimit) {
+            queue_[queued_++] = command;
+        } else {
+            queued = false;
+        }
+        if (clear) {
+            continuing_.code = PlayerCode::Nothing;
+        }
+    }
+    wake();
+    return queued;
+}
+
+void CPlayer::run() {
+    while (!stopRequested()) {
+        bool work = false;
+        {
+            std::lock_guard<std::recursive_mutex> guard(mutex());
+            work = continuing_.code != PlayerCode::Nothing || queued_ > 0;
+            if (work) {
+                runStep();
+            }
+        }
+        if (!work) {
+            waitWake(-1);
+        }
+        platform::sleepMs(10);
+    }
+}
+
+TrackPosition CPlayer::currentIndex() const {
+    const TrackPosition index = reader_.currentPosition;
+    return reader_.isOpen() && index >= 0 && index < reader_.pictureCount() ? index : 0;
+}
+
+void CPlayer::post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (panelWindow_ != nullptr) {
+        panelWindow_->post(message, wParam, lParam);
+    }
+}
+
+void CPlayer::runStep() {
+    const TrackPosition start = currentIndex();
+    reader_.minimumTimePerPicture = delay_.load(std::memory_order_relaxed);
+    PlayerCommand command = continuing_;
+    if (queued_ > 0) {
+        const PlayerCommand first = queue_[0];
+        std::copy(queue_.begin() + 1, queue_.begin() + queued_, queue_.begin());
+        --queued_;
+        reader_.clearMessageText();
+        if (first.code != PlayerCode::Nothing) {
+            command = first;
+        }
+    }
+
+    act(command);
+
+    const PlayerCode code = command.code;
+    if (code != PlayerCode::Nothing && code != PlayerCode::SearchRunning &&
+        code != PlayerCode::SetCameraMask) {
+        const PictureInfo& info = reader_.fillPictureInfo();
+        post(UM_PICTUREINFO, 0, reinterpret_cast<intptr_t>(&info));
+    }
+    if (continuing_.code != PlayerCode::ShowAgain && reader_.endReached) {
+        // The end is reported once; the reader sets the flag again at the next end.
+        reader_.endReached = false;
+        continuing_.code = PlayerCode::Nothing;
+        post(UM_BOUNDARY, 0, 0);
+    }
+    const TrackPosition index = currentIndex();
+    if (newTrack_ || index != start) {
+        post(UM_POSITION, 0, index);
+    }
+    if (code != PlayerCode::Nothing && code != PlayerCode::SearchRunning) {
+        newTrack_ = false;
+        present();
+    }
+}
+
+void CPlayer::settle(bool shown, PlayerCode whenFiltered) {
+    const bool filtered = !shown && reader_.lastMoveFiltered;
+    continuing_ = commandOf(filtered ? whenFiltered : PlayerCode::Nothing);
+}
+
+void CPlayer::act(PlayerCommand& command) {
+    switch (command.code) {
+    case PlayerCode::Nothing:
+    case PlayerCode::FastBackward:
+    case PlayerCode::FastForward:
+    case PlayerCode::Repaint:
+        break;
+    case PlayerCode::FirstPicture:
+        settle(reader_.moveTo(0, true), PlayerCode::StepForward);
+        break;
+    case PlayerCode::PlayBackward:
+    case PlayerCode::PlayForward: {
+        const bool forward = command.code == PlayerCode::PlayForward;
+        const bool shown = reader_.move(forward ? 1 : -1, forward);
+        continuing_ = shown || reader_.lastMoveFiltered ? command : PlayerCommand{};
+        break;
+    }
+    case PlayerCode::StepBackward:
+        settle(reader_.move(-1, false), PlayerCode::StepBackward);
+        break;
+    case PlayerCode::Stop:
+        continuing_ = PlayerCommand{};
+        break;
+    case PlayerCode::StepForward:
+        settle(reader_.move(1, true), PlayerCode::StepForward);
+        break;
+    case PlayerCode::LastPicture:
+        settle(reader_.moveTo(reader_.pictureCount() - 1, false), PlayerCode::StepBackward);
+        break;
+    case PlayerCode::GotoPicture: {
+        const int index = command.payload.index;
+        const bool valid = reader_.isOpen() && index >= 0 && index < reader_.pictureCount();
+        reader_.currentPosition = valid ? index : 0;
+        settle(reader_.move(0, true), PlayerCode::StepForward);
+        break;
+    }
+    case PlayerCode::ShowAgain:
+        settle(reader_.move(0, true), PlayerCode::StepForward);
+        break;
+    case PlayerCode::ToggleFieldPairing:
+        reader_.fieldPairing = !reader_.fieldPairing;
+        continuing_ = commandOf(PlayerCode::ShowAgain);
+        break;
+    case PlayerCode::Search:
+    case PlayerCode::SearchRunning:
+        searchStep(command);
+        break;
+    case PlayerCode::SearchEnded:
+        post(UM_SEARCHDONE, 0, 0);
+        continuing_ = commandOf(PlayerCode::ShowAgain);
+        break;
+    case PlayerCode::SetCameraMask:
+        reader_.cameraMask = command.payload.mask;
+        if (continuing_.code == PlayerCode::Nothing) {
+            continuing_ = commandOf(PlayerCode::ShowAgain);
+        }
+        break;
+    case PlayerCode::Grey:
+    case PlayerCode::Apply:
+    case PlayerCode::Undo:
+    case PlayerCode::UndoAll:
+    case PlayerCode::SetTone:
+    case PlayerCode::SetFilterKind:
+    case PlayerCode::SetFilterStrength:
+    case PlayerCode::Zoom:
+    case PlayerCode::Blackbox:
+        actOnProcessing(command);
+        break;
+    }
+}
+
+void CPlayer::searchStep(PlayerCommand& command) {
+    if (command.code == PlayerCode::Search) {
+        const SearchRequest& r = command.payload.search;
+        TimeStamp target;
+        // An impossible date sets the target to 0, so the search ends on the first picture.
+        target.setLocal(r.day, r.month, r.year, r.hour, r.minute, r.second, 0);
+        reader_.searchTarget = target.toMs();
+        reader_.searchLower = 0;
+        reader_.searchUpper =
+            reader_.isOpen() ? static_cast<TrackPosition>(reader_.last() - reader_.first()) : 0;
+        command.code = PlayerCode::SearchRunning;
+    }
+    continuing_ = commandOf(PlayerCode::SearchRunning);
+    if (reader_.searchStep()) {
+        return;
+    }
+    if (reader_.endReached) {
+        continuing_ = PlayerCommand{};
+    } else if (reader_.lastMoveFiltered) {
+        // The next pass moves on to an admitted picture.
+        post(UM_SEARCHDONE, 0, 0);
+        continuing_ = commandOf(PlayerCode::ShowAgain);
+    } else {
+        command.code = PlayerCode::SearchEnded;
+        act(command);
+    }
+}

@@ -1,0 +1,101 @@
+// The commands that the windows queue for the playback engine, the search request, the undo
+// notice and the messages that the engine posts to the panel window.
+#pragma once
+
+#include <cstdint>
+
+enum class PlayerCode : int32_t {
+    Nothing = 0, // taken from the queue: the continuing command runs instead
+    FirstPicture = 1,
+    FastBackward = 2, // refresh only
+    PlayBackward = 3,
+    StepBackward = 4,
+    Stop = 5,
+    StepForward = 6,
+    PlayForward = 7,
+    FastForward = 8, // refresh only
+    LastPicture = 9,
+    ShowAgain = 10, // re-read and decode the current picture
+    Repaint = 11,   // refresh info and presentation without reading
+    ToggleFieldPairing = 13,
+    SearchRunning = 14,
+    SearchEnded = 15,
+    SetCameraMask = 16,
+    Grey = 17,
+    Apply = 18,
+    Undo = 19,
+    UndoAll = 20,
+    SetTone = 22,
+    SetFilterKind = 23,
+    SetFilterStrength = 24,
+    GotoPicture = 25,
+    Search = 26,
+    Zoom = 27,
+    Blackbox = 28,
+};
+
+// A local date and time to search for.
+struct SearchRequest {
+    int32_t day = 0;
+    int32_t month = 0;
+    int32_t year = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+};
+
+struct ZoomPayload {
+    uint8_t zoomIn = 0; // nonzero: in
+    double x = 0.0;     // relative to the client area, 0 at the left edge
+    double y = 0.0;     // relative to the client area, 0 at the bottom edge
+};
+
+// A command code and its payload of at most 24 bytes.
+struct PlayerCommand {
+    PlayerCode code = PlayerCode::Nothing;
+    union Payload {
+        uint32_t mask;
+        int32_t kind;
+        int32_t index;
+        double strength;
+        double tone[3]; // brightness, contrast, gamma
+        SearchRequest search;
+        ZoomPayload zoom;
+        float box[4]; // x0, y0, x1, y1, relative like the zoom point
+    } payload{};
+};
+static_assert(sizeof(PlayerCommand::Payload) == 24);
+
+// How far an undo has got; the text is lookupText("gfx-undo") at the time of the notice.
+struct UndoNotice {
+    int32_t current = 0;
+    int32_t total = 0;
+    char text[32] = {};
+};
+
+// Messages posted to the panel window.
+inline constexpr uint32_t UM_PICTUREINFO = 0x401; // wParam 0: PictureInfo*, 1: UndoNotice*
+inline constexpr uint32_t UM_BOUNDARY = 0x403;
+inline constexpr uint32_t UM_POSITION = 0x404; // lParam: the current picture index
+inline constexpr uint32_t UM_SEARCHDONE = 0x405;
+inline constexpr uint32_t UM_UNDODONE = 0x407;
+
+// Panel button identifiers that request() understands.
+namespace panel_button {
+inline constexpr int kFirst = 101;
+inline constexpr int kFastBackward = 102;
+inline constexpr int kPlayBackward = 103;
+inline constexpr int kStepBackward = 104;
+inline constexpr int kStop = 105;
+inline constexpr int kStepForward = 106;
+inline constexpr int kPlay = 107;
+inline constexpr int kFastForward = 108;
+inline constexpr int kLast = 109;
+inline constexpr int kRepaint = 111;
+inline constexpr int kPictureSize = 112;
+inline constexpr int kFieldView = 114;
+inline constexpr int kApply = 129;
+inline constexpr int kGrey = 130;
+inline constexpr int kUndo = 131;
+inline constexpr int kUndoAll = 132;
+} // namespace panel_button

@@ -1,0 +1,276 @@
+// The engine side of processing mode: tone, filter, grey, apply and undo, zoom about a point
+// and blackening a rectangle, and entering and leaving processing.
+#include "engine/player.h"
+
+#include "text/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+struct ToneRange {
+    double minimum;
+    double maximum;
+};
+
+// Brightness, contrast, gamma; any other index reads as brightness.
+ToneRange toneRange(int parameter) {
+    switch (parameter) {
+    case 1:
+    case 2:
+        return {-1.0, 4.0};
+    default:
+        return {-1.0, 1.0};
+    }
+}
+
+int toneIndex(int parameter) {
+    return parameter == 1 || parameter == 2 ? parameter : 0;
+}
+
+// trunc(length / factor), the visible length of an axis.
+double visibleLength(int length, double factor) {
+    return std::trunc(length / factor);
+}
+
+// The zoom offset of one axis after a level change about the relative point.
+int zoomedOffset(int offset, int length, double oldFactor, double newFactor, double point) {
+    const double shrink = visibleLength(length, newFactor) - visibleLength(length, oldFactor);
+    const double moved = offset - std::trunc(shrink * point - 0.5);
+    // Clamped before the conversion, so a point far outside the window stays defined.
+    const double limit = length - visibleLength(length, newFactor);
+    return static_cast<int>(std::clamp(moved, 0.0, std::max(limit, 0.0)));
+}
+
+} // namespace
+
+bool CPlayer::setTone(int parameter, int position) {
+    const ToneRange range = toneRange(parameter);
+    PlayerCommand command;
+    command.code = PlayerCode::SetTone;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex());
+        tone_[toneIndex(parameter)].store(range.minimum +
+                                          (range.maximum - range.minimum) * position * 0.001);
+        for (int i = 0; i < 3; ++i) {
+            command.payload.tone[i] = tone_[i].load();
+        }
+    }
+    return enqueue(command, true, true);
+}
+
+double CPlayer::toneValue(int parameter) const {
+    return tone_[toneIndex(parameter)].load(std::memory_order_relaxed);
+}
+
+int CPlayer::tonePosition(int parameter) const {
+    const ToneRange range = toneRange(parameter);
+    return static_cast<int>((toneValue(parameter) - range.minimum) /
+                            (range.maximum - range.minimum) * 1000);
+}
+
+bool CPlayer::setFilterKind(int kind) {
+    filterKind_.store(kind);
+    PlayerCommand command;
+    command.code = PlayerCode::SetFilterKind;
+    command.payload.kind = kind;
+    return enqueue(command, true, true);
+}
+
+bool CPlayer::setFilterStrength(int position) {
+    const double strength = position * 0.001;
+    filterStrength_.store(strength);
+    PlayerCommand command;
+    command.code = PlayerCode::SetFilterStrength;
+    command.payload.strength = strength;
+    return enqueue(command, true, true);
+}
+
+int CPlayer::filterStrengthPosition() const {
+    return static_cast<int>(filterStrength_.load(std::memory_order_relaxed) * 1000);
+}
+
+int CPlayer::filterStrengthPercent() const {
+    return static_cast<int>(filterStrength_.load(std::memory_order_relaxed) * 100);
+}
+
+bool CPlayer::relativePoint(int pixelX, int pixelY, double& x, double& y) {
+    platform::Rect client;
+    if (videoWindow_ == nullptr || !videoWindow_->clientRect(client) || client.width() < 2 ||
+        client.height() < 2) {
+        return false;
+    }
+    x = static_cast<double>(pixelX) / (client.width() - 1);
+    y = static_cast<double>(client.height() - pixelY - 1) / (client.height() - 1);
+    return true;
+}
+
+bool CPlayer::zoomAt(bool zoomIn, int pixelX, int pixelY) {
+    PlayerCommand command;
+    command.code = PlayerCode::Zoom;
+    command.payload.zoom.zoomIn = zoomIn ? 1 : 0;
+    if (!relativePoint(pixelX, pixelY, command.payload.zoom.x, command.payload.zoom.y)) {
+        return false;
+    }
+    return enqueue(command, false, false);
+}
+
+bool CPlayer::blackbox(const platform::Rect& rectangle) {
+    double corners[4];
+    if (!relativePoint(rectangle.left, rectangle.top, corners[0], corners[1]) ||
+        !relativePoint(rectangle.right, rectangle.bottom, corners[2], corners[3])) {
+        return false;
+    }
+    PlayerCommand command;
+    command.code = PlayerCode::Blackbox;
+    for (int i = 0; i < 4; ++i) {
+        command.payload.box[i] = static_cast<float>(corners[i]);
+    }
+    return enqueue(command, true, false);
+}
+
+bool CPlayer::setProcessing(bool on) {
+    enqueue(PlayerCommand{PlayerCode::Stop, {}}, true, false);
+    bool result = true;
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex());
+        // Runs what is left here, so the worker finds nothing to do.
+        while (continuing_.code != PlayerCode::Nothing || queued_ > 0) {
+            runStep();
+        }
+        if (on) {
+            result = reader_.hasPicture() && reader_.beginProcessing();
+            if (result) {
+                reader_.refreshProcessing();
+                resetAdjustments();
+            }
+        } else {
+            resetAdjustments();
+            reader_.endProcessing();
+        }
+    }
+    request(panel_button::kRepaint);
+    return result;
+}
+
+int CPlayer::undoSteps() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    return reader_.imageProcessor().stepCount(true);
+}
+
+void CPlayer::resetAdjustments() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    for (auto& value : tone_) {
+        value.store(0.0);
+    }
+    filterStrength_.store(0.0);
+    filterKind_.store(5);
+    zoom_ = Zoom{};
+}
+
+void CPlayer::progress(int current, int total) {
+    undoNotice_.current = current;
+    undoNotice_.total = total;
+    std::snprintf(undoNotice_.text, sizeof undoNotice_.text, "%s", lookupText("gfx-undo"));
+    post(UM_PICTUREINFO, 1, reinterpret_cast<intptr_t>(&undoNotice_));
+}
+
+void CPlayer::actOnProcessing(const PlayerCommand& command) {
+    ImageProcessor& processor = reader_.imageProcessor();
+    switch (command.code) {
+    case PlayerCode::Grey:
+        // BT.601 luma weights.
+        processor.toGrey(0.299, 0.587, 0.114);
+        processor.render();
+        break;
+    case PlayerCode::Apply:
+        processor.applyStep();
+        break;
+    case PlayerCode::Undo:
+    case PlayerCode::UndoAll:
+        if (command.code == PlayerCode::Undo) {
+            processor.undo(this);
+        } else {
+            processor.undoAll(nullptr);
+        }
+        reader_.refreshProcessing();
+        resetAdjustments();
+        post(UM_UNDODONE, 0, 0);
+        return;
+    case PlayerCode::SetTone:
+        processor.setToneValues(command.payload.tone[0], command.payload.tone[1],
+                                command.payload.tone[2]);
+        processor.render();
+        break;
+    case PlayerCode::SetFilterKind:
+        processor.selectFilter(command.payload.kind);
+        processor.render();
+        break;
+    case PlayerCode::SetFilterStrength:
+        processor.setStrength(command.payload.strength);
+        processor.render();
+        break;
+    case PlayerCode::Zoom:
+        zoomStep(command.payload.zoom);
+        return;
+    case PlayerCode::Blackbox:
+        blackboxStep(command.payload.box);
+        processor.render();
+        break;
+    default:
+        return;
+    }
+    reader_.refreshProcessing();
+}
+
+double CPlayer::zoomFactor() const {
+    return std::pow(kZoomFactorPerLevel, zoom_.level);
+}
+
+platform::Rect CPlayer::visibleRegion(const platform::Rect& whole) const {
+    const double factor = zoomFactor();
+    platform::Rect region = whole;
+    region.right = static_cast<int32_t>(whole.right / factor) + zoom_.offsetX;
+    region.bottom = static_cast<int32_t>(whole.bottom / factor) + zoom_.offsetY;
+    region.left += zoom_.offsetX;
+    region.top += zoom_.offsetY;
+    if (region.left < 0) {
+        region.right -= region.left;
+        region.left = 0;
+    }
+    if (region.top < 0) {
+        region.bottom -= region.top;
+        region.top = 0;
+    }
+    return region;
+}
+
+void CPlayer::zoomStep(const ZoomPayload& zoom) {
+    const double oldFactor = zoomFactor();
+    if (zoom.zoomIn != 0) {
+        zoom_.level = std::min(zoom_.level + 1, kMaxZoomLevel);
+    } else {
+        zoom_.level = std::max(zoom_.level - 1, 0);
+    }
+    const double newFactor = zoomFactor();
+    const RgbImage& picture = reader_.shownPicture();
+    zoom_.offsetX = zoomedOffset(zoom_.offsetX, picture.width, oldFactor, newFactor, zoom.x);
+    zoom_.offsetY = zoomedOffset(zoom_.offsetY, picture.height, oldFactor, newFactor, zoom.y);
+}
+
+void CPlayer::blackboxStep(const float (&box)[4]) {
+    const RgbImage& picture = reader_.shownPicture();
+    const platform::Rect region = visibleRegion({0, 0, picture.width, picture.height});
+    int32_t corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const bool horizontal = i % 2 == 0;
+        const int32_t from = horizontal ? region.left : region.top;
+        const int32_t span = horizontal ? region.width() : region.height();
+        // Points outside the window go to its edge; the picture clips there anyway.
+        const double relative = std::clamp(static_cast<double>(box[i]), 0.0, 1.0);
+        corners[i] = static_cast<int32_t>(std::trunc(span * relative + 0.5)) + from;
+    }
+    reader_.imageProcessor().blacken(corners[0], corners[1], corners[2], corners[3]);
+}

@@ -1,0 +1,196 @@
+// The SIMD core against the plain one, in the manner of checkasm: each SIMD kernel must give
+// exactly the result of its scalar counterpart on random and real inputs, and whole pictures
+// decoded by the two cores (1/32 against 1/64 samples, float against integer colour
+// conversion) must stay within a small measured difference.
+#include "decode/field_codec.h"
+#include "decode/simd_kernels.h"
+#include "decode/subband_layout.h"
+#include "platform/cpu_features.h"
+#include "testkit/field_codec_encoder.h"
+#include "testkit/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+using fieldcodec::FieldCodecCore;
+
+std::vector<int16_t> randomSamples(size_t n, std::mt19937& random, int range) {
+    std::uniform_int_distribution<int> value(-range, range - 1);
+    std::vector<int16_t> out(n);
+    for (auto& v : out) {
+        v = static_cast<int16_t>(value(random));
+    }
+    return out;
+}
+
+// Region sizes of every level of both field layouts, and small odd ones.
+std::vector<std::pair<int, int>> regionSizes() {
+    std::vector<std::pair<int, int>> sizes;
+    for (const int height : {288, 243}) {
+        const auto layout = fieldcodec::makeSubbandLayout(720, height);
+        for (int plane = 0; plane < 3; ++plane) {
+            int w = layout[fieldcodec::kLowBand * 3 + plane].width;
+            int h = layout[fieldcodec::kLowBand * 3 + plane].height;
+            for (int level = 5; level >= 2; --level) {
+                w += layout[fieldcodec::highLowBand(level) * 3 + plane].width;
+                h += layout[fieldcodec::lowHighBand(level) * 3 + plane].height;
+                sizes.emplace_back(w, h);
+            }
+            sizes.emplace_back(w + layout[plane].width, h);
+        }
+    }
+    for (int n = 1; n <= 19; ++n) {
+        sizes.emplace_back(n, 20 - n);
+    }
+    return sizes;
+}
+
+// The SIMD kernel sets this processor can run.
+struct KernelSet {
+    const char* name;
+    fieldcodec::SynthesizeColumns columns;
+    fieldcodec::SynthesizeRows rows;
+    fieldcodec::ConvertRow convert;
+};
+
+std::vector<KernelSet> kernelSets() {
+    std::vector<KernelSet> sets;
+#if VIDORIA_HAVE_SSE2
+    if (platform::cpuHasSse2()) {
+        sets.push_back({"sse2", fieldcodec::synthesizeColumnsSse2, fieldcodec::synthesizeRowsSse2,
+                        fieldcodec::convertRowIntegerSse2});
+    }
+#endif
+#if VIDORIA_HAVE_AVX2
+    if (platform::cpuHasAvx2()) {
+        sets.push_back({"avx2", fieldcodec::synthesizeColumnsAvx2, fieldcodec::synthesizeRowsAvx2,
+                        fieldcodec::convertRowIntegerAvx2});
+    }
+#endif
+    return sets;
+}
+
+TEST(CoreComparison, SimdSynthesisEqualsPlain) {
+    std::mt19937 random(7);
+    constexpr ptrdiff_t kStride = 752;
+    for (const auto& set : kernelSets()) {
+        for (const int range : {32768, 2000}) {
+            for (const auto& [width, rows] : regionSizes()) {
+                const auto input = randomSamples(kStride * (rows + 1), random, range);
+                auto plain = input;
+                auto simd = input;
+                fieldcodec::synthesizeColumnsPlain(plain.data(), kStride, width, rows);
+                set.columns(simd.data(), kStride, width, rows);
+                ASSERT_EQ(plain, simd) << set.name << " columns " << width << " x " << rows;
+                fieldcodec::synthesizeRowsPlain(plain.data(), kStride, rows, width);
+                set.rows(simd.data(), kStride, rows, width);
+                ASSERT_EQ(plain, simd) << set.name << " rows " << width << " x " << rows;
+            }
+        }
+    }
+}
+
+TEST(CoreComparison, SimdColourConversionEqualsItsScalarForm) {
+    std::mt19937 random(11);
+    for (const auto& set : kernelSets()) {
+        for (const int range : {32768, 9000}) {
+            for (int width = 2; width <= 98; width += 2) {
+                const auto y = randomSamples(width, random, range);
+                const auto cb = randomSamples(width / 2, random, range);
+                const auto cr = randomSamples(width / 2, random, range);
+                std::vector<uint8_t> scalar(width * 3 + 3, 0x5A);
+                std::vector<uint8_t> simd(width * 3 + 3, 0x5A);
+                fieldcodec::convertRowInteger(y.data(), cb.data(), cr.data(), scalar.data(), width);
+                set.convert(y.data(), cb.data(), cr.data(), simd.data(), width);
+                ASSERT_EQ(scalar, simd) << set.name << " " << width;
+            }
+        }
+    }
+}
+
+TEST(CoreComparison, SimdCoreArithmetic) {
+    // Y' = ((y + 7168) * 1191) >> 16 and the chroma terms (c * k) >> 16, saturated.
+    const int16_t y[2] = {0, -7168};
+    const int16_t cb[1] = {-8192};
+    const int16_t cr[1] = {8192};
+    uint8_t bgr[6];
+    fieldcodec::simdCore().convertRow(y, cb, cr, bgr, 2);
+    const int luma = (7168 * 1191) >> 16; // 130
+    EXPECT_EQ(bgr[0], std::max(0, luma + ((-8192 * 2066) >> 16)));
+    EXPECT_EQ(bgr[1], luma + ((-8192 * -400) >> 16) + ((8192 * -832) >> 16));
+    EXPECT_EQ(bgr[2], std::min(255, luma + ((8192 * 1634) >> 16)));
+    EXPECT_EQ(bgr[3], 0);
+    EXPECT_EQ(bgr[5], (8192 * 1634) >> 16);
+    // The plain core limits to 1..254.
+    fieldcodec::plainCore().convertRow(y, cb, cr, bgr, 2);
+    EXPECT_EQ(bgr[3], 1);
+}
+
+struct Difference {
+    int maximum = 0;
+    double mean = 0;
+};
+
+// Largest difference of any byte between the cores, and the mean difference, over the
+// picture's rows at every step. Measured on these scenes: at most 3, mean 0.65 to 0.72 (the
+// integer core's truncated coefficients and its 0..255 range against 1..254).
+constexpr int kMaxByteDifference = 4;
+constexpr double kMaxMeanDifference = 1.0;
+
+TEST(CoreComparison, WholePicturesOfBothCoresStayClose) {
+    struct Case {
+        testkit::VideoStandard standard;
+        testkit::SceneStyle style;
+        bool fine;
+    };
+    const Case cases[] = {
+        {testkit::VideoStandard::Lines625, testkit::SceneStyle::Realistic, false},
+        {testkit::VideoStandard::Lines525, testkit::SceneStyle::Smooth, true},
+    };
+    fieldcodec::FieldCodec codec;
+    std::vector<uint8_t> out[2];
+    for (const auto& c : cases) {
+        const int height = testkit::frameHeight(c.standard);
+        const auto scene = testkit::renderScene(9, 720, height, c.style);
+        const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, height);
+        testkit::EncoderSettings settings;
+        if (c.fine) {
+            settings.quantiser = testkit::EncoderSettings::fineQuantisers();
+        }
+        const auto first = testkit::encodeField(frame, 0, settings);
+        const auto second = testkit::encodeField(frame, 1, settings);
+        for (int step = 0; step < 4; ++step) {
+            fieldcodec::FieldCodecParams params;
+            for (int core = 0; core < 2; ++core) {
+                out[core].assign(768 * 576 * 3, 0);
+                params = {};
+                params.frameHeight = height;
+                params.step = step;
+                params.firstField = first.data();
+                params.firstLength = first.size();
+                params.secondField = second.data();
+                params.secondLength = second.size();
+                params.output = out[core].data();
+                params.outputCapacity = out[core].size();
+                ASSERT_TRUE(codec.decode(params, core == 0 ? fieldcodec::plainCore()
+                                                           : fieldcodec::simdCore()));
+            }
+            const size_t used = static_cast<size_t>(params.rowLength) * 3 * params.outputHeight;
+            int maximum = 0;
+            double sum = 0;
+            for (size_t i = 0; i < used; ++i) {
+                const int diff = std::abs(out[0][i] - out[1][i]);
+                maximum = std::max(maximum, diff);
+                sum += diff;
+            }
+            EXPECT_LE(maximum, kMaxByteDifference) << "step " << step;
+            EXPECT_LE(sum / used, kMaxMeanDifference) << "step " << step;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "engine_fixture.h"
+#include "text/text.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using namespace panel_button;
+
+TEST(EngineSliders, PositionsMapToValuesAndBack) {
+    CPlayer player; // the values are kept even though nothing runs the commands
+    struct Case {
+        int parameter;
+        int position;
+        double value;
+    };
+    for (const Case& c :
+         {Case{0, 500, 0.0}, Case{1, 200, 0.0}, Case{2, 1000, 4.0}, Case{0, 0, -1.0},
+          Case{0, 1000, 1.0}, Case{1, 0, -1.0}, Case{2, 600, 2.0}}) {
+        player.setTone(c.parameter, c.position);
+        EXPECT_NEAR(player.toneValue(c.parameter), c.value, 1e-9) << c.parameter << c.position;
+        // Truncation may take the position back one below where floating point lands short.
+        EXPECT_NEAR(player.tonePosition(c.parameter), c.position, 1) << c.parameter;
+    }
+    player.setTone(0, 750);
+    EXPECT_NEAR(player.toneValue(7), 0.5, 1e-9); // any other index reads brightness
+    player.setFilterStrength(250);
+    EXPECT_EQ(player.filterStrengthPosition(), 250);
+    EXPECT_EQ(player.filterStrengthPercent(), 25);
+    player.setFilterKind(2);
+    EXPECT_EQ(player.filterKind(), 2);
+    player.resetAdjustments();
+    EXPECT_EQ(player.toneValue(0), 0.0);
+    EXPECT_EQ(player.tonePosition(1), 200);
+    EXPECT_EQ(player.filterKind(), 5);
+    EXPECT_EQ(player.filterStrengthPosition(), 0);
+}
+
+// The green channel of a pixel.
+int greenAt(const platform::ClientPicture& picture, int x, int y) {
+    return static_cast<int>((picture.colourAt(x, y) >> 8) & 0xFF);
+}
+
+TEST_F(EngineTest, ProcessingOnAndOffWhilePlaying) {
+    const std::vector<TrackPicture> pictures(200, TrackPicture{0, solidJpeg(0x606060)});
+    openAndShowFirst(writeTrack(200, pictures));
+    const int original = greenAt(video.picture(), 64, 32);
+    ASSERT_TRUE(player.request(kPlay));
+    ASSERT_TRUE(waitForMessage(UM_POSITION, 3));
+
+    ASSERT_TRUE(player.setProcessing(true));
+    PlayerStatus s = player.status();
+    EXPECT_EQ(s.continuing, PlayerCode::Nothing); // playing stopped
+    EXPECT_TRUE(s.processing);
+    ASSERT_TRUE(player.setTone(0, 900)); // brightness +0.8
+    waitIdle();
+    EXPECT_GT(greenAt(video.picture(), 64, 32), original + 40);
+    EXPECT_GE(player.undoSteps(), 1); // the pending change counts
+
+    ASSERT_TRUE(player.request(kPlay));
+    ASSERT_TRUE(player.setProcessing(false));
+    s = waitIdle();
+    EXPECT_FALSE(s.processing);
+    EXPECT_TRUE(s.hasPicture);
+    EXPECT_NEAR(greenAt(video.picture(), 64, 32), original, 2);
+    EXPECT_EQ(player.toneValue(0), 0.0);
+}
+
+TEST_F(EngineTest, ProcessingCannotStartWithoutAPicture) {
+    EXPECT_FALSE(player.setProcessing(true));
+    EXPECT_FALSE(player.status().processing);
+}
+
+TEST_F(EngineTest, BlackboxBlackensTheChosenPartOfTheShownPicture) {
+    openAndShowFirst(writeTrack(3));
+    video.resizeClient(640, 320); // ten times the 64 x 32 picture
+    ASSERT_TRUE(player.setProcessing(true));
+    ASSERT_TRUE(player.blackbox({0, 0, 320, 160})); // the top left quarter
+    waitIdle();
+    const platform::ClientPicture picture = video.picture();
+    EXPECT_EQ(picture.colourAt(100, 50), 0u);
+    EXPECT_EQ(picture.colourAt(300, 140), 0u);
+    EXPECT_NE(picture.colourAt(360, 50), 0u);  // right of it
+    EXPECT_NE(picture.colourAt(100, 200), 0u); // below it
+    EXPECT_EQ(player.undoSteps(), 1);
+}
+
+struct Progress {
+    int current;
+    int total;
+    bool operator==(const Progress&) const = default;
+};
+
+TEST_F(EngineTest, UndoReplaysTheRemainingStepsWithProgressThenResets) {
+    std::mutex mutex;
+    std::vector<Progress> notices;
+    std::string text;
+    panel.setPostObserver([&](const platform::PostedMessage& m) {
+        if (m.message == UM_PICTUREINFO && m.wParam == 1) {
+            // Copied while the notice is current, as the panel does when it handles it.
+            const auto* notice = reinterpret_cast<const UndoNotice*>(m.lParam);
+            std::lock_guard<std::mutex> guard(mutex);
+            notices.push_back({notice->current, notice->total});
+            text = notice->text;
+        }
+    });
+    openAndShowFirst(writeTrack(3));
+    video.resizeClient(640, 320);
+    ASSERT_TRUE(player.setProcessing(true));
+    ASSERT_TRUE(player.request(kGrey));                 // step 1
+    ASSERT_TRUE(player.blackbox({0, 0, 100, 100}));     // step 2
+    ASSERT_TRUE(player.setTone(1, 600));                //
+    ASSERT_TRUE(player.request(kApply));                // step 3: the contrast
+    ASSERT_TRUE(player.blackbox({300, 200, 400, 300})); // step 4
+    ASSERT_TRUE(player.zoomAt(true, 320, 160));
+    EXPECT_EQ(waitIdle().zoomLevel, 1);
+    ASSERT_EQ(player.undoSteps(), 4);
+
+    panel.clearMessages();
+    ASSERT_TRUE(player.request(kUndo));
+    ASSERT_TRUE(waitForMessage(UM_UNDODONE));
+    const PlayerStatus s = waitIdle();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(notices, (std::vector<Progress>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+        EXPECT_EQ(text, lookupText("gfx-undo"));
+    }
+    // Progress first, then the end of the undo, then the step's picture info.
+    const std::vector<platform::PostedMessage> all = panel.messages();
+    ASSERT_GE(all.size(), 6u);
+    EXPECT_EQ(all[4].message, UM_UNDODONE);
+    EXPECT_EQ(all[5].message, UM_PICTUREINFO);
+    EXPECT_EQ(all[5].wParam, 0u);
+
+    EXPECT_EQ(player.undoSteps(), 3);
+    EXPECT_EQ(s.zoomLevel, 0);
+    EXPECT_EQ(player.toneValue(1), 0.0);
+    EXPECT_EQ(player.filterKind(), 5);
+
+    // Undo all takes every step back without progress reports.
+    panel.clearMessages();
+    ASSERT_TRUE(player.request(kUndoAll));
+    ASSERT_TRUE(waitForMessage(UM_UNDODONE));
+    waitIdle();
+    EXPECT_EQ(player.undoSteps(), 0);
+    for (const platform::PostedMessage& m : panel.messages()) {
+        EXPECT_FALSE(m.message == UM_PICTUREINFO && m.wParam == 1);
+    }
+}
+
+} // namespace
