@@ -1,13 +1,12 @@
-// vidoria-cli info TRACK [--json]: what the track header says.
+// vidoria-cli info TRACK [--json]: what the track header says, and the times of the first and
+// last recorded picture.
 #include "cli/cli.h"
 
-#include "base/bytes.h"
-#include "track/track_format.h"
+#include "base/time_stamp.h"
+#include "track/local_track_access.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 namespace cli {
 
@@ -25,9 +24,14 @@ const char* formName(TrackForm form) {
     return "?";
 }
 
-constexpr const char* kInfoUsage = "usage: vidoria-cli info TRACK [--json]\n"
-                                   "Shows the form, slot size, slot count, write index, whether\n"
-                                   "the ring has wrapped and the number of recorded pictures.\n";
+std::string dateTime(const CalendarTime& t) {
+    return formatDate(t.day, t.month, t.year) + " " + formatTime(t.hour, t.minute, t.second);
+}
+
+constexpr const char* kInfoUsage =
+    "usage: vidoria-cli info TRACK [--json]\n"
+    "Shows the form, slot size, slot count, write index, whether the ring has wrapped, the\n"
+    "number of recorded pictures and the times of the first and last of them.\n";
 
 } // namespace
 
@@ -37,47 +41,36 @@ int runInfo(Arguments args) {
         return kExitOk;
     }
     const bool json = takeFlag(args, "--json");
+    if (!noUnknownOptions(args, kInfoUsage)) {
+        return kExitUsage;
+    }
     if (args.size() != 1) {
         std::fputs(kInfoUsage, stderr);
         return kExitUsage;
     }
-    const std::string& path = args[0];
-    std::error_code error;
-    const uint64_t fileSize = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in) {
-        printError("cannot open " + path);
+    CLocalTrackAccessOrlo reader;
+    if (!openTrack(reader, args[0])) {
         return kExitUsage;
     }
-    uint8_t head[kTrackHeadBytes];
-    uint8_t tail[4] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (!in) {
-        printError(path + " is not a valid track");
-        return kExitUsage;
-    }
-    if (needsTrailer(head, fileSize)) {
-        in.seekg(static_cast<std::streamoff>(fileSize - 4));
-        in.read(reinterpret_cast<char*>(tail), sizeof tail);
-    }
-    const auto layout = recognizeTrack(head, fileSize, readLe32(tail));
-    if (!layout) {
-        printError(path + " is not a valid track");
-        return kExitUsage;
-    }
-    const uint32_t writeIndex = layout->range.writeIndex;
+    const TrackLayout& layout = reader.layout();
+    const std::string first = dateTime(reader.firstPictureTime());
+    const std::string last = dateTime(reader.lastPictureTime());
     if (json) {
         std::printf("{\"form\":\"%s\",\"slotSize\":%" PRIu64 ",\"slotCount\":%u,"
-                    "\"writeIndex\":%u,\"wrapped\":%s,\"pictures\":%" PRId64 "}\n",
-                    formName(layout->form), layout->slotSize, layout->header.slotCount, writeIndex,
-                    layout->wrapped ? "true" : "false", layout->range.count);
+                    "\"writeIndex\":%u,\"wrapped\":%s,\"pictures\":%d,\"first\":\"%s\","
+                    "\"last\":\"%s\"}\n",
+                    formName(layout.form), layout.slotSize, layout.header.slotCount,
+                    layout.range.writeIndex, layout.wrapped ? "true" : "false",
+                    reader.pictureCount(), first.c_str(), last.c_str());
     } else {
-        std::printf("form:        %s\n", formName(layout->form));
-        std::printf("slot size:   %" PRIu64 " bytes\n", layout->slotSize);
-        std::printf("slot count:  %u\n", layout->header.slotCount);
-        std::printf("write index: %u\n", writeIndex);
-        std::printf("wrapped:     %s\n", layout->wrapped ? "yes" : "no");
-        std::printf("pictures:    %" PRId64 "\n", layout->range.count);
+        std::printf("form:          %s\n", formName(layout.form));
+        std::printf("slot size:     %" PRIu64 " bytes\n", layout.slotSize);
+        std::printf("slot count:    %u\n", layout.header.slotCount);
+        std::printf("write index:   %u\n", layout.range.writeIndex);
+        std::printf("wrapped:       %s\n", layout.wrapped ? "yes" : "no");
+        std::printf("pictures:      %d\n", reader.pictureCount());
+        std::printf("first picture: %s\n", first.c_str());
+        std::printf("last picture:  %s\n", last.c_str());
     }
     return kExitOk;
 }

@@ -29,11 +29,19 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     cli::Arguments args(argv + 2, argv + argc);
-    if (command == "info") {
-        return cli::runInfo(args);
-    }
-    if (command == "mktrack") {
-        return cli::runMkTrack(args);
+    struct Command {
+        const char* name;
+        int (*run)(cli::Arguments);
+    };
+    static constexpr Command kCommands[] = {
+        {"info", cli::runInfo},       {"list", cli::runList},     {"verify", cli::runVerify},
+        {"search", cli::runSearch},   {"export", cli::runExport}, {"export-all", cli::runExportAll},
+        {"mktrack", cli::runMkTrack},
+    };
+    for (const Command& c : kCommands) {
+        if (command == c.name) {
+            return c.run(args);
+        }
     }
     cli::printError("unknown command '" + command + "' (see vidoria-cli --help)");
     return cli::kExitUsage;

@@ -6,6 +6,9 @@ bool CTagListReader::openList(const uint8_t* start, size_t size) {
     start_ = start;
     size_ = start ? size : 0;
     offset_ = 0;
+    if (!start) {
+        return false;
+    }
     int records = 0;
     do {
         if (recordTag() == 0 && recordLength() == 0) {

@@ -10,8 +10,8 @@ inline constexpr uint16_t kEndTag = 0xFFFF;
 
 class CTagListReader {
 public:
-    // Attaches to the range and puts the cursor at 0. Fails (and detaches) only for a list
-    // that starts with a record of tag 0 and length 0, which marks an empty list.
+    // Attaches to the range and puts the cursor at 0. Fails (and detaches) for no range and
+    // for a list that starts with a record of tag 0 and length 0, which marks an empty list.
     bool openList(const uint8_t* start, size_t size);
 
     // The tag at the cursor, or kEndTag when no record is present there, when the record's

@@ -122,8 +122,7 @@ bool CLocalTrackAccessOrlo::open(const std::string& path) {
     return true;
 }
 
-bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWanted,
-                                        uint64_t extra) {
+bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWanted, uint64_t extra) {
     if (position >= -63 && position <= -1) {
         position = 0;
     }
@@ -140,7 +139,7 @@ bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWante
     return true;
 }
 
-uint64_t CLocalTrackAccessOrlo::recordLength() const {
+uint64_t CLocalTrackAccessOrlo::recordCapacity() const {
     return singlePicture_ ? layout_.slotSize + 4 : layout_.slotSize;
 }
 
@@ -172,7 +171,8 @@ bool CLocalTrackAccessOrlo::readPicture(TrackPosition position, uint8_t* buffer,
         std::memcpy(buffer, header, kPictureHeaderBytes);
         writeLe32(buffer + kPictureHeaderBytes, static_cast<uint32_t>(dataBytes));
     }
-    const std::optional<uint32_t> used = usableDataLength(recordDataLength(buffer), recordLength());
+    const std::optional<uint32_t> used =
+        usableDataLength(recordDataLength(buffer), recordCapacity());
     if (!used) {
         failMove();
         return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/rgb_image.h"
+#include "base/time_stamp.h"
 #include "decode/decode_pipeline.h"
 #include "decode/field_codec_decoder.h"
 #include "decode/jpeg_picture_decoder.h"
@@ -47,6 +48,8 @@ public:
     bool readEndTimes();
     bool passesCameraFilter(TrackPosition position);
     int pictureCount() const;
+    // The largest record a read can return (the slot size; F + 4 for a single picture).
+    uint64_t recordCapacity() const;
 
     // Formats into the message text, shows it in a message box with the caption; false.
     bool showError(const char* caption, const char* format, ...)
@@ -114,8 +117,6 @@ private:
     void failMove();
     bool failOpen(const char* key);
     bool readHeaderInto(TrackPosition position, uint8_t* buffer, PictureHeader& header);
-    // The record length of the picture read last (whole record), per buffer.
-    uint64_t recordLength() const;
 
     char messageText_[512] = {};
     platform::BinaryFile file_;

@@ -133,7 +133,7 @@ bool CLocalTrackAccessOrlo::step(int delta) {
             }
         } else {
             // A second field: its partner is the previous picture, which goes to buffer 1.
-            std::memcpy(buffer2_.get(), buffer1_.get(), recordLength());
+            std::memcpy(buffer2_.get(), buffer1_.get(), recordCapacity());
             partnerHeader_ = currentHeader_;
             dataChecksum2_ = dataChecksum1_;
             usedLength2_ = usedLength1_;
@@ -148,7 +148,7 @@ bool CLocalTrackAccessOrlo::step(int delta) {
         pair = read && partnerHeader_.time - currentHeader_.time == 1;
         if (!read && !currentHeader_.firstField) {
             // The failed read may have left buffer 1 half written: take the shown field back.
-            std::memcpy(buffer1_.get(), buffer2_.get(), recordLength());
+            std::memcpy(buffer1_.get(), buffer2_.get(), recordCapacity());
             currentHeader_ = partnerHeader_;
             dataChecksum1_ = dataChecksum2_;
             usedLength1_ = usedLength2_;
@@ -257,7 +257,8 @@ const char* CLocalTrackAccessOrlo::statusText() {
 
 bool CLocalTrackAccessOrlo::searchStep() {
     for (int round = 0; round < kSearchRounds; ++round) {
-        const uint32_t sum = static_cast<uint32_t>(searchLower) + static_cast<uint32_t>(searchUpper);
+        const uint32_t sum =
+            static_cast<uint32_t>(searchLower) + static_cast<uint32_t>(searchUpper);
         const auto mid = static_cast<TrackPosition>(sum >> 1);
         currentPosition = mid;
         if (!readPicture(mid, buffer1_.get(), nullptr) ||
@@ -309,8 +310,9 @@ bool CLocalTrackAccessOrlo::beginProcessing() {
 
 void CLocalTrackAccessOrlo::refreshProcessing() {
     currentHeader_.setModified(processor_.hasChanges());
-    const RgbImage output = processor_.output();
+    RgbImage output = processor_.output();
     if (output.pixels != nullptr) {
+        output.formatFlags |= decoded_.formatFlags & RgbImage::FieldPicture;
         shown_ = output;
     }
 }

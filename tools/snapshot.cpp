@@ -1,0 +1,127 @@
+// Renders the information display or an idle-screen preview into a PNG or BMP file, so that
+// a person can look at the pixel fonts and the logo.
+//
+// Usage: vidoria-snapshot info|progress|idle OUTPUT [--language de|en|fr] [--scale N]
+#include "image_file.h"
+
+#include "panel/canvas.h"
+#include "panel/info_display.h"
+#include "platform/resources.h"
+#include "text/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <size_t N> void copyText(char (&field)[N], const char* text) {
+    std::snprintf(field, N, "%s", text);
+}
+
+PictureInfo sampleRecord() {
+    PictureInfo record;
+    record.width = 704;
+    record.height = 576;
+    record.index = 1234;
+    copyText(record.date, "18.12.26");
+    copyText(record.time, "13:45:07");
+    copyText(record.milliseconds, "360");
+    std::snprintf(record.camera, sizeof record.camera, "%s 12", lookupText("camera"));
+    copyText(record.info, "Eingang Nord \xC4u\xDF"
+                          "eres Tor 0123456789");
+    copyText(record.indexText, "1234");
+    copyText(record.marker, "A");
+    record.modified = 1;
+    return record;
+}
+
+// The idle screen's look: a four-corner gradient, the logo laid on it faintly, a status text
+// in white with a black shadow.
+std::vector<uint8_t> renderIdle(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    CCanvas canvas;
+    canvas.createSurface(width, height, width, pixels, 24, 0xFF0000, 0x00FF00, 0x0000FF, false, 0);
+    canvas.gradientRect({0, 0, width - 1, height - 1}, 0x101040, 0x603060, 0xFFF0C0, 0xD0C0FF);
+    CMaskBitmap* logo =
+        canvas.loadMaskBitmap(platform::findBitmap(206), false, CMaskBitmap::Invert, 0, 48);
+    canvas.drawMaskBitmap(logo, (width - canvas.maskWidth(logo)) / 2,
+                          (height - canvas.maskHeight(logo)) / 2, 0xFFFFFF);
+    CPixelFont* font = canvas.loadFont(platform::findFont("arial12"));
+    std::string text = std::string(lookupText("error")) + "\n" + lookupText("cantreadpic");
+    canvas.drawText(font, 12, 12, 0, 0x000000, text);
+    canvas.drawText(font, 10, 10, 0, 0xFFFFFF, text);
+    return pixels;
+}
+
+std::vector<uint8_t> scaled(const std::vector<uint8_t>& pixels, int width, int height, int scale) {
+    std::vector<uint8_t> out(pixels.size() * scale * scale);
+    size_t outRow = static_cast<size_t>(width) * scale * 3;
+    for (int y = 0; y < height * scale; ++y)
+        for (int x = 0; x < width * scale; ++x)
+            std::memcpy(&out[outRow * y + 3 * static_cast<size_t>(x)],
+                        &pixels[(static_cast<size_t>(y / scale) * width + x / scale) * 3], 3);
+    return out;
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s info|progress|idle OUTPUT [--language de|en|fr] [--scale N]\n",
+                 program);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return usage(argv[0]);
+    std::string what = argv[1], output = argv[2];
+    int scale = 1;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        std::string option = argv[i], value = argv[i + 1];
+        if (option == "--language") {
+            const char* locale = value == "de"   ? "de_DE.UTF-8"
+                                 : value == "fr" ? "fr_FR.UTF-8"
+                                                 : "en_US.UTF-8";
+            // The text table chooses its language from the locale on first use.
+            setenv("LC_ALL", locale, 1);
+        } else if (option == "--scale") {
+            scale = std::atoi(value.c_str());
+        } else {
+            return usage(argv[0]);
+        }
+    }
+    if ((argc - 3) % 2 != 0 || scale < 1 || scale > 16)
+        return usage(argv[0]);
+
+    std::vector<uint8_t> pixels;
+    int width = CInfoDisplay::kWidth, height = CInfoDisplay::kHeight;
+    if (what == "info" || what == "progress") {
+        CInfoDisplay display;
+        if (!display.setup()) {
+            std::fprintf(stderr, "vidoria-snapshot: the display fonts are missing\n");
+            return 1;
+        }
+        if (what == "info")
+            display.showPictureInfo(sampleRecord());
+        else
+            display.showProgress(3, 7, lookupText("tip-undoall"));
+        pixels.assign(display.picture().begin(), display.picture().end());
+    } else if (what == "idle") {
+        width = 384;
+        height = 288;
+        pixels = renderIdle(width, height);
+    } else {
+        return usage(argv[0]);
+    }
+    pixels = scaled(pixels, width, height, scale);
+    BgrPicture picture{width * scale, height * scale, static_cast<size_t>(width) * scale * 3,
+                       pixels};
+    if (!writePicture(output, picture)) {
+        std::fprintf(stderr, "vidoria-snapshot: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
