@@ -70,8 +70,8 @@ public:
     // Runs use under the engine lock with the picture that export and print take; false, not
     // calling it, when no picture is shown.
     bool exportSource(const std::function<void(const ExportPicture&)>& use);
-    // Draws the shown picture, or the idle screen, into the video window. Call with the lock
-    // held.
+    // Draws the shown picture, or the idle screen, into the video window, under the lock
+    // (normally already held by the step that calls it).
     void present();
 
     // Processing, zoom and blackbox. Slider positions run from 0 to 1000.
