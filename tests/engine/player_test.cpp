@@ -2,6 +2,7 @@
 #include "engine_fixture.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -231,6 +232,49 @@ TEST_F(EngineTest, SearchLandsOnTheEarliestPictureAtOrAfterTheTarget) {
         EXPECT_EQ(s.index, c.expected) << c.hour << ":" << c.minute << ":" << c.second;
         EXPECT_TRUE(s.hasPicture);
         EXPECT_EQ(posted(UM_SEARCHDONE).size(), 1u);
+    }
+}
+
+TEST_F(EngineTest, SearchEndingOnAnExcludedPictureMovesOnToAnAdmittedOne) {
+    std::vector<TrackPicture> pictures(6);
+    pictures[2].camera = 1;
+    openAndShowFirst(writeTrack(6, pictures));
+    ASSERT_TRUE(player.setCameraMask(1));
+    waitIdle();
+    panel.clearMessages();
+    ASSERT_TRUE(player.searchTime({4, 3, 1999, 5, 0, 15})); // picture 2, which is excluded
+    ASSERT_TRUE(waitForMessage(UM_SEARCHDONE));
+    const PlayerStatus s = waitIdle();
+    EXPECT_EQ(s.index, 3);
+    EXPECT_TRUE(s.hasPicture);
+}
+
+TEST_F(EngineTest, CommandsThatShowThePictureAgainStayOnItAndGoIdle) {
+    openAndShowFirst(writeTrack(5));
+    ASSERT_TRUE(player.gotoPicture(2));
+    waitIdle();
+    struct Case {
+        const char* name;
+        std::function<bool()> command;
+        size_t infos; // picture infos posted until the engine is idle
+    };
+    const Case cases[] = {
+        {"field view", [&] { return player.request(kFieldView); }, 2}, // 13, then 10
+        {"field view back", [&] { return player.request(kFieldView); }, 2},
+        {"scale", [&] { return player.setScale(1); }, 1},               // 10
+        {"full scale", [&] { return player.setScale(0); }, 1},          //
+        {"camera mask", [&] { return player.setCameraMask(0xFF); }, 1}, // 16 (no info), 10
+        {"repaint", [&] { return player.request(kRepaint); }, 1},       // 11
+        {"unknown button", [&] { return player.request(4711); }, 0},    // 0: nothing continues
+    };
+    for (const Case& c : cases) {
+        panel.clearMessages();
+        ASSERT_TRUE(c.command()) << c.name;
+        const PlayerStatus s = waitIdle();
+        EXPECT_EQ(s.index, 2) << c.name;
+        EXPECT_TRUE(s.hasPicture) << c.name;
+        EXPECT_EQ(posted(UM_PICTUREINFO).size(), c.infos) << c.name;
+        EXPECT_TRUE(posted(UM_POSITION).empty()) << c.name;
     }
 }
 
