@@ -323,6 +323,10 @@ TEST_F(EngineTest, ZoomStopsAtTwelveLevelsAndOutAtZero) {
     EXPECT_LE(seen.source.bottom, 32);
     EXPECT_GT(s.zoomOffsetX, 32); // towards the right and the top, where the clicks were
     EXPECT_GT(s.zoomOffsetY, 16);
+    // The window shows only that corner of the picture: blue, top right in the colour bars.
+    const platform::ClientPicture zoomed = video.picture();
+    EXPECT_TRUE(near(zoomed.colourAt(0, 0), 0x0000FF)) << std::hex << zoomed.colourAt(0, 0);
+    EXPECT_TRUE(near(zoomed.colourAt(640, 480), 0x0000FF));
 
     for (int i = 0; i < 13; ++i) {
         ASSERT_TRUE(player.zoomAt(false, 0, 480));
