@@ -337,6 +337,26 @@ TEST_F(EngineTest, ZoomStopsAtTwelveLevelsAndOutAtZero) {
     EXPECT_EQ(s.zoomOffsetY, 0);
 }
 
+TEST_F(EngineTest, ZoomRegionStaysInsideASmallerPicture) {
+    std::vector<TrackPicture> pictures(3);
+    pictures[1].jpeg = solidJpeg(0x808080, 16, 8);
+    openAndShowFirst(writeTrack(3, pictures));
+    video.resizeClient(641, 481);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(player.zoomAt(true, 640, 0)); // top right of the 64 x 32 picture
+    }
+    ASSERT_TRUE(player.request(kStepForward)); // on to the 16 x 8 picture
+    waitIdle();
+    ExportPicture seen;
+    ASSERT_TRUE(player.exportSource([&](const ExportPicture& picture) { seen = picture; }));
+    EXPECT_EQ(seen.header.height, 8);
+    EXPECT_EQ(seen.source.right, 16);
+    EXPECT_EQ(seen.source.bottom, 8);
+    EXPECT_EQ(seen.source.width(), 1);  // 16 / 1.25^12
+    EXPECT_EQ(seen.source.height(), 1); // 8 / 1.25^12 is less than one: one row stays
+    EXPECT_TRUE(near(video.picture().colourAt(320, 240), 0x808080));
+}
+
 TEST_F(EngineTest, AOnePixelClientAreaMakesNoZoomOrBlackboxRequest) {
     openAndShowFirst(writeTrack(3));
     for (auto [width, height] : {std::pair{1, 50}, std::pair{50, 1}, std::pair{0, 0}}) {
