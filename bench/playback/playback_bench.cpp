@@ -89,7 +89,7 @@ void playing(benchmark::State& state) {
     state.counters["pictures/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * (kPictures - 1), benchmark::Counter::kIsRate);
 }
-BENCHMARK(playing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(playing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The reader alone: read, check and decode the same pictures.
 void decodeOnly(benchmark::State& state) {

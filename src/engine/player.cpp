@@ -296,7 +296,8 @@ void CPlayer::act(PlayerCommand& command) {
         settle(reader_.move(1, true), PlayerCode::StepForward);
         break;
     case PlayerCode::LastPicture:
-        settle(reader_.moveTo(reader_.pictureCount() - 1, false), PlayerCode::StepBackward);
+        settle(reader_.moveTo(std::max(reader_.pictureCount() - 1, 0), false),
+               PlayerCode::StepBackward);
         break;
     case PlayerCode::GotoPicture: {
         const int index = command.payload.index;

@@ -59,7 +59,8 @@ public:
     // Queues the command of a panel button (see panel_button); false when the queue is full.
     bool request(int buttonId);
     bool gotoPicture(int index);
-    // Minimum milliseconds per picture while playing; takes effect at the next step.
+    // Minimum milliseconds per picture while playing, limited to 0 ... 1000 so that no step
+    // sleeps long; takes effect at the next step without waiting for the current one.
     void setDelay(int milliseconds);
     // Decoder scale step 0 (full size) to 3 (an eighth); re-reads the current picture.
     bool setScale(int step);
@@ -70,8 +71,8 @@ public:
     // Runs use under the engine lock with the picture that export and print take; false, not
     // calling it, when no picture is shown.
     bool exportSource(const std::function<void(const ExportPicture&)>& use);
-    // Draws the shown picture, or the idle screen, into the video window. Call with the lock
-    // held.
+    // Draws the shown picture, or the idle screen, into the video window, under the lock
+    // (normally already held by the step that calls it).
     void present();
 
     // Processing, zoom and blackbox. Slider positions run from 0 to 1000.
@@ -83,12 +84,15 @@ public:
     bool setFilterStrength(int position);
     int filterStrengthPosition() const;
     int filterStrengthPercent() const;
-    // A click at (pixelX, pixelY) of the video window's client area.
+    // A click at (pixelX, pixelY) of the video window's client area, turned into a position
+    // relative to it. Both are false, queuing nothing, when the client area is less than two
+    // pixels wide or high.
     bool zoomAt(bool zoomIn, int pixelX, int pixelY);
     // A rectangle of the video window's client area, in pixels.
     bool blackbox(const platform::Rect& rectangle);
     // Enters or leaves processing mode, synchronously; false when it cannot be entered.
     bool setProcessing(bool on);
+    // Committed steps, plus one for pending tone or filter changes (which undo drops first).
     int undoSteps();
     void resetAdjustments();
     // Undo progress from image processing: posted to the panel as an UndoNotice.

@@ -232,10 +232,24 @@ double CPlayer::zoomFactor() const {
 platform::Rect CPlayer::visibleRegion(const platform::Rect& whole) const {
     const double factor = zoomFactor();
     platform::Rect region = whole;
-    region.right = static_cast<int32_t>(whole.right / factor) + zoom_.offsetX;
-    region.bottom = static_cast<int32_t>(whole.bottom / factor) + zoom_.offsetY;
+    // At least one pixel of a picture stays visible, however small the picture.
+    const auto visible = [factor](int32_t length) {
+        return std::max(static_cast<int32_t>(length / factor), std::min(length, 1));
+    };
+    region.right = visible(whole.right) + zoom_.offsetX;
+    region.bottom = visible(whole.bottom) + zoom_.offsetY;
     region.left += zoom_.offsetX;
     region.top += zoom_.offsetY;
+    // Offsets set on a larger picture (before a change of scale, say) must not put the region
+    // outside a smaller one: it is moved back inside, keeping its size.
+    if (region.right > whole.right) {
+        region.left -= region.right - whole.right;
+        region.right = whole.right;
+    }
+    if (region.bottom > whole.bottom) {
+        region.top -= region.bottom - whole.bottom;
+        region.bottom = whole.bottom;
+    }
     if (region.left < 0) {
         region.right -= region.left;
         region.left = 0;

@@ -27,6 +27,7 @@ platform::BitmapInfoHeader bitmapHeader(int32_t width, int32_t height) {
 } // namespace
 
 void CPlayer::present() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
     platform::Rect client;
     if (videoWindow_ == nullptr || !videoWindow_->clientRect(client)) {
         return;

@@ -2,6 +2,7 @@
 #include "engine_fixture.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -234,6 +235,49 @@ TEST_F(EngineTest, SearchLandsOnTheEarliestPictureAtOrAfterTheTarget) {
     }
 }
 
+TEST_F(EngineTest, SearchEndingOnAnExcludedPictureMovesOnToAnAdmittedOne) {
+    std::vector<TrackPicture> pictures(6);
+    pictures[2].camera = 1;
+    openAndShowFirst(writeTrack(6, pictures));
+    ASSERT_TRUE(player.setCameraMask(1));
+    waitIdle();
+    panel.clearMessages();
+    ASSERT_TRUE(player.searchTime({4, 3, 1999, 5, 0, 15})); // picture 2, which is excluded
+    ASSERT_TRUE(waitForMessage(UM_SEARCHDONE));
+    const PlayerStatus s = waitIdle();
+    EXPECT_EQ(s.index, 3);
+    EXPECT_TRUE(s.hasPicture);
+}
+
+TEST_F(EngineTest, CommandsThatShowThePictureAgainStayOnItAndGoIdle) {
+    openAndShowFirst(writeTrack(5));
+    ASSERT_TRUE(player.gotoPicture(2));
+    waitIdle();
+    struct Case {
+        const char* name;
+        std::function<bool()> command;
+        size_t infos; // picture infos posted until the engine is idle
+    };
+    const Case cases[] = {
+        {"field view", [&] { return player.request(kFieldView); }, 2}, // 13, then 10
+        {"field view back", [&] { return player.request(kFieldView); }, 2},
+        {"scale", [&] { return player.setScale(1); }, 1},               // 10
+        {"full scale", [&] { return player.setScale(0); }, 1},          //
+        {"camera mask", [&] { return player.setCameraMask(0xFF); }, 1}, // 16 (no info), 10
+        {"repaint", [&] { return player.request(kRepaint); }, 1},       // 11
+        {"unknown button", [&] { return player.request(4711); }, 0},    // 0: nothing continues
+    };
+    for (const Case& c : cases) {
+        panel.clearMessages();
+        ASSERT_TRUE(c.command()) << c.name;
+        const PlayerStatus s = waitIdle();
+        EXPECT_EQ(s.index, 2) << c.name;
+        EXPECT_TRUE(s.hasPicture) << c.name;
+        EXPECT_EQ(posted(UM_PICTUREINFO).size(), c.infos) << c.name;
+        EXPECT_TRUE(posted(UM_POSITION).empty()) << c.name;
+    }
+}
+
 TEST_F(EngineTest, ExportSourceHandsThePictureAndTheZoomedRegionUnderTheLock) {
     EXPECT_FALSE(player.exportSource([](const ExportPicture&) { FAIL(); }));
     openAndShowFirst(writeTrack(3));
@@ -279,6 +323,10 @@ TEST_F(EngineTest, ZoomStopsAtTwelveLevelsAndOutAtZero) {
     EXPECT_LE(seen.source.bottom, 32);
     EXPECT_GT(s.zoomOffsetX, 32); // towards the right and the top, where the clicks were
     EXPECT_GT(s.zoomOffsetY, 16);
+    // The window shows only that corner of the picture: blue, top right in the colour bars.
+    const platform::ClientPicture zoomed = video.picture();
+    EXPECT_TRUE(near(zoomed.colourAt(0, 0), 0x0000FF)) << std::hex << zoomed.colourAt(0, 0);
+    EXPECT_TRUE(near(zoomed.colourAt(640, 480), 0x0000FF));
 
     for (int i = 0; i < 13; ++i) {
         ASSERT_TRUE(player.zoomAt(false, 0, 480));
@@ -287,6 +335,26 @@ TEST_F(EngineTest, ZoomStopsAtTwelveLevelsAndOutAtZero) {
     EXPECT_EQ(s.zoomLevel, 0);
     EXPECT_EQ(s.zoomOffsetX, 0);
     EXPECT_EQ(s.zoomOffsetY, 0);
+}
+
+TEST_F(EngineTest, ZoomRegionStaysInsideASmallerPicture) {
+    std::vector<TrackPicture> pictures(3);
+    pictures[1].jpeg = solidJpeg(0x808080, 16, 8);
+    openAndShowFirst(writeTrack(3, pictures));
+    video.resizeClient(641, 481);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(player.zoomAt(true, 640, 0)); // top right of the 64 x 32 picture
+    }
+    ASSERT_TRUE(player.request(kStepForward)); // on to the 16 x 8 picture
+    waitIdle();
+    ExportPicture seen;
+    ASSERT_TRUE(player.exportSource([&](const ExportPicture& picture) { seen = picture; }));
+    EXPECT_EQ(seen.header.height, 8);
+    EXPECT_EQ(seen.source.right, 16);
+    EXPECT_EQ(seen.source.bottom, 8);
+    EXPECT_EQ(seen.source.width(), 1);  // 16 / 1.25^12
+    EXPECT_EQ(seen.source.height(), 1); // 8 / 1.25^12 is less than one: one row stays
+    EXPECT_TRUE(near(video.picture().colourAt(320, 240), 0x808080));
 }
 
 TEST_F(EngineTest, AOnePixelClientAreaMakesNoZoomOrBlackboxRequest) {
