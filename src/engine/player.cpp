@@ -351,6 +351,7 @@ void CPlayer::searchStep(PlayerCommand& command) {
         reader_.searchLower = 0;
         reader_.searchUpper =
             reader_.isOpen() ? static_cast<TrackPosition>(reader_.last() - reader_.first()) : 0;
+        reader_.clearPicturePresent();
         command.code = PlayerCode::SearchRunning;
     }
     continuing_ = commandOf(PlayerCode::SearchRunning);

@@ -67,6 +67,8 @@ public:
     bool moveTo(TrackPosition position, bool forward);
     bool decodeCurrent(bool pair);
     bool hasPicture() const;
+    // The playback engine starts a search without a shown picture.
+    void clearPicturePresent() { picturePresent_ = false; }
     const PictureInfo& fillPictureInfo();
     // The text for the idle screen, or null when there is nothing to say.
     const char* statusText();

@@ -164,6 +164,7 @@ bool CLocalTrackAccessOrlo::step(int delta) {
         platform::sleepMs(static_cast<int>(minimumTimePerPicture - elapsed));
     }
     picturePresent_ = true;
+    lastMoveFiltered = false;
     return true;
 }
 
