@@ -46,8 +46,8 @@ size_t BinaryFile::read(void* buffer, size_t length) {
     size_t done = 0;
     auto* out = static_cast<char*>(buffer);
     while (done < length) {
-        const ssize_t got = pread(descriptor_, out + done, length - done,
-                                  static_cast<off_t>(position_ + done));
+        const ssize_t got =
+            pread(descriptor_, out + done, length - done, static_cast<off_t>(position_ + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
