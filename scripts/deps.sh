@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config tzdata
     libjpeg62-turbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format
 )
 if [ "${1:-}" = "--tools" ]; then
     # The resource generators in tools/ also need FreeType and the Liberation fonts.
