@@ -26,7 +26,7 @@ PictureInfo sampleRecord(Language language) {
     record.width = 704;
     record.height = 576;
     record.index = 1234;
-    copyText(record.date, "18.12.26");
+    copyText(record.date, "18.12.2026");
     copyText(record.time, "13:45:07");
     copyText(record.milliseconds, "360");
     std::snprintf(record.camera, sizeof record.camera, "%s 12", lookupTextIn("camera", language));
