@@ -21,22 +21,28 @@ struct Record {
     int32_t lengthWord;
 };
 
-// Frames are one second apart from 15.07.2005 08:00:00 on.
-TypedHeaderSpec typedSpec(int frame, int camera, VideoStandard standard) {
-    TypedHeaderSpec spec;
-    spec.type = headerType(standard);
+// Frames are one second apart from 15.07.2005 08:00:00 on; both header specs have the same
+// time, number and camera fields.
+template <typename HeaderSpec> void stampFrame(HeaderSpec& spec, int frame, int camera) {
+    const int seconds = 8 * 3600 + frame;
     spec.year = 2005;
     spec.month = 7;
-    spec.day = 15;
-    spec.hour = 8 + frame / 3600;
-    spec.minute = frame / 60 % 60;
-    spec.second = frame % 60;
+    spec.day = 15 + seconds / 86400;
+    spec.hour = seconds / 3600 % 24;
+    spec.minute = seconds / 60 % 60;
+    spec.second = seconds % 60;
     spec.pictureNumber = static_cast<uint32_t>(frame + 1);
     spec.firstPictureNumber = 1;
     spec.lastPictureNumber = 0x7FFFFFFF;
     spec.camera = static_cast<uint8_t>(camera);
-    spec.cameraName = "Camera " + std::to_string(camera + 1);
     spec.serialNumber = "ORL-20050715";
+}
+
+TypedHeaderSpec typedSpec(int frame, int camera, VideoStandard standard) {
+    TypedHeaderSpec spec;
+    stampFrame(spec, frame, camera);
+    spec.type = headerType(standard);
+    spec.cameraName = "Camera " + std::to_string(camera + 1);
     spec.infoText = "Synthetic scene, frame " + std::to_string(frame + 1);
     spec.width = 720;
     spec.height = static_cast<uint16_t>(frameHeight(standard));
@@ -66,17 +72,7 @@ void addFrame(std::vector<Record>& records, int frame, int camera, VideoStandard
 void addJpeg(std::vector<Record>& records, int frame, int camera) {
     const SceneFrame scene = renderScene(frame * 5, 720, 288);
     EarlyHeaderSpec spec;
-    spec.year = 2005;
-    spec.month = 7;
-    spec.day = 15;
-    spec.hour = 8 + frame / 3600;
-    spec.minute = frame / 60 % 60;
-    spec.second = frame % 60;
-    spec.camera = static_cast<uint8_t>(camera);
-    spec.pictureNumber = static_cast<uint32_t>(frame + 1);
-    spec.firstPictureNumber = 1;
-    spec.lastPictureNumber = 0x7FFFFFFF;
-    spec.serialNumber = "ORL-20050715";
+    stampFrame(spec, frame, camera);
     spec.infoText = "JPEG picture " + std::to_string(frame + 1);
     Bytes jpeg = encodeJpeg(scene.rgb, scene.width, scene.height, 85);
     records.push_back({earlyHeader(spec), jpeg, static_cast<int32_t>(jpeg.size())});

@@ -28,6 +28,8 @@ bool takeFlag(Arguments& args, const std::string& flag);
 bool takeOption(Arguments& args, const std::string& option, std::string& value);
 // A whole decimal or (with base 16) hexadecimal number within the limits.
 bool parseNumber(const std::string& text, int base, int64_t low, int64_t high, int64_t& value);
+// With --help among the arguments, prints the usage to stdout and returns true.
+bool printHelp(Arguments& args, const char* usage);
 // Rejects options that no subcommand understood.
 bool noUnknownOptions(const Arguments& args, const char* usage);
 

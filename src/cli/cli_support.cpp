@@ -89,6 +89,14 @@ bool parseNumber(const std::string& text, int base, int64_t low, int64_t high, i
     return true;
 }
 
+bool printHelp(Arguments& args, const char* usage) {
+    if (!takeFlag(args, "--help")) {
+        return false;
+    }
+    std::fputs(usage, stdout);
+    return true;
+}
+
 bool noUnknownOptions(const Arguments& args, const char* usage) {
     for (const std::string& arg : args) {
         if (arg.size() > 1 && arg[0] == '-') {

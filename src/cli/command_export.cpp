@@ -89,8 +89,7 @@ bool exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position, const
 } // namespace
 
 int runExport(Arguments args) {
-    if (takeFlag(args, "--help")) {
-        std::fputs(kExportUsage, stdout);
+    if (printHelp(args, kExportUsage)) {
         return kExitOk;
     }
     ViewOptions options;
@@ -119,8 +118,7 @@ int runExport(Arguments args) {
 }
 
 int runExportAll(Arguments args) {
-    if (takeFlag(args, "--help")) {
-        std::fputs(kExportAllUsage, stdout);
+    if (printHelp(args, kExportAllUsage)) {
         return kExitOk;
     }
     ViewOptions options;

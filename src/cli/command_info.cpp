@@ -36,8 +36,7 @@ constexpr const char* kInfoUsage =
 } // namespace
 
 int runInfo(Arguments args) {
-    if (takeFlag(args, "--help")) {
-        std::fputs(kInfoUsage, stdout);
+    if (printHelp(args, kInfoUsage)) {
         return kExitOk;
     }
     const bool json = takeFlag(args, "--json");

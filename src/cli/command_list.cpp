@@ -58,8 +58,7 @@ void printText(const PictureInspection& p) {
 } // namespace
 
 int runList(Arguments args) {
-    if (takeFlag(args, "--help")) {
-        std::fputs(kListUsage, stdout);
+    if (printHelp(args, kListUsage)) {
         return kExitOk;
     }
     const bool json = takeFlag(args, "--json");

@@ -22,8 +22,7 @@ constexpr const char* kMkTrackUsage =
 } // namespace
 
 int runMkTrack(Arguments args) {
-    if (takeFlag(args, "--help")) {
-        std::fputs(kMkTrackUsage, stdout);
+    if (printHelp(args, kMkTrackUsage)) {
         return kExitOk;
     }
     testkit::DemoTrackSpec spec;

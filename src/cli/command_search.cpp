@@ -33,8 +33,7 @@ bool parseLocalTime(const std::string& text, TimeStamp& target) {
 } // namespace
 
 int runSearch(Arguments args) {
-    if (takeFlag(args, "--help")) {
-        std::fputs(kSearchUsage, stdout);
+    if (printHelp(args, kSearchUsage)) {
         return kExitOk;
     }
     std::string at;

@@ -16,8 +16,7 @@ constexpr const char* kVerifyUsage =
 } // namespace
 
 int runVerify(Arguments args) {
-    if (takeFlag(args, "--help")) {
-        std::fputs(kVerifyUsage, stdout);
+    if (printHelp(args, kVerifyUsage)) {
         return kExitOk;
     }
     const bool json = takeFlag(args, "--json");

@@ -108,7 +108,7 @@ bool CLocalTrackAccessOrlo::open(const std::string& path) {
     singlePicture_ = layout_.form == TrackForm::SinglePicture;
     // A single picture's record becomes F + 4 bytes when rearranged; buffer 1 holds two
     // records of either kind for a field pair.
-    const uint64_t record = singlePicture_ ? layout_.slotSize + 4 : layout_.slotSize;
+    const uint64_t record = recordCapacity();
     buffer1_.reset(new (std::nothrow) uint8_t[record * 2]);
     buffer2_.reset(new (std::nothrow) uint8_t[record]);
     if (!buffer1_ || !buffer2_) {
@@ -184,9 +184,10 @@ bool CLocalTrackAccessOrlo::readPicture(TrackPosition position, uint8_t* buffer,
 
 bool CLocalTrackAccessOrlo::readHeaderInto(TrackPosition position, uint8_t* buffer,
                                            PictureHeader& header) {
-    if (!readPicture(position, buffer, nullptr)) {
-        return false;
-    }
+    return readPicture(position, buffer, nullptr) && parseHeader(buffer, header);
+}
+
+bool CLocalTrackAccessOrlo::parseHeader(const uint8_t* buffer, PictureHeader& header) {
     if (header.parse(buffer, kPictureHeaderBytes) != kHeaderOk) {
         report("%s", lookupText("cantreadpic"));
         failMove();

@@ -119,6 +119,8 @@ private:
     void failMove();
     bool failOpen(const char* key);
     bool readHeaderInto(TrackPosition position, uint8_t* buffer, PictureHeader& header);
+    // Parses a record's header; a header that does not parse reports "cantreadpic".
+    bool parseHeader(const uint8_t* buffer, PictureHeader& header);
 
     char messageText_[512] = {};
     platform::BinaryFile file_;

@@ -114,21 +114,15 @@ bool CLocalTrackAccessOrlo::step(int delta) {
         failMove();
         return false;
     }
-    if (currentHeader_.parse(buffer1_.get(), kPictureHeaderBytes) != kHeaderOk) {
-        report("%s", lookupText("cantreadpic"));
-        failMove();
+    if (!parseHeader(buffer1_.get(), currentHeader_)) {
         return false;
     }
     bool pair = false;
     if (fieldPairing && currentHeader_.fieldPicture) {
         bool read = false;
-        PictureHeader* partner = nullptr;
         if (currentHeader_.firstField) {
             read = readPicture(i + 1, buffer2_.get(), &dataChecksum2_);
-            partner = &partnerHeader_;
-            if (read && partner->parse(buffer2_.get(), kPictureHeaderBytes) != kHeaderOk) {
-                report("%s", lookupText("cantreadpic"));
-                failMove();
+            if (read && !parseHeader(buffer2_.get(), partnerHeader_)) {
                 return false;
             }
         } else {
@@ -138,10 +132,7 @@ bool CLocalTrackAccessOrlo::step(int delta) {
             dataChecksum2_ = dataChecksum1_;
             usedLength2_ = usedLength1_;
             read = readPicture(i > 0 ? i - 1 : 0, buffer1_.get(), &dataChecksum1_);
-            partner = &currentHeader_;
-            if (read && partner->parse(buffer1_.get(), kPictureHeaderBytes) != kHeaderOk) {
-                report("%s", lookupText("cantreadpic"));
-                failMove();
+            if (read && !parseHeader(buffer1_.get(), currentHeader_)) {
                 return false;
             }
         }
