@@ -4,7 +4,7 @@
 // Usage: vidoria-snapshot info|progress|idle|fonts OUTPUT [--language de|en|fr] [--scale N]
 #include "image_file.h"
 
-#include "panel/canvas.h"
+#include "canvas/canvas.h"
 #include "panel/info_display.h"
 #include "platform/resources.h"
 #include "text/text.h"

@@ -1,8 +1,8 @@
 // Feeds any bytes to the pixel font and mask bitmap readers and draws what they accept onto a
 // small surface, so that every glyph record and bitmap row is used. The first byte chooses:
 // bit 0 font or bitmap, bit 1 file header, bits 2-4 the mask options.
+#include "canvas/canvas.h"
 #include "fuzz_target.h"
-#include "panel/canvas.h"
 
 #include <cstdint>
 #include <span>

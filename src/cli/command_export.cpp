@@ -1,8 +1,8 @@
 // vidoria-cli export and export-all: pictures as the viewer shows them, written as BMP or JPEG.
 #include "cli/cli.h"
 
-#include "app/export_files.h"
 #include "decode/field_codec_core.h"
+#include "export/export_files.h"
 #include "track/local_track_access.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // vidoria-cli: inspect, verify, search and export Orlo tracks from the command line.
-#include "app/debug_log.h"
 #include "cli/cli.h"
+#include "runtime/debug_log.h"
 
 #include <cstdio>
 #include <cstring>

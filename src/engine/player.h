@@ -5,11 +5,11 @@
 // panel only as posted messages.
 #pragma once
 
-#include "app/worker_thread.h"
+#include "canvas/canvas.h"
 #include "engine/player_command.h"
 #include "imaging/undo_progress.h"
-#include "panel/canvas.h"
 #include "platform/window.h"
+#include "runtime/worker_thread.h"
 #include "track/local_track_access.h"
 
 #include <array>

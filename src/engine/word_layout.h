@@ -2,7 +2,7 @@
 // wrapped before the right margin, a line feed starting a new line.
 #pragma once
 
-#include "panel/canvas.h"
+#include "canvas/canvas.h"
 
 #include <functional>
 #include <string_view>

@@ -4,9 +4,9 @@
 // it shows changes.
 #pragma once
 
-#include "panel/canvas.h"
+#include "base/picture_info.h"
+#include "canvas/canvas.h"
 #include "text/text.h"
-#include "track/picture_info.h"
 
 #include <array>
 #include <cstdint>

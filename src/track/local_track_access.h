@@ -5,6 +5,7 @@
 // holds its lock around every call.
 #pragma once
 
+#include "base/picture_info.h"
 #include "base/rgb_image.h"
 #include "base/time_stamp.h"
 #include "decode/decode_pipeline.h"
@@ -13,7 +14,6 @@
 #include "header/picture_header.h"
 #include "imaging/image_processor.h"
 #include "platform/binary_file.h"
-#include "track/picture_info.h"
 #include "track/track_format.h"
 
 #include <array>

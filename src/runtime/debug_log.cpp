@@ -1,4 +1,4 @@
-#include "app/debug_log.h"
+#include "runtime/debug_log.h"
 
 #include "base/time_stamp.h"
 

@@ -1,5 +1,5 @@
-#include "panel/canvas.h"
-#include "panel/mask_bitmap.h"
+#include "canvas/canvas.h"
+#include "canvas/mask_bitmap.h"
 
 #include "surface_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/export_files.h"
+#include "export/export_files.h"
 
 #include "base/bytes.h"
 #include "decode/jpeg_memory.h"

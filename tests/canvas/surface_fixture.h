@@ -1,7 +1,7 @@
 // A canvas over its own pixel block, with access to pixels as 0xRRGGBB values.
 #pragma once
 
-#include "panel/canvas.h"
+#include "canvas/canvas.h"
 
 #include <cstdint>
 #include <vector>

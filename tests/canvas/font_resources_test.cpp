@@ -1,5 +1,5 @@
-#include "panel/canvas.h"
-#include "panel/pixel_font.h"
+#include "canvas/canvas.h"
+#include "canvas/pixel_font.h"
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "panel/canvas.h"
+#include "canvas/canvas.h"
 
 #include "font_fixture.h"
 #include "platform/resources.h"

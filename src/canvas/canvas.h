@@ -4,8 +4,8 @@
 // or mask that this canvas does not own draws nothing and measures nothing.
 #pragma once
 
-#include "panel/mask_bitmap.h"
-#include "panel/pixel_font.h"
+#include "canvas/mask_bitmap.h"
+#include "canvas/pixel_font.h"
 
 #include <cstdint>
 #include <memory>

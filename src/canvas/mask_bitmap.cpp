@@ -1,4 +1,4 @@
-#include "panel/mask_bitmap.h"
+#include "canvas/mask_bitmap.h"
 
 #include "base/bytes.h"
 

@@ -1,4 +1,4 @@
-#include "panel/canvas.h"
+#include "canvas/canvas.h"
 
 #include <algorithm>
 #include <limits>

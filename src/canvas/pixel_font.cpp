@@ -1,4 +1,4 @@
-#include "panel/pixel_font.h"
+#include "canvas/pixel_font.h"
 
 #include "base/bytes.h"
 

@@ -1,4 +1,4 @@
-#include "app/worker_thread.h"
+#include "runtime/worker_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // (the normal case) it keeps nothing.
 #pragma once
 
-#include "app/worker_thread.h"
 #include "base/log.h"
+#include "runtime/worker_thread.h"
 
 #include <cstdint>
 #include <cstdio>
