@@ -220,9 +220,9 @@ TrackPosition CPlayer::currentIndex() const {
     return reader_.isOpen() && index >= 0 && index < reader_.pictureCount() ? index : 0;
 }
 
-void CPlayer::post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+void CPlayer::post(uint32_t message, uintptr_t wParam, intptr_t lParam, std::any payload) {
     if (panelWindow_ != nullptr) {
-        panelWindow_->post(message, wParam, lParam);
+        panelWindow_->post({message, wParam, lParam, std::move(payload)});
     }
 }
 
@@ -245,8 +245,8 @@ void CPlayer::runStep() {
     const PlayerCode code = command.code;
     if (code != PlayerCode::Nothing && code != PlayerCode::SearchRunning &&
         code != PlayerCode::SetCameraMask) {
-        const PictureInfo& info = reader_.fillPictureInfo();
-        post(UM_PICTUREINFO, 0, reinterpret_cast<intptr_t>(&info));
+        // A copy travels with the message: the ring entry is rewritten by later steps.
+        post(UM_PICTUREINFO, 0, 0, reader_.fillPictureInfo());
     }
     if (continuing_.code != PlayerCode::ShowAgain && reader_.endReached) {
         // The end is reported once; the reader sets the flag again at the next end.

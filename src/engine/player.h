@@ -12,6 +12,7 @@
 #include "runtime/worker_thread.h"
 #include "track/local_track_access.h"
 
+#include <any>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -121,7 +122,7 @@ private:
     void blackboxStep(const float (&box)[4]);
     void resizeToPicture();
     TrackPosition currentIndex() const;
-    void post(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void post(uint32_t message, uintptr_t wParam, intptr_t lParam, std::any payload = {});
     double zoomFactor() const;
     platform::Rect visibleRegion(const platform::Rect& whole) const;
     void drawIdleScreen(platform::DrawingContext& context, const platform::Rect& client);
@@ -151,6 +152,4 @@ private:
     std::atomic<int> filterKind_{5};
     // Handed to the reader at the start of each step, so setting it never waits for a step.
     std::atomic<int> delay_{0};
-
-    UndoNotice undoNotice_;
 };

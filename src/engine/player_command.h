@@ -74,7 +74,8 @@ struct UndoNotice {
 };
 
 // Messages posted to the panel window.
-inline constexpr uint32_t UM_PICTUREINFO = 0x401; // wParam 0: PictureInfo*, 1: UndoNotice*
+inline constexpr uint32_t UM_PICTUREINFO =
+    0x401; // payload: PictureInfo (wParam 0) or UndoNotice (wParam 1)
 inline constexpr uint32_t UM_BOUNDARY = 0x403;
 inline constexpr uint32_t UM_POSITION = 0x404; // lParam: the current picture index
 inline constexpr uint32_t UM_SEARCHDONE = 0x405;

@@ -171,10 +171,11 @@ void CPlayer::resetAdjustments() {
 }
 
 void CPlayer::progress(int current, int total) {
-    undoNotice_.current = current;
-    undoNotice_.total = total;
-    std::snprintf(undoNotice_.text, sizeof undoNotice_.text, "%s", lookupText("gfx-undo"));
-    post(UM_PICTUREINFO, 1, reinterpret_cast<intptr_t>(&undoNotice_));
+    UndoNotice notice;
+    notice.current = current;
+    notice.total = total;
+    std::snprintf(notice.text, sizeof notice.text, "%s", lookupText("gfx-undo"));
+    post(UM_PICTUREINFO, 1, 0, notice);
 }
 
 void CPlayer::actOnProcessing(const PlayerCommand& command) {

@@ -59,13 +59,13 @@ void RecordingWindow::setPostObserver(std::function<void(const PostedMessage&)> 
     observer_ = std::move(observer);
 }
 
-void RecordingWindow::post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+void RecordingWindow::post(PostedMessage message) {
     if (observer_) {
-        observer_({message, wParam, lParam});
+        observer_(message);
     }
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        messages_.push_back({message, wParam, lParam});
+        messages_.push_back(std::move(message));
     }
     posted_.notify_all();
 }

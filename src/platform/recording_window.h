@@ -13,12 +13,6 @@
 
 namespace platform {
 
-struct PostedMessage {
-    uint32_t message = 0;
-    uintptr_t wParam = 0;
-    intptr_t lParam = 0;
-};
-
 // The client area's pixels: blue, green, red, top row first, rows packed.
 struct ClientPicture {
     int32_t width = 0;
@@ -34,12 +28,12 @@ public:
     RecordingWindow(int32_t width, int32_t height);
 
     bool clientRect(Rect& rect) override;
-    void post(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void post(PostedMessage message) override;
     std::unique_ptr<DrawingContext> drawingContext() override;
     bool resizeClient(int32_t width, int32_t height) override;
 
-    // Called on the posting thread for every message before it is kept, so that a test can
-    // copy what a message points at while it is still current. Set it before anything posts.
+    // Called on the posting thread for every message before it is kept. Set it before
+    // anything posts.
     void setPostObserver(std::function<void(const PostedMessage&)> observer);
 
     std::vector<PostedMessage> messages() const;

@@ -3,6 +3,7 @@
 // 24-bit device-independent bitmap onto the client area, and resizing the client area.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <memory>
 
@@ -51,6 +52,15 @@ struct StretchArea {
     int32_t height = 0;
 };
 
+// A message posted to a window. The payload is a value owned by the message, so a consumer that
+// handles the message late still sees exactly what it was posted with.
+struct PostedMessage {
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    std::any payload;
+};
+
 class DrawingContext {
 public:
     virtual ~DrawingContext() = default;
@@ -69,8 +79,9 @@ public:
     virtual ~Window() = default;
     // The client rectangle (left and top 0); false when the window cannot tell.
     virtual bool clientRect(Rect& rect) = 0;
-    // Thread-safe; the message is delivered later on the user-interface thread.
-    virtual void post(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+    // Thread-safe and never blocks; the message is delivered later on the user-interface
+    // thread.
+    virtual void post(PostedMessage message) = 0;
     // A drawing context for the client area, released by destroying it; none on failure.
     virtual std::unique_ptr<DrawingContext> drawingContext() = 0;
     // Makes the client area exactly width x height, keeping the window's position and

@@ -1,6 +1,7 @@
 #include "engine/gradient.h"
 #include "engine_fixture.h"
 
+#include <any>
 #include <cstdlib>
 #include <functional>
 
@@ -43,7 +44,7 @@ TEST_F(EngineTest, PlaysToTheEndThenReportsTheBoundaryAndIdles) {
     ASSERT_EQ(all.size(), 10u);
     EXPECT_EQ(all[0].message, UM_PICTUREINFO);
     EXPECT_EQ(all[0].wParam, 0u);
-    EXPECT_NE(all[0].lParam, 0);
+    EXPECT_NE(std::any_cast<PictureInfo>(&all[0].payload), nullptr);
     EXPECT_EQ(all[1].message, UM_POSITION);
     EXPECT_EQ(all[8].message, UM_PICTUREINFO);
     EXPECT_EQ(all[9].message, UM_BOUNDARY);

@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 #include "text/text.h"
 
+#include <any>
 #include <cstring>
 #include <mutex>
 
@@ -98,11 +99,10 @@ TEST_F(EngineTest, UndoReplaysTheRemainingStepsWithProgressThenResets) {
     std::string text;
     panel.setPostObserver([&](const platform::PostedMessage& m) {
         if (m.message == UM_PICTUREINFO && m.wParam == 1) {
-            // Copied while the notice is current, as the panel does when it handles it.
-            const auto* notice = reinterpret_cast<const UndoNotice*>(m.lParam);
+            const auto& notice = std::any_cast<const UndoNotice&>(m.payload);
             std::lock_guard<std::mutex> guard(mutex);
-            notices.push_back({notice->current, notice->total});
-            text = notice->text;
+            notices.push_back({notice.current, notice.total});
+            text = notice.text;
         }
     });
     openAndShowFirst(writeTrack(3));
