@@ -46,12 +46,24 @@ Shape mirrored(Shape shape) {
 Shape first() {
     return unite({rect(7.6, 8.8, 9.6, 19.2), triangle(9.9, 14.6, 5.2), triangle(14.4, 19.4, 5.2)});
 }
-Shape back() { return triangle(8.6, 17.4, 5.8); }
-Shape stepBack() { return unite({triangle(8.4, 15.6, 5.2), rect(17.2, 8.8, 19.6, 19.2)}); }
-Shape stop() { return roundedRect(9.4, 9.4, 18.6, 18.6, 1.4); }
-Shape stepForward() { return mirrored(stepBack()); }
-Shape play() { return mirrored(back()); }
-Shape last() { return mirrored(first()); }
+Shape back() {
+    return triangle(8.6, 17.4, 5.8);
+}
+Shape stepBack() {
+    return unite({triangle(8.4, 15.6, 5.2), rect(17.2, 8.8, 19.6, 19.2)});
+}
+Shape stop() {
+    return roundedRect(9.4, 9.4, 18.6, 18.6, 1.4);
+}
+Shape stepForward() {
+    return mirrored(stepBack());
+}
+Shape play() {
+    return mirrored(back());
+}
+Shape last() {
+    return mirrored(first());
+}
 
 Shape magnifier(double cx, double cy) {
     return unite({ring(cx, cy, 3.5, 5.3), stroke(cx + 4.1, cy + 4.1, cx + 7.6, cy + 7.6, 2.6)});
@@ -65,14 +77,15 @@ Shape search() {
 
 // A funnel over a camera lens dot: the camera filter.
 Shape cameraFilter() {
-    Shape funnel = polygon({{6.8, 8.4}, {21.2, 8.4}, {15.6, 14.2}, {15.6, 20.2}, {12.4, 18.6},
-                            {12.4, 14.2}});
+    Shape funnel =
+        polygon({{6.8, 8.4}, {21.2, 8.4}, {15.6, 14.2}, {15.6, 20.2}, {12.4, 18.6}, {12.4, 14.2}});
     return subtract(funnel, circle(14, 11.0, 1.3));
 }
 
 // A frame of interlaced lines: field or frame view.
 Shape fieldFrame() {
-    Shape frame = subtract(roundedRect(6.6, 8.2, 21.4, 19.8, 1.8), roundedRect(8, 9.6, 20, 18.4, 0.8));
+    Shape frame =
+        subtract(roundedRect(6.6, 8.2, 21.4, 19.8, 1.8), roundedRect(8, 9.6, 20, 18.4, 0.8));
     return unite({frame, rect(9.6, 11.2, 18.4, 12.4), rect(9.6, 13.4, 18.4, 14.6),
                   rect(9.6, 15.6, 18.4, 16.8)});
 }
@@ -82,7 +95,8 @@ Shape digitOne(double x) {
 }
 
 Shape oneToOne() {
-    return unite({digitOne(9.6), digitOne(19.4), circle(14.2, 11.6, 1.15), circle(14.2, 16.6, 1.15)});
+    return unite(
+        {digitOne(9.6), digitOne(19.4), circle(14.2, 11.6, 1.15), circle(14.2, 16.6, 1.15)});
 }
 
 // A landscape picture: a frame with hills and a sun.
@@ -109,26 +123,30 @@ Shape sparkle(double cx, double cy, double radius) {
     return polygon(points);
 }
 
-Shape pictureAlone() { return picture(6.4, 8.4, 21.6, 19.6); }
+Shape pictureAlone() {
+    return picture(6.4, 8.4, 21.6, 19.6);
+}
 
 // The picture with a sparkle: enter processing.
 Shape processing() {
-    return unite({subtract(picture(5.8, 9.6, 19.6, 20.2), circle(19.8, 8.6, 5.2)),
-                  sparkle(19.8, 8.6, 4.4)});
+    return unite(
+        {subtract(picture(5.8, 9.6, 19.6, 20.2), circle(19.8, 8.6, 5.2)), sparkle(19.8, 8.6, 4.4)});
 }
 
 // The picture with an arrow leaving it: export.
 Shape exportPicture() {
-    Shape arrow = unite({stroke(14.4, 13.8, 19.2, 9.0, 1.9), arrowHead(19.0, 9.2, 1, -1, 3.6, 3.0)});
-    Shape clearance = unite({stroke(14.4, 13.8, 19.2, 9.0, 4.6), arrowHead(19.0, 9.2, 1, -1, 5.6, 5.2)});
+    Shape arrow =
+        unite({stroke(14.4, 13.8, 19.2, 9.0, 1.9), arrowHead(19.0, 9.2, 1, -1, 3.6, 3.0)});
+    Shape clearance =
+        unite({stroke(14.4, 13.8, 19.2, 9.0, 4.6), arrowHead(19.0, 9.2, 1, -1, 5.6, 5.2)});
     return unite({subtract(picture(5.8, 9.6, 19.6, 20.2), clearance), arrow});
 }
 
 Shape print() {
     Shape body = subtract(roundedRect(5.8, 11.0, 22.2, 18.6, 2.0), rect(8.6, 15.6, 19.4, 19.0));
     Shape paperIn = rect(9.4, 6.6, 18.6, 10.2);
-    Shape paperOut = subtract(rect(9.6, 16.4, 18.4, 21.8), unite({rect(11, 18.0, 17, 18.7),
-                                                                rect(11, 19.8, 15.5, 20.5)}));
+    Shape paperOut = subtract(rect(9.6, 16.4, 18.4, 21.8),
+                              unite({rect(11, 18.0, 17, 18.7), rect(11, 19.8, 15.5, 20.5)}));
     return unite({body, paperIn, paperOut, circle(19.6, 13.1, 0.8)});
 }
 
@@ -168,7 +186,9 @@ Shape grey() {
                   intersect(circle(14, 14, 5.4), [](double x, double) { return x <= 14; })});
 }
 
-Shape apply() { return polyline({{8.2, 14.4}, {12.2, 18.4}, {20.0, 9.6}}, 2.5); }
+Shape apply() {
+    return polyline({{8.2, 14.4}, {12.2, 18.4}, {20.0, 9.6}}, 2.5);
+}
 
 // A curved arrow turning back to the left.
 Shape undoArrow(double cx) {
@@ -179,10 +199,14 @@ Shape undoArrow(double cx) {
                   arrowHead(ex, ey, std::sin(a0), -std::cos(a0), 3.6, 3.4)});
 }
 
-Shape undo() { return undoArrow(14.8); }
+Shape undo() {
+    return undoArrow(14.8);
+}
 
 // The arrow back to a bar: taking back every step.
-Shape undoAll() { return unite({undoArrow(16.4), rect(6.4, 8.6, 8.4, 19.4)}); }
+Shape undoAll() {
+    return unite({undoArrow(16.4), rect(6.4, 8.6, 8.4, 19.4)});
+}
 
 // Corner marks around a black block: the blackbox tool.
 Shape blackbox() {
@@ -212,16 +236,16 @@ struct FaceStyle {
 FaceStyle styleOf(Form form) {
     switch (form) {
     case Form::Pushed:
-        return {rgb(0x15181D), rgb(0x8C95A3), rgb(0x14171C), rgb(0x2C313A), rgb(0x55CCFF),
-                0.0,           0.55,          0.5};
+        return {rgb(0x15181D), rgb(0x8C95A3), rgb(0x14171C), rgb(0x2C313A),
+                rgb(0x55CCFF), 0.0,           0.55,          0.5};
     case Form::Disabled:
-        return {rgb(0x474C56), rgb(0x2A2E35), rgb(0x30343C), rgb(0x2A2E35), rgb(0x626974),
-                0.0,           0.0,           0.0};
+        return {rgb(0x474C56), rgb(0x2A2E35), rgb(0x30343C), rgb(0x2A2E35),
+                rgb(0x626974), 0.0,           0.0,           0.0};
     case Form::Normal:
         break;
     }
-    return {rgb(0x9AA3B1), rgb(0x1A1D23), rgb(0x4A515F), rgb(0x1D2027), rgb(0xE8EDF4),
-            0.16,          0.0,           0.0};
+    return {rgb(0x9AA3B1), rgb(0x1A1D23), rgb(0x4A515F), rgb(0x1D2027),
+            rgb(0xE8EDF4), 0.16,          0.0,           0.0};
 }
 
 } // namespace

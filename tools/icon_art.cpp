@@ -75,8 +75,7 @@ Icon drawCameraIcon(int size) {
     Shape lens = circle(53, 19.5, 7);
     p.fill(unite({plate, arm, body, hood, lens}), solid(rgb(0x1C2026)));
     p.fill(roundedRect(6.5, 35.5, 13.5, 56.5, 1.5), vertical(34, rgb(0xB8BFC9), 58, rgb(0x7E8692)));
-    p.fill(unite({stroke(10, 46, 28, 46, 2.4), stroke(28, 46, 28, 33, 2.4)}),
-           solid(rgb(0x8D95A1)));
+    p.fill(unite({stroke(10, 46, 28, 46, 2.4), stroke(28, 46, 28, 33, 2.4)}), solid(rgb(0x8D95A1)));
     p.fill(polygon({{10, 18.5}, {49, 12}, {51.5, 27}, {12.5, 33.5}}),
            vertical(12, rgb(0xF1F4F8), 34, rgb(0x9EA6B3)));
     p.fill(polygon({{7, 14}, {52.5, 6.5}, {53, 8.8}, {7.5, 16.3}}), solid(rgb(0x606875)));

@@ -97,7 +97,7 @@ std::vector<uint8_t> encodePng(const BgrPicture& picture) {
     putBe32(header, static_cast<uint32_t>(picture.width));
     putBe32(header, static_cast<uint32_t>(picture.height));
     bool withAlpha = !picture.alpha.empty();
-    uint8_t colourType = withAlpha ? 6 : 2; // 8-bit RGBA or RGB
+    uint8_t colourType = withAlpha ? 6 : 2;                // 8-bit RGBA or RGB
     header.insert(header.end(), {8, colourType, 0, 0, 0}); // no interlace
     putChunk(out, "IHDR", header);
     std::vector<uint8_t> raw;

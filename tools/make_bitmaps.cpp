@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
         RasterImage image = panel_art::drawSliderTrack(track.width);
         std::string name = std::to_string(track.resource) + "_slider_track_" +
                            std::to_string(track.width) + ".bmp";
-        ok = keyOnlyOutside(image, panel_art::sliderTrackContent(track.width),
-                            panel_art::kTrackKey, name.c_str()) &&
+        ok = keyOnlyOutside(image, panel_art::sliderTrackContent(track.width), panel_art::kTrackKey,
+                            name.c_str()) &&
              write(bitmaps / name, image) && ok;
     }
     RasterImage thumb = panel_art::drawSliderThumb();
@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
                            : spec.form == button_art::Form::Pushed ? "pushed"
                                                                    : "disabled";
         std::string name = std::to_string(spec.resource) + "_button_" + spec.name + "_" + form;
-        ok = write(bitmaps / (name + ".bmp"), button_art::drawButton(spec.symbol, spec.form)) &&
-             ok;
+        ok = write(bitmaps / (name + ".bmp"), button_art::drawButton(spec.symbol, spec.form)) && ok;
     }
     icon_art::Icon frame = icon_art::drawProgramIcon(64);
     ok = write(icons / "128_frame.png", frame.colour, frame.alpha) && ok;

@@ -13,7 +13,8 @@ const Rgb kTitleTop = rgb(0x0E1014), kTitleBottom = rgb(0x1B1F26);
 const Rgb kSilverTop = rgb(0xD9DDE3), kSilverBottom = rgb(0xA9AFB9);
 const Rgb kAccent = rgb(0x3FB8F0);
 constexpr int kTitleBottomY = 22;
-constexpr double kLabelBandTop = 103, kLabelBandBottom = 117;
+// The label band holds the labels drawn at kLabelY with a little room above and below.
+constexpr double kLabelBandTop = panel_layout::kLabelY - 1, kLabelBandBottom = kLabelBandTop + 14;
 // The groove of the button row: darker than the body around it.
 constexpr double kGrooveShade = 0.22;
 
@@ -39,7 +40,9 @@ void keyOutside(RasterImage& image, const Coverage& content, uint32_t key) {
 
 } // namespace
 
-Rgb buttonGround(double y) { return mix(bodyColour(y), rgb(0x000000), kGrooveShade); }
+Rgb buttonGround(double y) {
+    return mix(bodyColour(y), rgb(0x000000), kGrooveShade);
+}
 
 Rgb bodyColour(double y) {
     if (y < kTitleBottomY)
@@ -62,12 +65,13 @@ RasterImage drawSkin() {
     // Edges of the title strip and of the label band.
     line(kTitleBottomY - 1, rgb(0x000000), 0.8);
     line(kTitleBottomY, rgb(0x5A6170), 0.7);
-    skin.fill(roundedRect(0, kTitleBottomY - 1, kSkinWidth, kTitleBottomY, 0),
-              [](double x, double) {
-                  double t = std::exp(-std::pow((x - 140) / 150, 2));
-                  return mix(rgb(0x000000), kAccent, t);
-              },
-              0.9);
+    skin.fill(
+        roundedRect(0, kTitleBottomY - 1, kSkinWidth, kTitleBottomY, 0),
+        [](double x, double) {
+            double t = std::exp(-std::pow((x - 140) / 150, 2));
+            return mix(rgb(0x000000), kAccent, t);
+        },
+        0.9);
     line(kLabelBandTop - 1, rgb(0x0B0D10), 0.7);
     line(kLabelBandTop, rgb(0xF4F6F9), 0.8);
     line(kLabelBandBottom - 1, rgb(0x6E7580), 0.6);
@@ -77,15 +81,17 @@ RasterImage drawSkin() {
     skin.fill(ring(15, 10.5, 5.2, 7.3), vertical(3, rgb(0x7FD4FF), 18, rgb(0x1F7FB8)));
     skin.fill(polygon({{13, 7.2}, {19, 10.5}, {13, 13.8}}), solid(rgb(0xD8E6F2)));
 
-    // The display's bezel: a recessed dark frame around the black area (24, 30)-(600, 76).
-    Shape bezel = roundedRect(19, 25, 605, 81, 6);
+    // The display's bezel: a recessed dark frame around its black area.
+    const double left = panel_layout::kDisplayLeft, top = panel_layout::kDisplayTop,
+                 right = panel_layout::kDisplayRight, bottom = panel_layout::kDisplayBottom;
+    Shape bezel = roundedRect(left - 5, top - 5, right + 5, bottom + 5, 6);
     skin.blend(skin.cover(bezel, 4).softened(2.0).shifted(0, 1), solid(rgb(0x000000)), 0.45);
-    skin.fill(bezel, vertical(25, rgb(0x0A0B0E), 81, rgb(0x1C2027)));
-    skin.fill(subtract(roundedRect(19, 25, 605, 81, 6), roundedRect(19, 25, 605, 80, 6)),
+    skin.fill(bezel, vertical(top - 5, rgb(0x0A0B0E), bottom + 5, rgb(0x1C2027)));
+    skin.fill(subtract(bezel, roundedRect(left - 5, top - 5, right + 5, bottom + 4, 6)),
               solid(rgb(0x59606C)), 0.9);
-    skin.fill(roundedRect(23, 29, 601, 77, 2), solid(rgb(0x000000)));
-    // A faint reflection along the glass's top edge.
-    skin.fill(roundedRect(24, 29, 600, 30, 0), solid(rgb(0x2A3038)), 0.8);
+    skin.fill(roundedRect(left - 1, top - 1, right + 1, bottom + 1, 2), solid(rgb(0x000000)));
+    // A faint reflection just above the glass.
+    skin.fill(roundedRect(left, top - 1, right, top, 0), solid(rgb(0x2A3038)), 0.8);
 
     // The button row sits in a shallow groove.
     Shape groove = roundedRect(42, kButtonRowY - 3.5, 582, kButtonRowY + 31.5, 17.5);
@@ -93,9 +99,11 @@ RasterImage drawSkin() {
     skin.fill(subtract(groove, translate(groove, 0, 1.2)), solid(rgb(0x000000)), 0.45);
     skin.fill(subtract(groove, translate(groove, 0, -1.2)), solid(rgb(0x6A7280)), 0.45);
 
-    // The caption's silver plate (340, 170)-(620, 182) with a little room around it.
-    Shape plate = roundedRect(336, 167.5, 622, 183, 3);
-    skin.fill(plate, vertical(167, kSilverTop, 183, kSilverBottom));
+    // The caption's silver plate with a little room around the caption.
+    Shape plate = roundedRect(panel_layout::kCaptionLeft - 4, panel_layout::kCaptionTop - 2.5,
+                              panel_layout::kCaptionRight + 2, panel_layout::kCaptionBottom + 1, 3);
+    skin.fill(plate, vertical(panel_layout::kCaptionTop - 3, kSilverTop,
+                              panel_layout::kCaptionBottom + 1, kSilverBottom));
     skin.fill(subtract(plate, translate(plate, 0, 1)), solid(rgb(0xF8F9FB)), 0.7);
     skin.fill(subtract(plate, translate(plate, 0, -1)), solid(rgb(0x3A3F47)), 0.6);
 
@@ -111,7 +119,9 @@ RasterImage drawSkin() {
 
 namespace {
 
-Shape trackLip(int width) { return roundedRect(2, 6, width - 2, 13, 3.5); }
+Shape trackLip(int width) {
+    return roundedRect(2, 6, width - 2, 13, 3.5);
+}
 
 // Scale marks above the groove, every 8 pixels from the thumb's first rest.
 Shape trackMarks(int width) {
@@ -121,7 +131,9 @@ Shape trackMarks(int width) {
     return unite(marks);
 }
 
-Shape thumbOutline() { return roundedRect(0.5, 0, kThumbWidth - 0.5, kThumbHeight, 4); }
+Shape thumbOutline() {
+    return roundedRect(0.5, 0, kThumbWidth - 0.5, kThumbHeight, 4);
+}
 
 } // namespace
 
@@ -129,7 +141,9 @@ Coverage sliderTrackContent(int width) {
     return RasterImage(width, kSliderHeight).cover(unite({trackLip(width), trackMarks(width)}));
 }
 
-Coverage sliderThumbContent() { return RasterImage(kThumbWidth, kThumbHeight).cover(thumbOutline()); }
+Coverage sliderThumbContent() {
+    return RasterImage(kThumbWidth, kThumbHeight).cover(thumbOutline());
+}
 
 RasterImage drawSliderTrack(int width) {
     RasterImage track(width, kSliderHeight);

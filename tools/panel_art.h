@@ -3,14 +3,16 @@
 // that opaque button images and keyed slider edges match it at any x.
 #pragma once
 
+#include "panel/panel_layout.h"
 #include "raster.h"
 
 namespace panel_art {
 
-constexpr int kSkinWidth = 624;
-constexpr int kSkinHeight = 184;
-constexpr int kButtonRowY = 134;
-constexpr int kSliderY = 88;
+// Where the controls and texts stand comes from the panel's layout.
+constexpr int kSkinWidth = panel_layout::kWidth;
+constexpr int kSkinHeight = panel_layout::kHeight;
+constexpr int kButtonRowY = panel_layout::kButtonY;
+constexpr int kSliderY = panel_layout::kSliderY;
 constexpr int kSliderHeight = 18;
 constexpr int kThumbWidth = 22;
 constexpr int kThumbHeight = 14;

@@ -16,8 +16,8 @@ public:
     const SkinImage* get(int number) {
         auto found = cache_.find(number);
         if (found == cache_.end())
-            found = cache_.emplace(number, SkinImage::fromBitmap(platform::findBitmap(number)))
-                        .first;
+            found =
+                cache_.emplace(number, SkinImage::fromBitmap(platform::findBitmap(number))).first;
         return found->second ? &*found->second : nullptr;
     }
 
@@ -121,8 +121,7 @@ std::optional<SkinImage> composePanel(const PanelPreview& preview, CInfoDisplay&
             slider.setRange(spec.min, spec.max);
         slider.setPos(sliderValue(spec, preview));
         // The slider composes backdrop, track and thumb off screen, then shows the result.
-        SkinImage composed{track->width, track->height,
-                           std::vector<uint8_t>(track->pixels.size())};
+        SkinImage composed{track->width, track->height, std::vector<uint8_t>(track->pixels.size())};
         drawOpaque(composed, skin, -spec.x, -layout::kSliderY);
         drawKeyed(composed, *track, 0, 0);
         drawKeyed(composed, *thumb, slider.thumbLeft(), (track->height - thumb->height) / 2);

@@ -56,8 +56,8 @@ Shape stroke(double x0, double y0, double x1, double y1, double width) {
     return [=](double x, double y) {
         double dx = x1 - x0, dy = y1 - y0;
         double length2 = dx * dx + dy * dy;
-        double t = length2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / length2, 0.0, 1.0)
-                               : 0.0;
+        double t =
+            length2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / length2, 0.0, 1.0) : 0.0;
         double px = x0 + t * dx - x, py = y0 + t * dy - y;
         return px * px + py * py <= width * width / 4;
     };
@@ -94,7 +94,8 @@ Shape translate(Shape shape, double dx, double dy) {
 }
 
 Shape scale(Shape shape, double cx, double cy, double factor) {
-    return [=](double x, double y) { return shape(cx + (x - cx) / factor, cy + (y - cy) / factor); };
+    return
+        [=](double x, double y) { return shape(cx + (x - cx) / factor, cy + (y - cy) / factor); };
 }
 
 Paint solid(Rgb colour) {
@@ -102,7 +103,9 @@ Paint solid(Rgb colour) {
 }
 
 Paint vertical(double y0, Rgb top, double y1, Rgb bottom) {
-    return [=](double, double y) { return mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0, 1.0)); };
+    return [=](double, double y) {
+        return mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0, 1.0));
+    };
 }
 
 Paint radial(double cx, double cy, double radius, Rgb inner, Rgb outer) {
@@ -195,7 +198,9 @@ void RasterImage::paintAll(const Paint& paint) {
 std::vector<uint8_t> RasterImage::toBgr() const {
     std::vector<uint8_t> bytes;
     bytes.reserve(pixels_.size() * 3);
-    auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    auto byte = [](double v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+    };
     for (const Rgb& p : pixels_)
         bytes.insert(bytes.end(), {byte(p.b), byte(p.g), byte(p.r)});
     return bytes;

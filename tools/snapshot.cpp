@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
         return usage(argv[0]);
     }
     pixels = scaled(pixels, width, height, scale);
-    BgrPicture picture{width * scale, height * scale, static_cast<size_t>(width) * scale * 3,
-                       pixels, {}};
+    BgrPicture picture{
+        width * scale, height * scale, static_cast<size_t>(width) * scale * 3, pixels, {}};
     if (!writePicture(output, picture)) {
         std::fprintf(stderr, "vidoria-snapshot: cannot write %s\n", output.c_str());
         return 1;

@@ -5,8 +5,7 @@ namespace panel_layout {
 namespace {
 
 constexpr ButtonKind kPush = ButtonKind::Push, kLatch = ButtonKind::Latch;
-constexpr Mode kPlayback = Mode::Playback, kProcessing = Mode::Processing,
-               kAlways = Mode::Always;
+constexpr Mode kPlayback = Mode::Playback, kProcessing = Mode::Processing, kAlways = Mode::Always;
 
 constexpr ButtonSpec kButtons[] = {
     {101, kPush, kPlayback, 60, 135, 136, 155, "tip-start"},
@@ -49,7 +48,11 @@ constexpr SliderSpec kSliders[] = {
 
 } // namespace
 
-std::span<const ButtonSpec> buttons() { return kButtons; }
-std::span<const SliderSpec> sliders() { return kSliders; }
+std::span<const ButtonSpec> buttons() {
+    return kButtons;
+}
+std::span<const SliderSpec> sliders() {
+    return kSliders;
+}
 
 } // namespace panel_layout

@@ -42,7 +42,9 @@ void SliderModel::setRange(int min, int max) {
 }
 
 // An empty range, or a thumb as wide as the track, leaves no value to choose.
-bool SliderModel::inert() const { return span() <= 0 || travel() <= 0; }
+bool SliderModel::inert() const {
+    return span() <= 0 || travel() <= 0;
+}
 
 void SliderModel::setPos(int value) {
     double offset = 0;
@@ -50,8 +52,8 @@ void SliderModel::setPos(int value) {
         double pixelsPerValue = static_cast<double>(travel()) / static_cast<double>(span());
         offset = std::floor(pixelsPerValue * value + 0.5);
     }
-    centre_ = static_cast<int>(std::clamp(offset, -kFarthestPixel, kFarthestPixel)) +
-              thumbWidth_ / 2;
+    centre_ =
+        static_cast<int>(std::clamp(offset, -kFarthestPixel, kFarthestPixel)) + thumbWidth_ / 2;
 }
 
 int SliderModel::getPos() const {

@@ -21,9 +21,8 @@ void draw(SkinImage& target, const SkinImage& source, int x, int y, bool keyed) 
                 continue;
             const uint8_t* from =
                 &source.pixels[(static_cast<size_t>(row) * source.width + column) * 3];
-            uint8_t* to = &target.pixels[(static_cast<size_t>(y + row) * target.width + x +
-                                          column) *
-                                         3];
+            uint8_t* to =
+                &target.pixels[(static_cast<size_t>(y + row) * target.width + x + column) * 3];
             std::memcpy(to, from, 3);
         }
 }
@@ -64,7 +63,9 @@ uint32_t SkinImage::colourAt(int x, int y) const {
     return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
-uint32_t SkinImage::keyColour() const { return pixels.empty() ? 0 : colourAt(0, 0); }
+uint32_t SkinImage::keyColour() const {
+    return pixels.empty() ? 0 : colourAt(0, 0);
+}
 
 void drawOpaque(SkinImage& target, const SkinImage& source, int x, int y) {
     draw(target, source, x, y, false);

@@ -76,8 +76,8 @@ TEST(SliderModel, FewValuesRestOnTheirPixelsAndDragsSnapToTheNearest) {
     }
     struct Drag {
         int x, centre, value;
-    } drags[] = {{18, 11, 0}, {19, 26, 1}, {33, 26, 1}, {34, 41, 2}, {52, 56, 3},
-                 {-40, 11, 0}, {500, 56, 3}};
+    } drags[] = {{18, 11, 0}, {19, 26, 1},  {33, 26, 1}, {34, 41, 2},
+                 {52, 56, 3}, {-40, 11, 0}, {500, 56, 3}};
     for (const Drag& d : drags) {
         slider.press(d.x);
         slider.release();
