@@ -82,14 +82,17 @@ int main(int argc, char** argv) {
     bool ok = write(bitmaps / "206_logo.bmp", drawLogo());
     ok = write(bitmaps / "130_skin.bmp", panel_art::drawSkin()) && ok;
     struct Track {
-        int resource, width;
+        int resource, width, markStep;
     };
-    for (Track track : {Track{133, 256}, Track{175, 105}, Track{177, 67}, Track{223, 137}}) {
-        RasterImage image = panel_art::drawSliderTrack(track.width);
+    // The scale slider's four values lie 15 pixels apart; the others have more values than
+    // pixels.
+    for (Track track :
+         {Track{133, 256, 8}, Track{175, 105, 8}, Track{177, 67, 15}, Track{223, 137, 8}}) {
+        RasterImage image = panel_art::drawSliderTrack(track.width, track.markStep);
         std::string name = std::to_string(track.resource) + "_slider_track_" +
                            std::to_string(track.width) + ".bmp";
-        ok = keyOnlyOutside(image, panel_art::sliderTrackContent(track.width), panel_art::kTrackKey,
-                            name.c_str()) &&
+        ok = keyOnlyOutside(image, panel_art::sliderTrackContent(track.width, track.markStep),
+                            panel_art::kTrackKey, name.c_str()) &&
              write(bitmaps / name, image) && ok;
     }
     RasterImage thumb = panel_art::drawSliderThumb();

@@ -123,10 +123,10 @@ Shape trackLip(int width) {
     return roundedRect(2, 6, width - 2, 13, 3.5);
 }
 
-// Scale marks above the groove, every 8 pixels from the thumb's first rest.
-Shape trackMarks(int width) {
+// Scale marks above the groove, every markStep pixels from the thumb's first rest.
+Shape trackMarks(int width, int markStep) {
     std::vector<Shape> marks;
-    for (int x = kThumbWidth / 2; x <= width - kThumbWidth / 2; x += 8)
+    for (int x = kThumbWidth / 2; x <= width - kThumbWidth / 2; x += markStep)
         marks.push_back(roundedRect(x, 1.5, x + 1, 3, 0));
     return unite(marks);
 }
@@ -137,15 +137,16 @@ Shape thumbOutline() {
 
 } // namespace
 
-Coverage sliderTrackContent(int width) {
-    return RasterImage(width, kSliderHeight).cover(unite({trackLip(width), trackMarks(width)}));
+Coverage sliderTrackContent(int width, int markStep) {
+    return RasterImage(width, kSliderHeight)
+        .cover(unite({trackLip(width), trackMarks(width, markStep)}));
 }
 
 Coverage sliderThumbContent() {
     return RasterImage(kThumbWidth, kThumbHeight).cover(thumbOutline());
 }
 
-RasterImage drawSliderTrack(int width) {
+RasterImage drawSliderTrack(int width, int markStep) {
     RasterImage track(width, kSliderHeight);
     track.paintAll([](double, double y) { return bodyColour(kSliderY + y); });
     // A dark groove with a lit lower lip; everything else is keyed out.
@@ -154,8 +155,8 @@ RasterImage drawSliderTrack(int width) {
     track.fill(lip, solid(rgb(0x5E6572)), 0.9);
     track.fill(groove, vertical(5.5, rgb(0x050607), 12, rgb(0x1A1D23)));
     track.fill(subtract(groove, translate(groove, 0, 1.2)), solid(rgb(0x000000)), 0.8);
-    track.fill(trackMarks(width), solid(rgb(0x69707C)), 0.7);
-    keyOutside(track, sliderTrackContent(width), kTrackKey);
+    track.fill(trackMarks(width, markStep), solid(rgb(0x69707C)), 0.7);
+    keyOutside(track, sliderTrackContent(width, markStep), kTrackKey);
     return track;
 }
 

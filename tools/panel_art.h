@@ -26,12 +26,13 @@ Rgb bodyColour(double y);
 Rgb buttonGround(double y);
 
 RasterImage drawSkin();
-// A slider track of the given width, kSliderHeight high, its border in kTrackKey.
-RasterImage drawSliderTrack(int width);
+// A slider track of the given width, kSliderHeight high, its border in kTrackKey, with a scale
+// mark every markStep pixels from the thumb's first rest (at its values, where there are few).
+RasterImage drawSliderTrack(int width, int markStep);
 // The thumb, kThumbWidth x kThumbHeight, its surroundings in kThumbKey.
 RasterImage drawSliderThumb();
 // Where the track and the thumb draw; everything else is their key colour.
-Coverage sliderTrackContent(int width);
+Coverage sliderTrackContent(int width, int markStep);
 Coverage sliderThumbContent();
 
 } // namespace panel_art

@@ -66,8 +66,11 @@ public:
     int thumbLeft() const { return centre_ - thumbWidth_ / 2; }
     bool isDragging() const { return dragging_; }
 
-    // Mouse handling; each returns what to post, in order. A press starts a drag and makes the
-    // thumb jump to x; drag moves it only while a drag runs; release ends it.
+    // Mouse handling; each returns what to post, in order, and the caller repaints after every
+    // call. A press starts a drag and makes the thumb jump to x (no paging); drag moves it only
+    // while a drag runs; release ends it. x is clamped to the thumb's travel, and with fewer
+    // values than pixels the thumb snaps to its value's pixel; moved is posted whenever the
+    // clamped x differs from the thumb's pixel, even when the value stays the same.
     std::vector<SliderNotice> press(int x);
     std::vector<SliderNotice> drag(int x);
     std::vector<SliderNotice> release();
