@@ -96,14 +96,19 @@ std::vector<uint8_t> encodePng(const BgrPicture& picture) {
     std::vector<uint8_t> header;
     putBe32(header, static_cast<uint32_t>(picture.width));
     putBe32(header, static_cast<uint32_t>(picture.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, no interlace
+    bool withAlpha = !picture.alpha.empty();
+    uint8_t colourType = withAlpha ? 6 : 2;                // 8-bit RGBA or RGB
+    header.insert(header.end(), {8, colourType, 0, 0, 0}); // no interlace
     putChunk(out, "IHDR", header);
     std::vector<uint8_t> raw;
     for (int y = 0; y < picture.height; ++y) {
         raw.push_back(0); // no filter
         const uint8_t* row = picture.pixels.data() + picture.rowBytes * y;
-        for (int x = 0; x < picture.width; ++x)
+        for (int x = 0; x < picture.width; ++x) {
             raw.insert(raw.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+            if (withAlpha)
+                raw.push_back(picture.alpha[static_cast<size_t>(y) * picture.width + x]);
+        }
     }
     putChunk(out, "IDAT", zlibStored(raw));
     putChunk(out, "IEND", {});

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-// A picture of blue, green, red bytes, rows top first, rowBytes apart.
+// A picture of blue, green, red bytes, rows top first, rowBytes apart, with an optional
+// opacity byte a pixel (rows top first, width apart) that only PNG files keep.
 struct BgrPicture {
     int width = 0;
     int height = 0;
     size_t rowBytes = 0;
     std::span<const uint8_t> pixels;
+    std::span<const uint8_t> alpha;
 };
 
 // A BMP file: 40-byte information header, rows bottom first, padded to 4 bytes.

@@ -1,8 +1,10 @@
-// Renders the information display or an idle-screen preview into a PNG or BMP file, so that
-// a person can look at the pixel fonts and the logo.
+// Renders the information display, the whole control panel, the panel's buttons, an
+// idle-screen preview or the fonts into a PNG or BMP file, so that a person can look at them.
 //
-// Usage: vidoria-snapshot info|progress|idle|fonts OUTPUT [--language de|en|fr] [--scale N]
+// Usage: vidoria-snapshot info|progress|panel|processing|buttons|idle|fonts OUTPUT
+//                         [--language de|en|fr] [--scale N]
 #include "image_file.h"
+#include "panel_preview.h"
 
 #include "canvas/canvas.h"
 #include "panel/info_display.h"
@@ -87,9 +89,29 @@ std::vector<uint8_t> scaled(const std::vector<uint8_t>& pixels, int width, int h
 
 int usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s info|progress|idle|fonts OUTPUT [--language de|en|fr] [--scale N]\n",
+                 "usage: %s info|progress|panel|processing|buttons|idle|fonts OUTPUT\n"
+                 "       [--language de|en|fr] [--scale N]\n",
                  program);
     return 2;
+}
+
+// The panel as it looks while a track plays forwards (playback) or with the blur filter on
+// (processing), its display showing the sample record.
+std::optional<SkinImage> renderPanel(bool processing, Language language) {
+    CInfoDisplay display(language);
+    if (!display.setup())
+        return std::nullopt;
+    PictureInfo record = sampleRecord(language);
+    display.showPictureInfo(record);
+    PanelPreview preview;
+    preview.processing = processing;
+    preview.language = language;
+    preview.caption = "Vidoria \xB7 Eingang Nord.trk";
+    preview.pictureCount = 2000;
+    preview.pictureIndex = record.index;
+    preview.runningDirection = processing ? 0 : 107;
+    preview.latchedFilter = processing ? 139 : 0;
+    return composePanel(preview, display);
 }
 
 } // namespace
@@ -130,6 +152,16 @@ int main(int argc, char** argv) {
         else
             display.showProgress(3, 7, lookupTextIn("tip-undoall", language));
         pixels.assign(display.picture().begin(), display.picture().end());
+    } else if (what == "panel" || what == "processing" || what == "buttons") {
+        std::optional<SkinImage> image =
+            what == "buttons" ? composeButtonSheet() : renderPanel(what == "processing", language);
+        if (!image) {
+            std::fprintf(stderr, "vidoria-snapshot: a panel bitmap or font is missing\n");
+            return 1;
+        }
+        width = image->width;
+        height = image->height;
+        pixels = std::move(image->pixels);
     } else if (what == "fonts") {
         width = 900;
         height = 150;
@@ -142,8 +174,8 @@ int main(int argc, char** argv) {
         return usage(argv[0]);
     }
     pixels = scaled(pixels, width, height, scale);
-    BgrPicture picture{width * scale, height * scale, static_cast<size_t>(width) * scale * 3,
-                       pixels};
+    BgrPicture picture{
+        width * scale, height * scale, static_cast<size_t>(width) * scale * 3, pixels, {}};
     if (!writePicture(output, picture)) {
         std::fprintf(stderr, "vidoria-snapshot: cannot write %s\n", output.c_str());
         return 1;

@@ -43,4 +43,8 @@ std::span<const uint8_t> findBitmap(int number) {
     return findResource("BITMAP", number);
 }
 
+std::span<const uint8_t> findIcon(int number) {
+    return findResource("ICON", number);
+}
+
 } // namespace platform

@@ -1,7 +1,8 @@
 // Resources compiled into the program: pixel fonts of type "FONTS", found by name without
-// regard to case, and bitmaps of type "BITMAP", found by number. A bitmap resource is a
-// device-independent bitmap without the 14-byte file header (information header, colour table,
-// rows). The data is constant and shared by all threads; nothing is read at run time.
+// regard to case, and bitmaps of type "BITMAP" and icons of type "ICON", found by number. A
+// bitmap resource is a device-independent bitmap without the 14-byte file header (information
+// header, colour table, rows); an icon resource is a PNG file with an alpha channel. The data is
+// constant and shared by all threads; nothing is read at run time.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 namespace platform {
 
 struct Resource {
-    const char* type; // "FONTS" or "BITMAP"
+    const char* type; // "FONTS", "BITMAP" or "ICON"
     const char* name; // empty for resources known by number
     int number;       // 0 for resources known by name
     const uint8_t* data;
@@ -27,8 +28,9 @@ std::span<const Resource> embeddedResources();
 std::span<const uint8_t> findResource(std::string_view type, std::string_view name);
 std::span<const uint8_t> findResource(std::string_view type, int number);
 
-// Shorthands for the two kinds the viewer uses.
+// Shorthands for the kinds the viewer uses.
 std::span<const uint8_t> findFont(std::string_view name);
 std::span<const uint8_t> findBitmap(int number);
+std::span<const uint8_t> findIcon(int number);
 
 } // namespace platform

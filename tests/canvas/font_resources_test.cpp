@@ -56,7 +56,7 @@ TEST(FontResources, FontsAreFoundByNameWithoutRegardToCase) {
 TEST(FontResources, LogoIsADarkShapeOnALightGround) {
     auto logo = platform::findBitmap(206);
     ASSERT_FALSE(logo.empty());
-    EXPECT_TRUE(platform::findBitmap(207).empty());
+    EXPECT_TRUE(platform::findBitmap(999).empty());
     // Loaded the way the idle screen loads it: inverted, up to 48 of 255.
     CCanvas canvas;
     CMaskBitmap* mask = canvas.loadMaskBitmap(logo, false, CMaskBitmap::Invert, 0, 48);
