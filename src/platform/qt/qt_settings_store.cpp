@@ -1,5 +1,7 @@
 #include "platform/qt/qt_settings_store.h"
 
+#include <QStandardPaths>
+
 namespace platform::qt {
 
 namespace {
@@ -8,11 +10,15 @@ QString keyOf(Setting setting) {
     return QStringLiteral("PVidoria/") + QString::fromLatin1(settingName(setting));
 }
 
+// The organisation's folder and the application's file, in INI format on every system.
+QString storeFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Veltrano/PVidoria.conf");
+}
+
 } // namespace
 
-QtSettingsStore::QtSettingsStore()
-    : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrano"),
-                QStringLiteral("PVidoria")) {}
+QtSettingsStore::QtSettingsStore() : settings_(storeFile(), QSettings::IniFormat) {}
 
 QtSettingsStore::~QtSettingsStore() {
     settings_.sync();
