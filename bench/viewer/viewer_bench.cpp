@@ -18,8 +18,7 @@
 namespace {
 
 // Runs the event loop until the condition holds.
-template <typename Condition>
-void processEventsUntil(Condition condition) {
+template <typename Condition> void processEventsUntil(Condition condition) {
     while (!condition()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }

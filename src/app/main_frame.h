@@ -16,7 +16,8 @@ class CVideoView;
 class CMainFrame final : public QWidget {
 public:
     CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelLink> panel);
-    // Saves the placement of a loaded frame, then destroys the panel (which stops the engine) before the view.
+    // Saves the placement of a loaded frame, then destroys the panel (which stops the engine)
+    // before the view.
     ~CMainFrame() override;
 
     // The raw command line from start-up.

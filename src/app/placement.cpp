@@ -17,8 +17,9 @@ FramePlacement initialPlacement(platform::SettingsStore& settings, const QList<Q
         return {false, QRect(0, 0, kDefaultViewWidth, kDefaultViewHeight)};
     }
     QRect geometry(left, top, static_cast<int>(width), static_cast<int>(height));
-    const bool visible = std::any_of(screens.begin(), screens.end(),
-                                     [&](const QRect& screen) { return screen.intersects(geometry); });
+    const bool visible = std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
+        return screen.intersects(geometry);
+    });
     if (!visible && !primaryScreen.isEmpty()) {
         geometry.moveCenter(primaryScreen.center());
         geometry.moveTopLeft(QPoint(std::max(geometry.left(), primaryScreen.left()),

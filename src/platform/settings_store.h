@@ -8,11 +8,11 @@
 namespace platform {
 
 enum class Setting {
-    ViewXPos,   // left edge of the video window
-    ViewYPos,   // top edge
-    ViewCXPos,  // right edge (an edge, not a width)
-    ViewCYPos,  // bottom edge (an edge, not a height)
-    PanelXPos,  // the same four edges of the control panel
+    ViewXPos,  // left edge of the video window
+    ViewYPos,  // top edge
+    ViewCXPos, // right edge (an edge, not a width)
+    ViewCYPos, // bottom edge (an edge, not a height)
+    PanelXPos, // the same four edges of the control panel
     PanelYPos,
     PanelCXPos,
     PanelCYPos,

@@ -93,11 +93,10 @@ TEST(RealPicture, TheEnginesFirstPictureReachesTheWindowPixelForPixel) {
     ASSERT_TRUE(window.panel->player().exportSource([&](const ExportPicture& picture) {
         const platform::PixelTarget target{expected.data(), client.width(), client.height(),
                                            static_cast<size_t>(client.width()) * 3};
-        ASSERT_TRUE(platform::stretchDib(
-            target, {0, 0, client.width(), client.height()},
-            {picture.source.left, picture.source.top, picture.source.width(),
-             picture.source.height()},
-            picture.header, picture.pixels, picture.byteCount));
+        ASSERT_TRUE(platform::stretchDib(target, {0, 0, client.width(), client.height()},
+                                         {picture.source.left, picture.source.top,
+                                          picture.source.width(), picture.source.height()},
+                                         picture.header, picture.pixels, picture.byteCount));
     }));
 
     const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_BGR888);
@@ -136,8 +135,7 @@ TEST(RealPicture, ATrackThatCannotBeOpenedIsReportedOutsideTheEngineLock) {
                                               engine->mutex().unlock();
                                               return true;
                                           }
-                                          std::this_thread::sleep_for(
-                                              std::chrono::milliseconds(1));
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                       }
                                       return false;
                                   }).get();

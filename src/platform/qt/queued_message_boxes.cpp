@@ -2,6 +2,7 @@
 
 #include "platform/qt/ansi_text.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <utility>
@@ -10,6 +11,20 @@ namespace platform::qt {
 
 namespace {
 
+// The window a box belongs to, so that it opens centred over the viewer: the active one, or
+// at start-up, before any window is active, the first one shown.
+QWidget* ownerWindow() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible()) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
 void showModal(const QueuedMessage& message) {
     QMessageBox::Icon icon = QMessageBox::Information;
     if (message.icon == MessageIcon::Error) {
@@ -17,7 +32,7 @@ void showModal(const QueuedMessage& message) {
     } else if (message.icon == MessageIcon::Warning) {
         icon = QMessageBox::Warning;
     }
-    QMessageBox box(icon, message.caption, message.text, QMessageBox::Ok);
+    QMessageBox box(icon, message.caption, message.text, QMessageBox::Ok, ownerWindow());
     box.exec();
 }
 
@@ -35,13 +50,13 @@ QueuedMessageBoxes::~QueuedMessageBoxes() {
     }
 }
 
-void QueuedMessageBoxes::show(std::string_view caption, std::string_view text,
-                              MessageIcon icon) {
+void QueuedMessageBoxes::show(std::string_view caption, std::string_view text, MessageIcon icon) {
     {
         std::lock_guard<std::mutex> guard(mutex_);
         queue_.push_back(Raised{std::string(caption), std::string(text), icon});
     }
-    QMetaObject::invokeMethod(this, [this] { showQueued(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showQueued(); }, Qt::QueuedConnection);
 }
 
 void QueuedMessageBoxes::showQueued() {
