@@ -32,6 +32,8 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelL
 }
 
 CMainFrame::~CMainFrame() {
+    // The geometry without the window manager's decorations: setting the same geometry at the
+    // next start puts the window back exactly.
     if (loaded_) {
         savePlacement(settings_, geometry());
     }
