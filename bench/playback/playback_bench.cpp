@@ -78,11 +78,11 @@ void playing(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        player.request(panel_button::kFirst);
+        player.request(PanelButton::First);
         waitIdle(player);
         panel.clearMessages();
         state.ResumeTiming();
-        player.request(panel_button::kPlay);
+        player.request(PanelButton::Play);
         panel.waitFor([](const auto& all) { return hasMessage(all, UM_BOUNDARY); },
                       std::chrono::minutes(5));
     }
@@ -94,7 +94,6 @@ BENCHMARK(playing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The reader alone: read, check and decode the same pictures.
 void decodeOnly(benchmark::State& state) {
     CLocalTrackAccessOrlo reader;
-    reader.setReportEcho(false);
     if (!reader.initialize() || !reader.open(trackPath())) {
         state.SkipWithError("track not ready");
         return;
@@ -120,9 +119,8 @@ void present(benchmark::State& state) {
         state.SkipWithError("engine or track not ready");
         return;
     }
-    player.request(panel_button::kFirst);
+    player.request(PanelButton::First);
     waitIdle(player);
-    std::lock_guard<std::recursive_mutex> guard(player.mutex());
     for (auto _ : state) {
         player.present();
     }

@@ -34,7 +34,6 @@ private:
 
 class TrackReader : public ::testing::Test {
 protected:
-    void SetUp() override { reader.setReportEcho(false); }
 
     // Writes a track of N slots with JPEG pictures numbered by slot in the given slots.
     std::string writeTrack(const TrackHeaderSpec& spec, const std::vector<uint32_t>& slots,
@@ -76,8 +75,8 @@ TEST_F(TrackReader, WrappedRingMapsPositionsFromTheWriteIndex) {
     EXPECT_EQ(numberAt(0), 6u);  // slot 5
     EXPECT_EQ(numberAt(4), 10u); // slot 9
     EXPECT_EQ(numberAt(5), 1u);  // slot 0
-    EXPECT_EQ(reader.currentPosition, 0);
-    EXPECT_EQ(reader.cameraMask, 0x00FFFFFFu);
+    EXPECT_EQ(reader.currentPosition(), 0);
+    EXPECT_EQ(reader.cameraMask(), 0x00FFFFFFu);
 }
 
 TEST_F(TrackReader, CameraFilterReadsByte48ModuloThirtyTwo) {
@@ -86,10 +85,10 @@ TEST_F(TrackReader, CameraFilterReadsByte48ModuloThirtyTwo) {
     ASSERT_TRUE(reader.open(path));
     EXPECT_FALSE(reader.passesCameraFilter(1)); // 24 is outside the 24 cameras
     EXPECT_TRUE(reader.passesCameraFilter(0));
-    reader.cameraMask = 0x2;
+    reader.setCameraMask(0x2);
     EXPECT_TRUE(reader.passesCameraFilter(0)); // 33 tests bit 1
     EXPECT_TRUE(reader.passesCameraFilter(2));
-    reader.cameraMask = 0x1;
+    reader.setCameraMask(0x1);
     EXPECT_FALSE(reader.passesCameraFilter(0));
 }
 
@@ -113,7 +112,8 @@ TEST_F(TrackReader, SinglePictureFileIsRearrangedIntoARecord) {
     ASSERT_TRUE(testkit::writeFile(path, file));
     ASSERT_TRUE(reader.open(path));
     EXPECT_EQ(reader.pictureCount(), 1);
-    EXPECT_EQ(reader.firstPictureTime().second, reader.lastPictureTime().second);
+    ASSERT_TRUE(reader.firstPictureTime() && reader.lastPictureTime());
+    EXPECT_EQ(reader.firstPictureTime()->second, reader.lastPictureTime()->second);
     std::vector<uint8_t> record(reader.recordCapacity());
     uint32_t crc = 0;
     ASSERT_TRUE(reader.readPicture(0, record.data(), &crc));

@@ -19,7 +19,6 @@ constexpr uint8_t kSecondField = 0x04;
 class Navigation : public ::testing::Test {
 protected:
     void SetUp() override {
-        reader.setReportEcho(false);
         ASSERT_TRUE(reader.initialize());
     }
 
@@ -53,46 +52,46 @@ TEST_F(Navigation, StepsShowPicturesAndStopAtBothEnds) {
     EXPECT_EQ(reader.shownPicture().formatFlags, RgbImage::BottomUp | RgbImage::FieldPicture);
 
     EXPECT_TRUE(reader.step(-1)); // at position 0
-    EXPECT_TRUE(reader.endReached);
+    EXPECT_TRUE(reader.endReached());
     EXPECT_STREQ(reader.messageText(), lookupText("orloerr_first"));
-    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentPosition(), 0);
     EXPECT_TRUE(reader.hasPicture()); // the first picture is shown again
 
-    reader.currentPosition = 3;
+    reader.setCurrentPosition(3);
     EXPECT_TRUE(reader.step(3)); // one move to 4, then the end
-    EXPECT_EQ(reader.currentPosition, 4);
-    EXPECT_TRUE(reader.endReached);
+    EXPECT_EQ(reader.currentPosition(), 4);
+    EXPECT_TRUE(reader.endReached());
     EXPECT_STREQ(reader.messageText(), lookupText("orloerr_last"));
     EXPECT_TRUE(reader.hasPicture());
 
     reader.clearMessageText();
     EXPECT_TRUE(reader.step(-2));
-    EXPECT_FALSE(reader.endReached);
-    EXPECT_EQ(reader.currentPosition, 2);
+    EXPECT_FALSE(reader.endReached());
+    EXPECT_EQ(reader.currentPosition(), 2);
 }
 
 TEST_F(Navigation, SteppingGoesBeyondAnUnwrappedRecording) {
     openJpegTrack(3, 6);
-    reader.currentPosition = 2;
+    reader.setCurrentPosition(2);
     EXPECT_FALSE(reader.step(1)); // position 3 is an empty slot
-    EXPECT_EQ(reader.currentPosition, 3);
+    EXPECT_EQ(reader.currentPosition(), 3);
     EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
     EXPECT_FALSE(reader.hasPicture());
-    EXPECT_FALSE(reader.lastMoveFiltered);
+    EXPECT_FALSE(reader.lastMoveFiltered());
 }
 
 TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
     openJpegTrack(30, 30, {0, 1, 1, 0});
-    reader.cameraMask = 0x1;
+    reader.setCameraMask(0x1);
     EXPECT_TRUE(reader.moveTo(1, true)); // 1 and 2 are camera 2: on to 3
-    EXPECT_EQ(reader.currentPosition, 3);
+    EXPECT_EQ(reader.currentPosition(), 3);
     EXPECT_TRUE(reader.moveTo(2, false));
-    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentPosition(), 0);
 
-    reader.cameraMask = 0;
+    reader.setCameraMask(0);
     EXPECT_FALSE(reader.moveTo(0, true));
-    EXPECT_TRUE(reader.lastMoveFiltered);
-    EXPECT_EQ(reader.currentPosition, 19);   // the first step and 19 more
+    EXPECT_TRUE(reader.lastMoveFiltered());
+    EXPECT_EQ(reader.currentPosition(), 19);   // the first step and 19 more
     EXPECT_EQ(reader.statusText(), nullptr); // a filtered picture is no failure: no message
     reader.report("%s", "note");
     EXPECT_STREQ(reader.statusText(), "note"); // no "Error!" line after a filtered move
@@ -129,17 +128,15 @@ TEST_F(Navigation, SearchLandsOnTheFirstPictureAtOrAfterTheTarget) {
     const int64_t t7 = timeOf(7);
     for (const Case& c : {Case{t6 + 5000, 7}, Case{t7, 7}, Case{t6, 6}, Case{timeOf(0) - 1, 0},
                           Case{timeOf(11) + 1, 11}}) {
-        reader.searchTarget = c.target;
-        reader.searchLower = 0;
-        reader.searchUpper = 11;
+        reader.setSearch(c.target, 0, 11);
         while (reader.searchStep()) {
         }
-        EXPECT_EQ(reader.currentPosition, c.expected) << c.target;
+        EXPECT_EQ(reader.currentPosition(), c.expected) << c.target;
         EXPECT_TRUE(reader.hasPicture());
     }
-    reader.searchLower = reader.searchUpper = 0;
+    reader.setSearch(0, 0, 0);
     EXPECT_FALSE(reader.searchStep());
-    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentPosition(), 0);
 }
 
 TEST_F(Navigation, PictureInfoDescribesTheShownPicture) {
@@ -184,7 +181,7 @@ protected:
                             testkit::pictureRecord(header, Bytes(40, 0), track.slotSize()));
         }
         openBytes(track.bytes());
-        reader.fieldPairing = true;
+        reader.setFieldPairing(true);
     }
 };
 
@@ -193,7 +190,7 @@ TEST_F(FieldPairing, FieldsOneMillisecondApartFormAFrame) {
     ASSERT_TRUE(reader.step(0));
     EXPECT_TRUE(reader.pairShown());
     ASSERT_TRUE(reader.step(1)); // the second field of the frame is skipped
-    EXPECT_EQ(reader.currentPosition, 2);
+    EXPECT_EQ(reader.currentPosition(), 2);
     EXPECT_FALSE(reader.pairShown());    // 2 ms apart: shown alone
     ASSERT_TRUE(reader.moveTo(1, true)); // a second field shows with its first
     EXPECT_TRUE(reader.pairShown());
@@ -205,14 +202,14 @@ TEST_F(FieldPairing, SecondFieldAtPositionZeroIsItsOwnPartner) {
     openFields({{kSecondField, 1}, {kFirstField, 40}});
     ASSERT_TRUE(reader.step(0));
     EXPECT_FALSE(reader.pairShown());
-    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentPosition(), 0);
     EXPECT_EQ(reader.currentHeader().pictureNumber, 1u);
 }
 
 TEST_F(Navigation, StatusTextPrefixesErrors) {
     openJpegTrack(2, 4);
     EXPECT_EQ(reader.statusText(), nullptr);
-    reader.currentPosition = 1;
+    reader.setCurrentPosition(1);
     EXPECT_FALSE(reader.step(1));
     EXPECT_EQ(std::string(reader.statusText()),
               std::string(lookupText("error")) + "\n" + lookupText("cantreadpic"));
