@@ -150,4 +150,24 @@ TEST_F(EngineTest, UndoReplaysTheRemainingStepsWithProgressThenResets) {
     }
 }
 
+TEST_F(EngineTest, ABlackboxDraggedPastTheWindowReachesThePictureEdgeWhileZoomed) {
+    openAndShowFirst(writeTrack(3));
+    video.resizeClient(640, 320);
+    ASSERT_TRUE(player.setProcessing(true));
+    ASSERT_TRUE(player.zoomAt(true, 320, 160)); // 51 x 25 pixels of the 64 x 32 picture
+    ASSERT_TRUE(player.blackbox({320, 100, 900, 700})); // from the middle past the bottom right
+    waitIdle();
+    ASSERT_TRUE(player.exportSource([](const ExportPicture& picture) {
+        const auto black = [&](int x, int y) {
+            const uint8_t* p = picture.pixels + y * picture.header.width * 3 + x * 3;
+            return p[0] == 0 && p[1] == 0 && p[2] == 0;
+        };
+        // Rows count from the bottom: the dragged corner lies beyond the right and bottom edges.
+        EXPECT_TRUE(black(63, 0));
+        EXPECT_TRUE(black(63, picture.source.top));
+        EXPECT_TRUE(black(picture.source.right - 1, 0));
+        EXPECT_FALSE(black(0, 31));
+    }));
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include "track/local_track_access.h"
 
 #include "base/checksums.h"
+#include "testkit/field_codec_encoder.h"
 #include "text/text.h"
 #include "track_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -323,6 +325,46 @@ TEST_F(Navigation, AlteredPictureMarkFollowsTheDataChecksum) {
         ASSERT_TRUE(reader.moveTo(p, true));
         EXPECT_EQ(reader.fillPictureInfo().modified, cases[p].expected) << p;
     }
+}
+
+// A field codec picture of the scene, with a typed header whose tagged info block marks two
+// cells of the overlay grid.
+TEST_F(Navigation, FieldCodecPictureAndItsOverlayThroughThePipeline) {
+    const Bytes picture = testkit::encodeScenePicture(3, testkit::VideoStandard::Lines625);
+    testkit::TypedHeaderSpec spec;
+    spec.tagBlock = testkit::maskListRecord(testkit::cellMask({{3, 3}, {10, 12}}));
+    Bytes record = testkit::typedHeader(spec);
+    record.insert(record.end(), picture.begin() + 512, picture.end());
+    testkit::TrackBuilder track({.slotSizeKiB = 256, .slotCount = 1, .writeIndex = 0,
+                                 .wrapped = true});
+    Bytes slot(track.slotSize(), 0);
+    std::copy(record.begin(), record.end(), slot.begin());
+    track.setRecord(0, slot);
+    openBytes(track.bytes());
+
+    ASSERT_TRUE(reader.step(0)); // the overlay is off until processing has been left once
+    const RgbImage shown = reader.shownPicture();
+    EXPECT_EQ(shown.width, 684); // the crop window of a full-size 625-line picture
+    EXPECT_EQ(shown.height, 568);
+    EXPECT_EQ(shown.formatFlags, RgbImage::BottomUp);
+    const size_t bytes = static_cast<size_t>(shown.bytesPerRow()) * shown.height;
+    const Bytes plain(shown.pixels, shown.pixels + bytes);
+    EXPECT_GT(std::count(plain.begin(), plain.end(), plain[bytes / 2]), 0);
+    EXPECT_LT(std::count(plain.begin(), plain.end(), plain[bytes / 2]), bytes / 4); // a scene
+
+    ASSERT_TRUE(reader.beginProcessing());
+    ASSERT_TRUE(reader.endProcessing()); // decodes again with the overlay on
+    const Bytes outlined(reader.shownPicture().pixels, reader.shownPicture().pixels + bytes);
+    size_t inverted = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+        if (outlined[i] != plain[i]) {
+            ASSERT_EQ(outlined[i], plain[i] ^ 0xFF) << i;
+            ++inverted;
+        }
+    }
+    EXPECT_GT(inverted, 100u); // two cell outlines
+    // Export takes the picture without the overlay.
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), reader.processedPixels()));
 }
 
 } // namespace
