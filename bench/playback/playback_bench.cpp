@@ -8,10 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +130,38 @@ void present(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(present)->Args({kWidth, 2 * kHeight})->Args({2 * kWidth, 4 * kHeight});
+
+// What the panel waits for when it queues a command while the engine plays at the delay given
+// (0 or 1000 ms): the time of each request, its longest reported as longest_us. Requests come
+// every millisecond; at delay 1000 the queue fills and later ones are dropped, which is the
+// same short queue operation.
+void requestWhilePlaying(benchmark::State& state) {
+    platform::RecordingWindow video(kWidth, 2 * kHeight);
+    platform::RecordingWindow panel(0, 0);
+    CPlayer player;
+    if (!player.startPlayer(&video, &panel) || !player.openTrack(trackPath())) {
+        state.SkipWithError("engine or track not ready");
+        return;
+    }
+    player.setDelay(static_cast<int>(state.range(0)));
+    player.request(PanelButton::Play);
+    double longest = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(player.request(PanelButton::Repaint));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
+        state.SetIterationTime(took.count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.counters["longest_us"] = longest * 1e6;
+}
+BENCHMARK(requestWhilePlaying)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,7 +20,8 @@ int64_t paddedRowLength(int32_t rowLength, int32_t alignment) {
 
 } // namespace
 
-bool ImageProcessor::start(const uint8_t* pixels, int32_t width, int32_t rowLength, int32_t height, int32_t alignment) {
+bool ImageProcessor::start(const uint8_t* pixels, int32_t width, int32_t rowLength, int32_t height,
+                           int32_t alignment) {
     clear();
     alignment = std::max(alignment, 1);
     if (pixels == nullptr || width <= 0 || height <= 0 || rowLength < width ||

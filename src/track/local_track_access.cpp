@@ -105,8 +105,7 @@ bool CLocalTrackAccessOrlo::readEndTimes() {
     return true;
 }
 
-bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWanted,
-                                        uint64_t extra) {
+bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWanted, uint64_t extra) {
     return file_.seekPicture(position, headerWanted, extra) || navigator_.failMove();
 }
 

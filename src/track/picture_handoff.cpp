@@ -49,9 +49,8 @@ bool PictureHandoff::decode(PictureRecord& first, const PictureRecord& second, b
 }
 
 bool PictureHandoff::startProcessing() {
-    return decoded_.pixels != nullptr &&
-           processor_.start(decoded_.pixels, decoded_.width, decoded_.rowLength, decoded_.height,
-                            4);
+    return decoded_.pixels != nullptr && processor_.start(decoded_.pixels, decoded_.width,
+                                                          decoded_.rowLength, decoded_.height, 4);
 }
 
 void PictureHandoff::showProcessed() {

@@ -53,8 +53,8 @@ bool TrackNavigator::walk(int delta) {
             return false;
         }
         const int counted = delta > 0 ? 1 : -1;
-        const bool atEnd = counted > 0 ? i >= static_cast<TrackPosition>(file_.slotCount() - 1)
-                                       : i <= 0;
+        const bool atEnd =
+            counted > 0 ? i >= static_cast<TrackPosition>(file_.slotCount() - 1) : i <= 0;
         if (atEnd) {
             reachEnd(counted > 0);
         } else {

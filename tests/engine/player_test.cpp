@@ -260,11 +260,12 @@ TEST_F(EngineTest, CommandsThatShowThePictureAgainStayOnItAndGoIdle) {
     const Case cases[] = {
         {"field view", [&] { return player.request(PanelButton::FieldView); }, 2}, // 13, then 10
         {"field view back", [&] { return player.request(PanelButton::FieldView); }, 2},
-        {"scale", [&] { return player.setScale(1); }, 1},               // 10
-        {"full scale", [&] { return player.setScale(0); }, 1},          //
-        {"camera mask", [&] { return player.setCameraMask(0xFF); }, 1}, // 16 (no info), 10
-        {"repaint", [&] { return player.request(PanelButton::Repaint); }, 1},       // 11
-        {"unknown button", [&] { return player.request(static_cast<PanelButton>(4711)); }, 0},    // 0: nothing continues
+        {"scale", [&] { return player.setScale(1); }, 1},                     // 10
+        {"full scale", [&] { return player.setScale(0); }, 1},                //
+        {"camera mask", [&] { return player.setCameraMask(0xFF); }, 1},       // 16 (no info), 10
+        {"repaint", [&] { return player.request(PanelButton::Repaint); }, 1}, // 11
+        {"unknown button", [&] { return player.request(static_cast<PanelButton>(4711)); },
+         0}, // 0: nothing continues
     };
     for (const Case& c : cases) {
         panel.clearMessages();

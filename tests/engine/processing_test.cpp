@@ -15,10 +15,10 @@ TEST(EngineSliders, PositionsMapToValuesAndBack) {
         int position;
         double value;
     };
-    for (const Case& c : {Case{Brightness, 500, 0.0}, Case{Contrast, 200, 0.0},
-                          Case{Gamma, 1000, 4.0}, Case{Brightness, 0, -1.0},
-                          Case{Brightness, 1000, 1.0}, Case{Contrast, 0, -1.0},
-                          Case{Gamma, 600, 2.0}}) {
+    for (const Case& c :
+         {Case{Brightness, 500, 0.0}, Case{Contrast, 200, 0.0}, Case{Gamma, 1000, 4.0},
+          Case{Brightness, 0, -1.0}, Case{Brightness, 1000, 1.0}, Case{Contrast, 0, -1.0},
+          Case{Gamma, 600, 2.0}}) {
         const int index = static_cast<int>(c.parameter);
         player.setTone(c.parameter, c.position);
         EXPECT_NEAR(player.toneValue(c.parameter), c.value, 1e-9) << index << c.position;
@@ -26,7 +26,8 @@ TEST(EngineSliders, PositionsMapToValuesAndBack) {
         EXPECT_NEAR(player.tonePosition(c.parameter), c.position, 1) << index;
     }
     player.setTone(ToneParameter::Brightness, 750);
-    EXPECT_NEAR(player.toneValue(static_cast<ToneParameter>(7)), 0.5, 1e-9); // any other index reads brightness
+    EXPECT_NEAR(player.toneValue(static_cast<ToneParameter>(7)), 0.5,
+                1e-9); // any other index reads brightness
     player.setFilterStrength(250);
     EXPECT_EQ(player.filterStrengthPosition(), 250);
     EXPECT_EQ(player.filterStrengthPercent(), 25);
@@ -109,11 +110,11 @@ TEST_F(EngineTest, UndoReplaysTheRemainingStepsWithProgressThenResets) {
     openAndShowFirst(writeTrack(3));
     video.resizeClient(640, 320);
     ASSERT_TRUE(player.setProcessing(true));
-    ASSERT_TRUE(player.request(PanelButton::Grey));                 // step 1
-    ASSERT_TRUE(player.blackbox({0, 0, 100, 100}));     // step 2
-    ASSERT_TRUE(player.setTone(ToneParameter::Contrast, 600));                //
-    ASSERT_TRUE(player.request(PanelButton::Apply));                // step 3: the contrast
-    ASSERT_TRUE(player.blackbox({300, 200, 400, 300})); // step 4
+    ASSERT_TRUE(player.request(PanelButton::Grey));            // step 1
+    ASSERT_TRUE(player.blackbox({0, 0, 100, 100}));            // step 2
+    ASSERT_TRUE(player.setTone(ToneParameter::Contrast, 600)); //
+    ASSERT_TRUE(player.request(PanelButton::Apply));           // step 3: the contrast
+    ASSERT_TRUE(player.blackbox({300, 200, 400, 300}));        // step 4
     ASSERT_TRUE(player.zoomAt(true, 320, 160));
     EXPECT_EQ(waitIdle().zoomLevel, 1);
     ASSERT_EQ(player.undoSteps(), 4);
@@ -154,7 +155,7 @@ TEST_F(EngineTest, ABlackboxDraggedPastTheWindowReachesThePictureEdgeWhileZoomed
     openAndShowFirst(writeTrack(3));
     video.resizeClient(640, 320);
     ASSERT_TRUE(player.setProcessing(true));
-    ASSERT_TRUE(player.zoomAt(true, 320, 160)); // 51 x 25 pixels of the 64 x 32 picture
+    ASSERT_TRUE(player.zoomAt(true, 320, 160));         // 51 x 25 pixels of the 64 x 32 picture
     ASSERT_TRUE(player.blackbox({320, 100, 900, 700})); // from the middle past the bottom right
     waitIdle();
     ASSERT_TRUE(player.exportSource([](const ExportPicture& picture) {

@@ -29,10 +29,13 @@ TEST_F(EngineTest, RandomCommandsWhilePlaying) {
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    constexpr PanelButton kButtons[] = {PanelButton::First, PanelButton::FastBackward, PanelButton::PlayBackward, PanelButton::StepBackward,
-                                PanelButton::Stop,  PanelButton::StepForward,  PanelButton::Play,         PanelButton::FastForward,
-                                PanelButton::Last,  PanelButton::Repaint,      PanelButton::FieldView,    PanelButton::Apply,
-                                PanelButton::Grey,  PanelButton::Undo,         PanelButton::UndoAll,      PanelButton::PictureSize};
+    constexpr PanelButton kButtons[] = {
+        PanelButton::First,        PanelButton::FastBackward, PanelButton::PlayBackward,
+        PanelButton::StepBackward, PanelButton::Stop,         PanelButton::StepForward,
+        PanelButton::Play,         PanelButton::FastForward,  PanelButton::Last,
+        PanelButton::Repaint,      PanelButton::FieldView,    PanelButton::Apply,
+        PanelButton::Grey,         PanelButton::Undo,         PanelButton::UndoAll,
+        PanelButton::PictureSize};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < until; ++i) {
         switch (pick(0, 14)) {

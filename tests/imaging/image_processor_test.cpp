@@ -62,8 +62,7 @@ TEST(ImageProcessorStart, RefusesPicturesItCannotWorkOn) {
     ImageProcessor processor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " " << c.rowLength << " " << c.height);
-        EXPECT_FALSE(
-            processor.start(c.pixels, c.width, c.rowLength, c.height, c.alignment));
+        EXPECT_FALSE(processor.start(c.pixels, c.width, c.rowLength, c.height, c.alignment));
         EXPECT_FALSE(processor.isStarted());
         EXPECT_EQ(processor.output().pixels, nullptr);
     }

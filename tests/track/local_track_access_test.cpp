@@ -28,7 +28,6 @@ public:
 
 class TrackReader : public ::testing::Test {
 protected:
-
     // Writes a track of N slots with JPEG pictures numbered by slot in the given slots.
     std::string writeTrack(const TrackHeaderSpec& spec, const std::vector<uint32_t>& slots,
                            const std::vector<uint8_t>& cameras = {}) {

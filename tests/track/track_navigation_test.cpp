@@ -21,9 +21,7 @@ constexpr uint8_t kSecondField = 0x04;
 
 class Navigation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(reader.initialize());
-    }
+    void SetUp() override { ASSERT_TRUE(reader.initialize()); }
 
     // A track of JPEG pictures one second apart, wrapped or not.
     void openJpegTrack(uint32_t count, uint32_t slots, std::vector<uint8_t> cameras = {}) {
@@ -94,7 +92,7 @@ TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
     reader.setCameraMask(0);
     EXPECT_FALSE(reader.moveTo(0, true));
     EXPECT_TRUE(reader.lastMoveFiltered());
-    EXPECT_EQ(reader.currentPosition(), 19);   // the first step and 19 more
+    EXPECT_EQ(reader.currentPosition(), 19); // the first step and 19 more
     EXPECT_EQ(reader.statusText(), nullptr); // a filtered picture is no failure: no message
     reader.report("%s", "note");
     EXPECT_STREQ(reader.statusText(), "note"); // no "Error!" line after a filtered move
@@ -171,8 +169,9 @@ TEST_F(Navigation, PictureInfoDescribesTheShownPicture) {
 }
 
 // Typed headers for field pictures: the field flags and the time in milliseconds of each slot;
-// a negative time leaves the slot empty (empty slots at the end lie beyond the recording). Picture numbers are positions + 1, and the data of
-// position p is 40 bytes of value p, so that each record has a checksum of its own.
+// a negative time leaves the slot empty (empty slots at the end lie beyond the recording). Picture
+// numbers are positions + 1, and the data of position p is 40 bytes of value p, so that each record
+// has a checksum of its own.
 struct Field {
     uint8_t flags;
     int ms;
@@ -198,8 +197,8 @@ protected:
             if (fields[i].ms < 0) {
                 continue;
             }
-            const Bytes header = typedPictureHeader(static_cast<uint32_t>(i + 1), 0,
-                                                    fields[i].ms, fields[i].flags);
+            const Bytes header =
+                typedPictureHeader(static_cast<uint32_t>(i + 1), 0, fields[i].ms, fields[i].flags);
             track.setRecord(static_cast<uint32_t>(i),
                             testkit::pictureRecord(header, fieldData(i), track.slotSize()));
         }
@@ -241,7 +240,13 @@ TEST_F(FieldPairing, MovesPairsAndTheShownRecord) {
          false,
          2,
          0},
-        {"an unreadable partner leaves the first field alone", {f0, {0, kEmpty}}, 0, 0, 0, false, 1,
+        {"an unreadable partner leaves the first field alone",
+         {f0, {0, kEmpty}},
+         0,
+         0,
+         0,
+         false,
+         1,
          0},
         {"a second field with an unreadable first field is restored",
          {f40, {0, kEmpty}, s41},
@@ -285,7 +290,7 @@ TEST_F(FieldPairing, FilteredOrFailedStepsKeepTheShownRecord) {
     EXPECT_EQ(reader.dataChecksum1(), checksum);
 
     reader.setCameraMask(CLocalTrackAccessOrlo::kAllCameras);
-    ASSERT_TRUE(reader.step(0)); // picture 3, a first field without a partner
+    ASSERT_TRUE(reader.step(0));  // picture 3, a first field without a partner
     EXPECT_FALSE(reader.step(1)); // the walk cannot read the empty slot's header
     EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
     EXPECT_EQ(reader.currentHeader().pictureNumber, 3u);
@@ -317,8 +322,8 @@ TEST_F(Navigation, AlteredPictureMarkFollowsTheDataChecksum) {
         spec.second = static_cast<int>(i);
         spec.dataChecksum = cases[i].storedChecksum;
         spec.modified = cases[i].storedModified;
-        track.setRecord(i, testkit::pictureRecord(testkit::typedHeader(spec), data,
-                                                  track.slotSize()));
+        track.setRecord(i,
+                        testkit::pictureRecord(testkit::typedHeader(spec), data, track.slotSize()));
     }
     openBytes(track.bytes());
     for (TrackPosition p = 0; p < 5; ++p) {
@@ -335,8 +340,8 @@ TEST_F(Navigation, FieldCodecPictureAndItsOverlayThroughThePipeline) {
     spec.tagBlock = testkit::maskListRecord(testkit::cellMask({{3, 3}, {10, 12}}));
     Bytes record = testkit::typedHeader(spec);
     record.insert(record.end(), picture.begin() + 512, picture.end());
-    testkit::TrackBuilder track({.slotSizeKiB = 256, .slotCount = 1, .writeIndex = 0,
-                                 .wrapped = true});
+    testkit::TrackBuilder track(
+        {.slotSizeKiB = 256, .slotCount = 1, .writeIndex = 0, .wrapped = true});
     Bytes slot(track.slotSize(), 0);
     std::copy(record.begin(), record.end(), slot.begin());
     track.setRecord(0, slot);
