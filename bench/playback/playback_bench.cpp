@@ -69,15 +69,30 @@ void waitIdle(CPlayer& player) {
     }
 }
 
+// An engine drawing into a window of the given size, with the benchmark track open; skips the
+// benchmark when that fails.
+struct OpenEngine {
+    platform::RecordingWindow video;
+    platform::RecordingWindow panel{0, 0};
+    CPlayer player; // destroyed first: it stops its worker before the windows go
+    bool ready = false;
+
+    OpenEngine(benchmark::State& state, int32_t width, int32_t height) : video(width, height) {
+        ready = player.startPlayer(&video, &panel) && player.openTrack(trackPath());
+        if (!ready) {
+            state.SkipWithError("engine or track not ready");
+        }
+    }
+};
+
 // The whole engine: play from the first picture to the end, at delay 0.
 void playing(benchmark::State& state) {
-    platform::RecordingWindow video(kWidth, 2 * kHeight);
-    platform::RecordingWindow panel(0, 0);
-    CPlayer player;
-    if (!player.startPlayer(&video, &panel) || !player.openTrack(trackPath())) {
-        state.SkipWithError("engine or track not ready");
+    OpenEngine engine(state, kWidth, 2 * kHeight);
+    if (!engine.ready) {
         return;
     }
+    CPlayer& player = engine.player;
+    platform::RecordingWindow& panel = engine.panel;
     for (auto _ : state) {
         state.PauseTiming();
         player.request(PanelButton::First);
@@ -113,14 +128,12 @@ BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Presenting the shown field once, at double height and enlarged to twice that.
 void present(benchmark::State& state) {
-    platform::RecordingWindow video(static_cast<int32_t>(state.range(0)),
-                                    static_cast<int32_t>(state.range(1)));
-    platform::RecordingWindow panel(0, 0);
-    CPlayer player;
-    if (!player.startPlayer(&video, &panel) || !player.openTrack(trackPath())) {
-        state.SkipWithError("engine or track not ready");
+    OpenEngine engine(state, static_cast<int32_t>(state.range(0)),
+                      static_cast<int32_t>(state.range(1)));
+    if (!engine.ready) {
         return;
     }
+    CPlayer& player = engine.player;
     player.request(PanelButton::First);
     waitIdle(player);
     for (auto _ : state) {
@@ -136,13 +149,11 @@ BENCHMARK(present)->Args({kWidth, 2 * kHeight})->Args({2 * kWidth, 4 * kHeight})
 // every millisecond; at delay 1000 the queue fills and later ones are dropped, which is the
 // same short queue operation.
 void requestWhilePlaying(benchmark::State& state) {
-    platform::RecordingWindow video(kWidth, 2 * kHeight);
-    platform::RecordingWindow panel(0, 0);
-    CPlayer player;
-    if (!player.startPlayer(&video, &panel) || !player.openTrack(trackPath())) {
-        state.SkipWithError("engine or track not ready");
+    OpenEngine engine(state, kWidth, 2 * kHeight);
+    if (!engine.ready) {
         return;
     }
+    CPlayer& player = engine.player;
     player.setDelay(static_cast<int>(state.range(0)));
     player.request(PanelButton::Play);
     double longest = 0.0;

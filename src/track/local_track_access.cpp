@@ -39,21 +39,19 @@ CLocalTrackAccessOrlo::CLocalTrackAccessOrlo(TrackReporter* reporter)
     : messages_(reporter), file_(messages_), navigator_(file_, messages_, handoff_) {}
 
 bool CLocalTrackAccessOrlo::showError(const char* caption, const char* format, ...) {
-    char text[512];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    messages_.showErrorV(caption, format, arguments);
     va_end(arguments);
-    return messages_.showError(caption, "%s", text);
+    return false;
 }
 
 bool CLocalTrackAccessOrlo::report(const char* format, ...) {
-    char text[256];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    messages_.reportV(format, arguments);
     va_end(arguments);
-    return messages_.report("%s", text);
+    return false;
 }
 
 bool CLocalTrackAccessOrlo::failOpen(const char* key) {

@@ -46,6 +46,10 @@ public:
     // reporter's note; false.
     bool report(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool reportKey(const char* key);
+    // The same with the arguments of a variadic caller.
+    bool showErrorV(const char* caption, const char* format, va_list arguments)
+        __attribute__((format(printf, 3, 0)));
+    bool reportV(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
 
 private:
     char text_[512] = {};
