@@ -286,7 +286,7 @@ void PictureHeader::readTypedCommon(const uint8_t* h) {
     lastPictureNumber = readLe32(h + 44);
     cameraNumber = h[kCameraByteOffset];
     copyText(cameraName, h + 50, 31, 70);
-    copyText(infoText, h + 129, kMaxInfoText, 81);
+    copyText(infoText, h + kTagBlockOffset, kMaxInfoText, 81); // or the tagged info block
     std::memcpy(extraText, h + 210, 200);
     extraText[200] = '\0';
     width = readLe16(h + 364);

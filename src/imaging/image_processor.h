@@ -73,12 +73,10 @@ public:
     // The shown picture: blue-green-red, bottom row first, rowLength a multiple of 4. Empty
     // when not started. Valid until the next call that changes the processor.
     RgbImage output() const;
-    const PixelLayout& layout() const { return layout_; }
 
     const ToneStage& tone() const { return tone_; }
     const FilterStage& filter() const { return filter_; }
     const GreyStage& grey() const { return grey_; }
-    const BlackboxStage& blackbox() const { return blackbox_; }
     const std::vector<ProcessingStep>& steps() const { return steps_; }
 
 private:

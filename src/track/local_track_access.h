@@ -89,7 +89,6 @@ public:
     void setFieldPairing(bool on) { navigator_.setFieldPairing(on); }
     uint32_t cameraMask() const { return navigator_.cameraMask(); }
     void setCameraMask(uint32_t mask) { navigator_.setCameraMask(mask); }
-    int decoderScaleStep() const { return navigator_.decoderScaleStep(); }
     void setDecoderScaleStep(int step) { navigator_.setDecoderScaleStep(step); }
     void setMinimumTimePerPicture(int milliseconds) {
         navigator_.setMinimumTimePerPicture(milliseconds);
@@ -116,7 +115,6 @@ public:
     const PictureHeader& currentHeader() const { return file_.first().header; }
     const PictureHeader& partnerHeader() const { return file_.second().header; }
     uint32_t dataChecksum1() const { return file_.first().checksum; }
-    FieldCodecDecoder& fieldCodecDecoder() { return handoff_.fieldCodecDecoder(); }
 
 private:
     bool failOpen(const char* key);

@@ -34,7 +34,6 @@ public:
     bool overlay() const { return pipeline_.overlay(); }
     void setOverlay(bool on) { pipeline_.setOverlay(on); }
     ImageProcessor& processor() { return processor_; }
-    FieldCodecDecoder& fieldCodecDecoder() { return fieldCodec_; }
 
 private:
     RgbImage shown_;

@@ -47,9 +47,7 @@ public:
     void setFieldPairing(bool on) { fieldPairing_ = on; }
     uint32_t cameraMask() const { return cameraMask_; }
     void setCameraMask(uint32_t mask) { cameraMask_ = mask; }
-    int decoderScaleStep() const { return scaleStep_; }
     void setDecoderScaleStep(int step) { scaleStep_ = step; }
-    int minimumTimePerPicture() const { return minimumTime_; }
     void setMinimumTimePerPicture(int milliseconds) { minimumTime_ = milliseconds; }
     bool endReached() const { return endReached_; }
     void clearEndReached() { endReached_ = false; }
