@@ -4,7 +4,7 @@
 
 CWorkerThread::~CWorkerThread() {
     stopAndJoin();
-    if (thread_.joinable()) {
+    if (onOwnThread()) {
         // Destroyed on its own thread, which cannot wait for itself: it is let go, so that
         // the std::thread does not end the process.
         thread_.detach();
@@ -17,6 +17,8 @@ bool CWorkerThread::start(const char* name) {
     }
     stop_ = false;
     name_ = name != nullptr ? name : "";
+    // The thread starts by taking the state's lock, so it runs only once thread_ is set.
+    std::lock_guard<std::mutex> guard(state_->mutex);
     try {
         thread_ = std::thread(&CWorkerThread::entry, this, state_);
     } catch (const std::system_error&) {
@@ -47,6 +49,11 @@ void CWorkerThread::setPriority(platform::ThreadPriority priority) {
     }
 }
 
+bool CWorkerThread::onOwnThread() const {
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    return state_->threadId != 0 && state_->threadId == platform::currentThreadId();
+}
+
 bool CWorkerThread::running() const {
     std::lock_guard<std::mutex> guard(state_->mutex);
     return state_->threadId != 0;
@@ -56,7 +63,7 @@ void CWorkerThread::stopAndJoin() {
     stop_ = true;
     wakeEvent_.set();
     // From the thread itself only the flag is set: run() ends when it next looks at it.
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+    if (!onOwnThread() && thread_.joinable()) {
         thread_.join();
     }
 }

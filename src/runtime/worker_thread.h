@@ -55,6 +55,8 @@ private:
     };
 
     static void entry(CWorkerThread* self, std::shared_ptr<ThreadState> state);
+    // Whether the caller runs on the thread, which cannot wait for itself.
+    bool onOwnThread() const;
 
     std::atomic<bool> stop_{false};
     std::thread thread_;
