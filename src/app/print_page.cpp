@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 
@@ -43,12 +44,17 @@ void drawCellText(QPainter& painter, const platform::Rect& area, const std::stri
     painter.restore();
 }
 
-// A box outlined one pixel wide in black (on its first and last rows and columns) and filled
-// white inside.
+// A box outlined in black on its first and last rows and columns and filled white inside.
+// The pen is cosmetic: one device pixel on a printer, the thinnest visible line in a PDF
+// viewer at any zoom.
 void drawBox(QPainter& painter, const platform::Rect& box) {
-    const QRect outer = toQRect(box);
-    painter.fillRect(outer, Qt::black);
-    painter.fillRect(outer.adjusted(1, 1, -1, -1), Qt::white);
+    if (box.width() < 1 || box.height() < 1) {
+        return;
+    }
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::white);
+    // An aliased outline of a QRect covers one pixel more than its width and height.
+    painter.drawRect(QRect(box.left, box.top, box.width() - 1, box.height() - 1));
 }
 
 } // namespace
@@ -66,18 +72,15 @@ bool paintPrintedPage(QPainter& painter, const QImage& picture, const PictureInf
     }
 
     painter.save();
+    // Nearest samples for the picture, and outlines exactly on the boxes' edge pixels.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(toQRect(page->picture), picture);
-    painter.restore();
-
-    painter.save();
-    painter.setPen(Qt::black);
     if (page->fontCellHeight > 0) {
         painter.setFont(tableFont(page->fontCellHeight, device));
     }
     for (const PrintedCell& cell : page->cells) {
-        drawBox(painter, cell.box);
+        drawBox(painter, cell.box); // leaves the black pen for the texts
         if (page->fontCellHeight > 0) {
             drawCellText(painter, cell.labelArea, cell.label);
             drawCellText(painter, cell.valueArea, cell.value);
