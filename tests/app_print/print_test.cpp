@@ -1,5 +1,6 @@
 #include "app/picture_print.h"
 #include "app/print_page.h"
+#include "export/sample_picture_info.h"
 #include "qt_test_support.h"
 #include "text/text.h"
 
@@ -41,18 +42,6 @@ QImage a4Page() {
     return page;
 }
 
-PictureInfo sampleInfo() {
-    PictureInfo info;
-    std::strcpy(info.serialNumber, "4711");
-    std::strcpy(info.camera, "Eingang");
-    std::strcpy(info.date, "04.03.1999");
-    std::strcpy(info.time, "05:00:10");
-    std::strcpy(info.milliseconds, ".250");
-    std::strcpy(info.info, "Alarm");
-    info.modified = 1;
-    return info;
-}
-
 bool dark(const QImage& page, int x, int y) {
     return qGray(page.pixel(x, y)) < 128;
 }
@@ -71,13 +60,13 @@ int firstDarkColumn(const QImage& page, int x0, int x1, int y0, int y1) {
 }
 
 TEST(PrintedPage, PictureAndTableFallWhereTheLayoutPutsThem) {
-    testApplication();
     QImage page = a4Page();
     ASSERT_EQ(page.widthMM(), 210);
     ASSERT_EQ(page.heightMM(), 297);
     {
         QPainter painter(&page);
-        ASSERT_TRUE(paintPrintedPage(painter, eightColours(), sampleInfo(), Language::German));
+        ASSERT_TRUE(
+            paintPrintedPage(painter, eightColours(), samplePictureInfo(), Language::German));
     }
 
     // The picture fills (945, 1973) to (4015, 4275): 3070 pixels wide, the square's width.
@@ -144,9 +133,8 @@ TEST(PrintedPage, PictureAndTableFallWhereTheLayoutPutsThem) {
 }
 
 TEST(PrintedPage, TextsAreCentredAndClippedToTheirBox) {
-    testApplication();
     QImage page = a4Page();
-    PictureInfo info = sampleInfo();
+    PictureInfo info = samplePictureInfo();
     info.modified = 0;
     std::memset(info.info, 'W', sizeof info.info - 1);
     {
@@ -171,12 +159,11 @@ TEST(PrintedPage, TextsAreCentredAndClippedToTheirBox) {
 }
 
 TEST(PrintedPage, DeviceWithoutSizeGetsNothing) {
-    testApplication();
     QImage page(100, 100, QImage::Format_RGB32);
     page.setDotsPerMeterX(1000000000);
     page.fill(kWhite);
     QPainter painter(&page);
-    EXPECT_FALSE(paintPrintedPage(painter, eightColours(), sampleInfo(), Language::English));
+    EXPECT_FALSE(paintPrintedPage(painter, eightColours(), samplePictureInfo(), Language::English));
 }
 
 std::string readFile(const std::string& path) {
@@ -197,7 +184,7 @@ TEST_F(ViewerPrint, PdfOfAShownPictureIsAValidPdf) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     const std::string pdf = folder.file("page.pdf");
     printer.setOutputFileName(QString::fromStdString(pdf));
-    ASSERT_TRUE(printPictureOn(printer, player, sampleInfo()));
+    ASSERT_TRUE(printPictureOn(printer, player, samplePictureInfo()));
     EXPECT_EQ(printer.docName(), "Kestro Druckauftrag");
     EXPECT_TRUE(messages.shown.empty());
 
@@ -228,7 +215,7 @@ TEST_F(ViewerPrint, PrinterThatCannotBeOpenedIsReported) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(folder.file("missing/page.pdf")));
-    EXPECT_FALSE(printPictureOn(printer, player, sampleInfo()));
+    EXPECT_FALSE(printPictureOn(printer, player, samplePictureInfo()));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "PVidoria");
     EXPECT_EQ(messages.shown[0].text, lookupText("Fehler beim \xF6"
@@ -238,7 +225,7 @@ TEST_F(ViewerPrint, PrinterThatCannotBeOpenedIsReported) {
 TEST_F(ViewerPrint, WithoutAPictureNothingHappens) {
     int stopped = 0;
     DialogAnswer<QPrintDialog> answer([](QPrintDialog& dialog) { dialog.reject(); });
-    printShownPicture(nullptr, player, sampleInfo(), {[&] { ++stopped; }, {}});
+    printShownPicture(nullptr, player, samplePictureInfo(), {[&] { ++stopped; }, {}});
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(answer.answered, 0);
     EXPECT_TRUE(messages.shown.empty());
@@ -254,7 +241,7 @@ TEST_F(ViewerPrint, DialogOffersNeitherPageRangeNorSelection) {
         dialog.reject();
     });
     int stopped = 0;
-    printShownPicture(nullptr, player, sampleInfo(), {[&] { ++stopped; }, {}});
+    printShownPicture(nullptr, player, samplePictureInfo(), {[&] { ++stopped; }, {}});
     EXPECT_EQ(answer.answered, 1);
     EXPECT_EQ(stopped, 1);
     EXPECT_TRUE(messages.shown.empty());

@@ -10,18 +10,27 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The application object, created on first use (the platform plugin comes from the test's
-// environment, offscreen under CTest).
-inline QApplication& testApplication() {
-    static int argc = 1;
-    static char name[] = "test_app_print";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
+// The application object (the platform plugin comes from the test's environment, offscreen
+// under CTest). It lives from before the first test to after the last: destroying it among
+// the exit handlers would run Qt's clean-up after parts of Qt are already gone.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "test_app_print";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+
+inline ::testing::Environment* const qtApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 struct ShownMessage {
     std::string caption;
@@ -62,9 +71,8 @@ private:
     QTimer timer_;
 };
 
-// An engine test with the application object and recorded message boxes.
+// An engine test with recorded message boxes.
 class ViewerTest : public EngineTest {
 protected:
-    ViewerTest() { testApplication(); }
     RecordedMessageBoxes messages;
 };

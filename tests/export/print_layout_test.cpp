@@ -1,22 +1,11 @@
 #include "export/print_layout.h"
+#include "export/sample_picture_info.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-
-PictureInfo sampleInfo() {
-    PictureInfo info;
-    std::strcpy(info.serialNumber, "4711");
-    std::strcpy(info.camera, "Eingang");
-    std::strcpy(info.date, "04.03.1999");
-    std::strcpy(info.time, "05:00:10");
-    std::strcpy(info.milliseconds, ".250");
-    std::strcpy(info.info, "Alarm");
-    info.modified = 1;
-    return info;
-}
 
 void expectRect(const platform::Rect& r, int left, int top, int right, int bottom) {
     EXPECT_EQ(r.left, left);
@@ -26,7 +15,8 @@ void expectRect(const platform::Rect& r, int left, int top, int right, int botto
 }
 
 TEST(PrintLayout, A4AtSixHundredDpi) {
-    const auto page = layoutPrintedPage(4960, 7016, 210, 297, sampleInfo(), Language::German);
+    const auto page =
+        layoutPrintedPage(4960, 7016, 210, 297, samplePictureInfo(), Language::German);
     ASSERT_TRUE(page.has_value());
     expectRect(page->square, 945, 1973, 4015, 5043); // 3070 x 3070 around (2480, 3508)
     EXPECT_EQ(page->rowHeight, 63);
@@ -54,7 +44,7 @@ TEST(PrintLayout, A4AtSixHundredDpi) {
 }
 
 TEST(PrintLayout, LabelsFollowTheLanguage) {
-    PictureInfo info = sampleInfo();
+    PictureInfo info = samplePictureInfo();
     info.modified = 0;
     const auto english = layoutPrintedPage(4960, 7016, 210, 297, info, Language::English);
     ASSERT_TRUE(english.has_value());
@@ -62,7 +52,8 @@ TEST(PrintLayout, LabelsFollowTheLanguage) {
     EXPECT_EQ(english->cells[1].label, "Camera"); // the table holds it without a colon
     EXPECT_EQ(english->cells[3].label, "Time:");
     EXPECT_EQ(english->cells[5].label, "");
-    const auto french = layoutPrintedPage(4960, 7016, 210, 297, sampleInfo(), Language::French);
+    const auto french =
+        layoutPrintedPage(4960, 7016, 210, 297, samplePictureInfo(), Language::French);
     ASSERT_TRUE(french.has_value());
     EXPECT_EQ(french->cells[4].label, "Info : Alarm");
     EXPECT_EQ(french->cells[5].label, "Modifi\xE9");
