@@ -19,8 +19,6 @@ constexpr int kCamera19 = 1024;
 
 class CameraFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
-
     // The mask that OK gives after act, on a dialog opened with mask.
     uint32_t confirmed(uint32_t mask, const std::function<void(CCameraFilterDlg&)>& act = {}) {
         CCameraFilterDlg d;
@@ -162,7 +160,6 @@ class CameraFilterEngineTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ensureApplication();
         openAndShowFirst(writeTrack(4));
     }
 };

@@ -1,6 +1,5 @@
-// What the dialog tests share: one application object for the whole program (created on first
-// use, so that listing the tests needs no display), a way to act on a modal dialog while its
-// loop runs, and checks that a dialog's controls fit.
+// What the dialog tests share: a way to act on a modal dialog while its loop runs, and a check
+// that a dialog's controls fit. The application object lives in qt_environment.cpp.
 #pragma once
 
 #include <QApplication>
@@ -11,13 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "test_panel_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 // Runs act on the dialog of type D once its modal loop runs; act must close it.
 template <class D>

@@ -39,8 +39,6 @@ T* control(const QWidget& dialog, int id) {
 
 class SearchDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
-
     // A dialog on a track from first to last.
     void open(const CalendarTime& first, const CalendarTime& last) {
         dialog = std::make_unique<CSearchDlg>(*SearchRange::between(first, last));
@@ -194,7 +192,6 @@ TEST_F(SearchDialogTest, KeyboardTabsThroughTheControlsEnterConfirmsEscapeCancel
 }
 
 TEST(SearchDialogPlacement, CentredOnItsOwner) {
-    ensureApplication();
     QWidget owner;
     owner.setGeometry(300, 200, 640, 480);
     const CalendarTime t = local(1, 1, 2000, 0, 0, 0);
@@ -211,7 +208,6 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        ensureApplication();
         std::vector<TrackPicture> pictures;
         for (uint32_t colour : kColours) {
             pictures.push_back({0, solidJpeg(colour, 32, 16)});
