@@ -12,8 +12,8 @@ constexpr int64_t kUnixEpochSeconds = 11644473600LL;
 
 std::optional<int64_t> momentOfLocalTime(const CalendarTime& local) {
     TimeStamp stamp;
-    if (!stamp.setLocal(local.day, local.month, local.year, local.hour, local.minute,
-                        local.second, 0)) {
+    if (!stamp.setLocal(local.day, local.month, local.year, local.hour, local.minute, local.second,
+                        0)) {
         return std::nullopt;
     }
     return stamp.value / kMicrosPerSecond - kUnixEpochSeconds;

@@ -52,8 +52,7 @@ TEST_F(CameraFilterTest, BoxesShowTheMaskAndOkGivesTheCheckedCameras) {
               0x00040000u);
     EXPECT_EQ(confirmed(1,
                         [](CCameraFilterDlg& d) {
-                            QTest::mouseClick(control(d, CCameraFilterDlg::kAllOn),
-                                              Qt::LeftButton);
+                            QTest::mouseClick(control(d, CCameraFilterDlg::kAllOn), Qt::LeftButton);
                         }),
               kAllCamerasMask);
 }

@@ -12,8 +12,7 @@
 #include <functional>
 
 // Runs act on the dialog of type D once its modal loop runs; act must close it.
-template <class D>
-void whenModal(const std::function<void(D&)>& act) {
+template <class D> void whenModal(const std::function<void(D&)>& act) {
     QTimer::singleShot(0, [act] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);

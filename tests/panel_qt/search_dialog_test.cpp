@@ -15,23 +15,11 @@
 
 namespace {
 
-CalendarTime local(int day, int month, int year, int hour, int minute, int second) {
-    CalendarTime t;
-    t.day = day;
-    t.month = month;
-    t.year = year;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    return t;
-}
-
 auto fields(const SearchRequest& r) {
     return std::make_tuple(r.day, r.month, r.year, r.hour, r.minute, r.second);
 }
 
-template <class T>
-T* control(const QWidget& dialog, int id) {
+template <class T> T* control(const QWidget& dialog, int id) {
     T* found = dialog.findChild<T*>(QString::number(id));
     EXPECT_NE(found, nullptr) << id;
     return found;
@@ -54,7 +42,7 @@ protected:
 } // namespace
 
 TEST_F(SearchDialogTest, TrackOfOneDayKeepsBothPickersOnThatDay) {
-    open(local(15, 7, 2005, 12, 0, 0), local(15, 7, 2005, 18, 30, 0));
+    open(CalendarTime{2005, 7, 15, 12, 0, 0}, CalendarTime{2005, 7, 15, 18, 30, 0});
     EXPECT_EQ(date->date(), QDate(2005, 7, 15));
     EXPECT_EQ(time->time(), QTime(12, 0, 0));
 
@@ -97,7 +85,7 @@ TEST_F(SearchDialogTest, DateAndTimeCombineAndAreClampedToTheTrack) {
                   {30, 10, 2005, 8, 30, 0}},
              Case{"winter moment", {2005, 10, 30}, {3, 15, 0}, {30, 10, 2005, 3, 15, 0}},
          }) {
-        open(local(15, 7, 2005, 12, 0, 0), local(30, 10, 2005, 8, 30, 0));
+        open(CalendarTime{2005, 7, 15, 12, 0, 0}, CalendarTime{2005, 10, 30, 8, 30, 0});
         date->setDate(c.date);
         time->setTime(c.time);
         EXPECT_EQ(fields(dialog->request()), c.selected) << c.name;
@@ -107,14 +95,14 @@ TEST_F(SearchDialogTest, DateAndTimeCombineAndAreClampedToTheTrack) {
         EXPECT_EQ(time->time(), QTime(r.hour, r.minute, r.second)) << c.name;
     }
     // A time entered first is clamped on the first day before the date moves on.
-    open(local(15, 7, 2005, 12, 0, 0), local(30, 10, 2005, 8, 30, 0));
+    open(CalendarTime{2005, 7, 15, 12, 0, 0}, CalendarTime{2005, 10, 30, 8, 30, 0});
     time->setTime(QTime(7, 0, 0));
     date->setDate(QDate(2005, 7, 16));
     EXPECT_EQ(fields(dialog->request()), std::make_tuple(16, 7, 2005, 12, 0, 0));
 }
 
 TEST_F(SearchDialogTest, TrackWhoseClockWasSetBackOffersEveryRecordedMoment) {
-    open(local(20, 3, 2006, 10, 0, 0), local(18, 3, 2006, 9, 0, 0));
+    open(CalendarTime{2006, 3, 20, 10, 0, 0}, CalendarTime{2006, 3, 18, 9, 0, 0});
     EXPECT_EQ(date->minimumDate(), QDate(2006, 3, 18));
     EXPECT_EQ(date->maximumDate(), QDate(2006, 3, 20));
     EXPECT_EQ(fields(dialog->request()), std::make_tuple(18, 3, 2006, 9, 0, 0));
@@ -124,7 +112,7 @@ TEST_F(SearchDialogTest, TrackWhoseClockWasSetBackOffersEveryRecordedMoment) {
 }
 
 TEST_F(SearchDialogTest, TrackOfOnePictureOffersExactlyThatMoment) {
-    const CalendarTime only = local(1, 1, 2000, 0, 0, 5);
+    const CalendarTime only = CalendarTime{2000, 1, 1, 0, 0, 5};
     open(only, only);
     date->setDate(QDate(2000, 1, 2));
     time->setTime(QTime(23, 0, 0));
@@ -139,22 +127,22 @@ TEST_F(SearchDialogTest, TrackOfOnePictureOffersExactlyThatMoment) {
 
 TEST_F(SearchDialogTest, NoDialogWithoutACalendarTime) {
     SearchRequest request;
-    const CalendarTime broken = local(0, 13, 2000, 0, 0, 0);
+    const CalendarTime broken = CalendarTime{2000, 13, 0, 0, 0, 0};
     EXPECT_FALSE(runSearchDialog(nullptr, broken, broken, request));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(SearchDialogTest, TextsFollowTheLanguage) {
-    const SearchRange range = *SearchRange::between(local(1, 1, 2000, 0, 0, 0),
-                                                    local(1, 1, 2000, 0, 0, 0));
+    const SearchRange range =
+        *SearchRange::between(CalendarTime{2000, 1, 1, 0, 0, 0}, CalendarTime{2000, 1, 1, 0, 0, 0});
     struct Case {
         Language language;
         const char *title, *date, *time, *cancel;
     };
-    for (const Case& c : {Case{Language::German, "Bildsuche", "Datum:", "Uhrzeit:", "Abbruch"},
-                          Case{Language::English, "Picture Search", "Date:", "Time:", "Cancel"},
-                          Case{Language::French, "Recherche d'image", "Date :", "Heure :",
-                               "Annuler"}}) {
+    for (const Case& c :
+         {Case{Language::German, "Bildsuche", "Datum:", "Uhrzeit:", "Abbruch"},
+          Case{Language::English, "Picture Search", "Date:", "Time:", "Cancel"},
+          Case{Language::French, "Recherche d'image", "Date :", "Heure :", "Annuler"}}) {
         const CSearchDlg d(range, nullptr, c.language);
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(control<QLabel>(d, CSearchDlg::kDateLabel)->text(), QString::fromUtf8(c.date));
@@ -167,13 +155,13 @@ TEST_F(SearchDialogTest, TextsFollowTheLanguage) {
 }
 
 TEST_F(SearchDialogTest, KeyboardTabsThroughTheControlsEnterConfirmsEscapeCancels) {
-    open(local(15, 7, 2005, 12, 0, 0), local(16, 7, 2005, 12, 0, 0));
+    open(CalendarTime{2005, 7, 15, 12, 0, 0}, CalendarTime{2005, 7, 16, 12, 0, 0});
     showActive(*dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     EXPECT_EQ(QApplication::focusWidget(), date);
     // Tab steps through a picker's fields, then on to the next control.
-    for (int id : {CSearchDlg::kTimePicker, CSearchDlg::kOk, CSearchDlg::kCancel,
-                   CSearchDlg::kDatePicker}) {
+    for (int id :
+         {CSearchDlg::kTimePicker, CSearchDlg::kOk, CSearchDlg::kCancel, CSearchDlg::kDatePicker}) {
         const QWidget* from = QApplication::focusWidget();
         for (int fields = 0; fields < 4 && QApplication::focusWidget() == from; ++fields) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -194,7 +182,7 @@ TEST_F(SearchDialogTest, KeyboardTabsThroughTheControlsEnterConfirmsEscapeCancel
 TEST(SearchDialogPlacement, CentredOnItsOwner) {
     QWidget owner;
     owner.setGeometry(300, 200, 640, 480);
-    const CalendarTime t = local(1, 1, 2000, 0, 0, 0);
+    const CalendarTime t = CalendarTime{2000, 1, 1, 0, 0, 0};
     const CSearchDlg d(*SearchRange::between(t, t), &owner);
     EXPECT_LE((d.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 1);
 }
@@ -224,8 +212,8 @@ protected:
     // The colour in the middle of the video window, as 0xRRGGBB.
     uint32_t shownColour() const { return video.picture().colourAt(64, 32); }
 
-    const CalendarTime first = local(4, 3, 1999, 5, 0, 0);
-    const CalendarTime last = local(4, 3, 1999, 5, 0, 50);
+    const CalendarTime first = CalendarTime{1999, 3, 4, 5, 0, 0};
+    const CalendarTime last = CalendarTime{1999, 3, 4, 5, 0, 50};
 };
 
 TEST_F(SearchThroughTheEngineTest, TargetLandsOnTheEarliestPictureAtOrAfterIt) {

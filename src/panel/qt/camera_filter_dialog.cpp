@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kCameraIcon = 205;
 
+// A chosen camera stands out in the selection colour, so the choice reads at a glance.
+constexpr const char* kCameraStyle =
+    "QPushButton:checked { color: palette(highlighted-text); background-color: palette(highlight);"
+    " border: 1px solid palette(shadow); border-radius: 2px; }"
+    "QPushButton:checked:focus { border: 2px solid palette(text); }";
+
 QPushButton* button(QWidget* parent, int id, const QString& text, const QRect& place) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::number(id));
@@ -34,8 +40,8 @@ void placeIcon(QWidget* parent, const QRect& place) {
         return;
     }
     const qreal scale = parent->devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(icon.scaled(place.size() * scale, Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation));
+    QPixmap pixmap = QPixmap::fromImage(
+        icon.scaled(place.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(scale);
     auto* picture = new QLabel(parent);
     picture->setPixmap(pixmap);
@@ -55,14 +61,17 @@ CCameraFilterDlg::CCameraFilterDlg(QWidget* owner, Language language) : QDialog(
         const QRect place = units.rect(97 + 21 * (n % 6), 7 + 15 * (n / 6), 17, 13);
         QPushButton* camera = button(this, kCameraControlIds[n], QString::number(n + 1), place);
         camera->setCheckable(true);
+        camera->setStyleSheet(QString::fromLatin1(kCameraStyle));
         connect(camera, &QPushButton::toggled, this, &CCameraFilterDlg::updateOkButton);
         cameras_[n] = camera;
     }
-    QPushButton* allOff = button(this, kAllOff, text("alleaus", language), units.rect(6, 7, 78, 14));
+    QPushButton* allOff =
+        button(this, kAllOff, text("alleaus", language), units.rect(6, 7, 78, 14));
     QPushButton* allOn = button(this, kAllOn, text("allean", language), units.rect(6, 22, 78, 14));
     ok_ = button(this, kOk, text("Ok", language), units.rect(115, 73, 50, 14));
     ok_->setDefault(true);
-    QPushButton* cancel = button(this, kCancel, text("Abbruch", language), units.rect(169, 73, 50, 14));
+    QPushButton* cancel =
+        button(this, kCancel, text("Abbruch", language), units.rect(169, 73, 50, 14));
     placeIcon(this, units.rect(34, 41, 21, 20));
 
     // The cameras row by row, then the two buttons beside them, then OK and Cancel.

@@ -39,6 +39,7 @@ QImage bitmapResourceImage(int number) {
     auto* head = reinterpret_cast<uint8_t*>(file.data());
     writeLe32(head + 2, static_cast<uint32_t>(kFileHeaderBytes + bitmap.size()));
     writeLe32(head + 10, rowsStart);
-    file.append(reinterpret_cast<const char*>(bitmap.data()), static_cast<qsizetype>(bitmap.size()));
+    file.append(reinterpret_cast<const char*>(bitmap.data()),
+                static_cast<qsizetype>(bitmap.size()));
     return QImage::fromData(file, "BMP");
 }

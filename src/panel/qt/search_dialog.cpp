@@ -38,11 +38,13 @@ QString timeFormat(const QLocale& locale) {
 }
 
 QLabel* label(QWidget* parent, CSearchDlg::Control id, const char* key, Language language,
-              const QRect& place, QWidget* buddy) {
+              const QRect& place, int gap, QWidget* buddy) {
     auto* text = new QLabel(platform::qt::fromWindows1252(lookupTextIn(key, language)), parent);
     text->setObjectName(QString::number(id));
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->setGeometry(place);
+    // Keeps the text off the picker beside it.
+    text->setContentsMargins(0, 0, gap, 0);
     text->setBuddy(buddy);
     return text;
 }
@@ -71,8 +73,8 @@ CSearchDlg::CSearchDlg(const SearchRange& range, QWidget* owner, Language langua
     time_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     time_->setGeometry(units.rect(145, 7, 65, 15));
 
-    label(this, kDateLabel, "Datum:", language, units.rect(7, 7, 36, 15), date_);
-    label(this, kTimeLabel, "Uhrzeit:", language, units.rect(109, 7, 36, 15), time_);
+    label(this, kDateLabel, "Datum:", language, units.rect(7, 7, 36, 15), units.x(2), date_);
+    label(this, kTimeLabel, "Uhrzeit:", language, units.rect(109, 7, 36, 15), units.x(2), time_);
 
     auto* ok = new QPushButton(platform::qt::fromWindows1252(lookupTextIn("Ok", language)), this);
     ok->setObjectName(QString::number(kOk));
