@@ -108,14 +108,8 @@ void CSearchDlg::combineDateTime() {
     limitTimeToDate();
     const QDate date = date_->date();
     const QTime time = time_->time();
-    CalendarTime day;
-    day.year = date.year();
-    day.month = date.month();
-    day.day = date.day();
-    CalendarTime timeOfDay;
-    timeOfDay.hour = time.hour();
-    timeOfDay.minute = time.minute();
-    timeOfDay.second = time.second();
+    const CalendarTime day{date.year(), date.month(), date.day()};
+    const CalendarTime timeOfDay{0, 0, 0, time.hour(), time.minute(), time.second()};
     const CombinedMoment combined = ::combineDateTime(range_, day, timeOfDay);
     selected_ = combined.moment;
     if (combined.clamped) {
