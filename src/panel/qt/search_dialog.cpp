@@ -80,8 +80,7 @@ CSearchDlg::CSearchDlg(const SearchRange& range, QWidget* owner, Language langua
     ok->setObjectName(QString::number(kOk));
     ok->setDefault(true);
     ok->setGeometry(units.rect(109, 32, 50, 14));
-    auto* cancel =
-        new QPushButton(platform::qt::fromAnsi(lookupTextIn("Abbruch", language)), this);
+    auto* cancel = new QPushButton(platform::qt::fromAnsi(lookupTextIn("Abbruch", language)), this);
     cancel->setObjectName(QString::number(kCancel));
     cancel->setAutoDefault(false);
     cancel->setGeometry(units.rect(160, 32, 50, 14));
