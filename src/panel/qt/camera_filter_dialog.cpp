@@ -35,7 +35,7 @@ QString text(const char* key, Language language) {
 // The camera icon fitted into its place, sharp on screens with more than one pixel per
 // logical pixel. The place stays empty when the program holds no such icon.
 void placeIcon(QWidget* parent, const QRect& place) {
-    const QImage icon = bitmapResourceImage(kCameraIcon);
+    const QImage icon = iconResourceImage(kCameraIcon);
     if (icon.isNull()) {
         return;
     }
