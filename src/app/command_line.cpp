@@ -1,6 +1,24 @@
 #include "app/command_line.h"
 
+#include "text/text.h"
+
 #include <algorithm>
+#include <cstring>
+
+StartRequest startRequest(int argc, const char* const* argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        return StartRequest::ShowHelp;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        return StartRequest::ShowVersion;
+    }
+    return StartRequest::OpenTrack;
+}
+
+std::string helpText() {
+    return std::string(lookupText("help-usage")) + "\n\n  --help     " + lookupText("help-help") +
+           "\n  --version  " + lookupText("help-version") + "\n";
+}
 
 std::string joinedCommandLine(int argc, const char* const* argv) {
     std::string line;

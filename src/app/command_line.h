@@ -1,8 +1,19 @@
-// The track to open at start: the whole command line, not split into options, with every
-// double quote removed, so a path with blanks needs no quoting.
+// The command line at start: --help or --version when either is the only argument, otherwise
+// the track to open: the whole command line, not split into options, with every double quote
+// removed, so a path with blanks needs no quoting.
 #pragma once
 
 #include <string>
+
+// What the command line asks the program to do.
+enum class StartRequest { OpenTrack, ShowHelp, ShowVersion };
+
+// ShowHelp or ShowVersion when "--help" or "--version" is the only argument; OpenTrack for
+// every other command line, the empty one included (a track named "--help" opens as "./--help").
+StartRequest startRequest(int argc, const char* const* argv);
+
+// The text that --help prints, in the chosen language, Windows-1252.
+std::string helpText();
 
 // The program's arguments joined with single blanks, as the command line that started it.
 std::string joinedCommandLine(int argc, const char* const* argv);

@@ -1,10 +1,24 @@
 // vidoria: the desktop viewer. The command line names the track to open.
 #include "app/command_line.h"
 #include "app/viewer_app.h"
+#include "platform/code_page.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    // Answered before the toolkit starts, so that they work without a display.
+    switch (startRequest(argc, argv)) {
+    case StartRequest::ShowHelp:
+        std::fputs(platform::ansiToUtf8(helpText()).c_str(), stdout);
+        return 0;
+    case StartRequest::ShowVersion:
+        std::printf("vidoria %s\n", VIDORIA_VERSION);
+        return 0;
+    case StartRequest::OpenTrack:
+        break;
+    }
     // Qt takes its own options (-platform, -style, ...) out of argv first.
     QApplication application(argc, argv);
     CViewerApp viewer(joinedCommandLine(argc, argv));

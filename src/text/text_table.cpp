@@ -134,4 +134,22 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Undo", "Annuler"},
     {"tip-manipulate", "Umschalten zwischen Zoom und Schw\xE4rzen",
      "Toggle between zoom and blackbox", "Commuter entre les modes Zoom / blackbox"},
+    // The viewer's own command-line options (vidoria --help).
+    {"help-usage",
+     "Aufruf: vidoria [SPUR]\n"
+     "Zeigt die Bilder einer Spur eines Orlo-Videorekorders. Die ganze Befehlszeile\n"
+     "ohne Anf\xFChrungszeichen ist der Pfad der Spur; ohne Angabe fragt ein\n"
+     "Dateidialog nach der Spur.",
+     "Usage: vidoria [TRACK]\n"
+     "Shows the pictures of a track of an Orlo video recorder. The whole command line\n"
+     "without double quotes is the path of the track; without it, a file dialog asks\n"
+     "for the track.",
+     "Utilisation : vidoria [PISTE]\n"
+     "Affiche les images d'une piste d'un enregistreur vid\xE9o Orlo. Toute la ligne de\n"
+     "commande sans guillemets est le chemin de la piste ; sans chemin, une bo\xEEte\n"
+     "de dialogue demande la piste."},
+    {"help-help", "Zeigt diese Hilfe und endet", "Shows this help and exits",
+     "Affiche cette aide et quitte"},
+    {"help-version", "Zeigt die Version und endet", "Shows the version and exits",
+     "Affiche la version et quitte"},
 }};

@@ -24,7 +24,7 @@ TEST(TextTable, HasUniqueKeysWithoutRegardToCase) {
     for (const TextEntry& row : kTextTable) {
         EXPECT_TRUE(keys.insert(lower(row.key)).second) << row.key;
     }
-    EXPECT_EQ(keys.size(), 72u);
+    EXPECT_EQ(keys.size(), kTextTableRows);
 }
 
 TEST(LookupText, LanguageFromTheSystemIdentifier) {
