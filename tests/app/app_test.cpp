@@ -1,11 +1,17 @@
 #include "app/command_line.h"
 #include "app/placement.h"
 #include "app/video_view.h"
+#include "app/viewer_app.h"
 #include "fake_panel.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <vector>
@@ -33,6 +39,69 @@ TEST(CommandLine, IsTheWholeLineWithoutQuotes) {
         EXPECT_EQ(withoutQuotes(joinedCommandLine(static_cast<int>(argv.size()), argv.data())),
                   c.path);
     }
+}
+
+TEST(CommandLine, AsksForHelpOrVersionOnlyWhenTheOptionStandsAlone) {
+    struct Case {
+        std::vector<const char*> arguments;
+        StartRequest request;
+    };
+    const Case cases[] = {
+        {{"--help"}, StartRequest::ShowHelp},
+        {{"--version"}, StartRequest::ShowVersion},
+        {{}, StartRequest::OpenTrack},
+        {{"--help", "me.trk"}, StartRequest::OpenTrack},
+        {{"/tracks/a.trk", "--version"}, StartRequest::OpenTrack},
+        {{"\"--help\""}, StartRequest::OpenTrack},
+        {{"-h"}, StartRequest::OpenTrack},
+        {{"--HELP"}, StartRequest::OpenTrack},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"vidoria"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(startRequest(static_cast<int>(argv.size()), argv.data()), c.request)
+            << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+}
+
+TEST(CommandLine, HelpNamesBothOptionsInEveryLanguage) {
+    // The help text is the chosen language's; every row it uses exists in all three.
+    const std::string help = helpText();
+    EXPECT_NE(help.find("vidoria ["), std::string::npos) << help;
+    EXPECT_NE(help.find("  --help     "), std::string::npos) << help;
+    EXPECT_NE(help.find("  --version  "), std::string::npos) << help;
+    for (const char* key : {"help-usage", "help-help", "help-version"}) {
+        for (Language language : {Language::German, Language::English, Language::French}) {
+            EXPECT_NE(lookupTextIn(key, language), key) << key;
+        }
+    }
+}
+
+// Runs once per language (see CMakeLists.txt): the toolkit's own buttons and dialogs speak the
+// language the text table chose.
+TEST(ToolkitTexts, FollowTheChosenLanguage) {
+    CViewerApp viewer("");
+    ASSERT_TRUE(viewer.initInstance());
+    struct Expected {
+        const char* cancel;
+        const char* fileName;
+    };
+    const Expected expected =
+        chosenLanguage() == Language::German   ? Expected{"Abbrechen", "Dateiname:"}
+        : chosenLanguage() == Language::French ? Expected{"Annuler", "Nom de fichier :"}
+                                               : Expected{"Cancel", "File name:"};
+    QMessageBox box;
+    EXPECT_EQ(box.addButton(QMessageBox::Cancel)->text().remove(u'&').toStdString(),
+              expected.cancel);
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        labels << label->text().remove(u'&');
+    }
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(expected.fileName)))
+        << labels.join(u'|').toStdString();
 }
 
 TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
