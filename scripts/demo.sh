@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# Builds Vidoria and runs it on a built-in demo track: writes the track, shows what it holds,
-# checks every picture and exports the first frame.
+# Builds Vidoria and plays a built-in demo track in the viewer. Without a display it runs the
+# viewer on a virtual X server for a few seconds and writes a screenshot instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 out="${TMPDIR:-/tmp}/vidoria-demo"
 mkdir -p "$out"
-build/bin/vidoria-cli mktrack "$out/demo.trk" --preset demo
-build/bin/vidoria-cli info "$out/demo.trk"
-build/bin/vidoria-cli verify "$out/demo.trk"
-build/bin/vidoria-cli export "$out/demo.trk" --position 0 --pair-fields -o "$out/frame0.jpg"
-echo "The first frame of the demo track is in $out/frame0.jpg"
+track="$out/demo.trk"
+# 120 frames play for about two seconds at full speed; written once, kept for the next run.
+if [ ! "$track" -nt build/bin/vidoria-cli ]; then
+    if [ -x build/bin/vidoria-mktrack ]; then
+        build/bin/vidoria-mktrack "$track" --preset demo --pictures 120
+    else
+        build/bin/vidoria-cli mktrack "$track" --preset demo --pictures 120
+    fi
+fi
+build/bin/vidoria-cli info "$track"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    bash scripts/show_viewer.sh build/bin/vidoria "$track"
+    exit
+fi
+echo "No display: playing the demo track on a virtual screen for a few seconds."
+shot="$out/vidoria-demo.png"
+rm -f "$shot"
+# Its own settings folder, so the virtual screen's window places stay out of the user's.
+mkdir -p -m 700 "$out/runtime"
+XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out/runtime" xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash scripts/show_viewer.sh build/bin/vidoria "$track" "$shot" 1
+echo "The screenshot of the playing viewer is in $shot"

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     }
     // Qt takes its own options (-platform, -style, ...) out of argv first.
     QApplication application(argc, argv);
+    // Lets a Wayland desktop give the windows the installed entry's name and icon.
+    QApplication::setDesktopFileName(QStringLiteral("vidoria"));
     CViewerApp viewer(joinedCommandLine(argc, argv));
     if (!viewer.initInstance()) {
         return 1;

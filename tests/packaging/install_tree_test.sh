@@ -48,22 +48,25 @@ help_of de_DE.UTF-8 | grep -q 'ohne Anführungszeichen' || fail "German help"
 help_of fr_FR.UTF-8 | grep -q "enregistreur vidéo" || fail "French help"
 help_of C | grep -q -- '--version  Shows the version' || fail "English help"
 
-# The file type as a desktop's file manager sees it: a track by its header alone, and any file
-# by the extension; a file with neither is no track.
-mime="$work/share/mime"
-mkdir -p "$mime/packages" "$work/home"
-cp "$prefix/share/mime/packages/vidoria-track.xml" "$mime/packages/"
-update-mime-database "$mime" 2>/dev/null
+# The file type as a desktop's file manager sees it, once the caches are built as the
+# system's package triggers build them: a track by its header alone, and any file by the
+# extension; a file with neither is no track. Opening a track starts the viewer.
+update-mime-database "$prefix/share/mime" 2>/dev/null
+update-desktop-database "$prefix/share/applications"
+mkdir -p "$work/home"
+desktop=(env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$work/home"
+    XDG_DATA_DIRS="$prefix/share:/usr/share")
 "$prefix/bin/vidoria-cli" mktrack "$work/demo.trk" --preset demo >/dev/null 2>&1
 cp "$work/demo.trk" "$work/track-without-extension"
 head -c 4096 /dev/zero >"$work/zeros"
 cp "$work/zeros" "$work/zeros.trk"
 type_of() {
-    XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$work/share:/usr/share" \
-        gio info -a standard::content-type "$1" | sed -n 's/.*content-type: //p'
+    "${desktop[@]}" gio info -a standard::content-type "$1" | sed -n 's/.*content-type: //p'
 }
 for file in demo.trk track-without-extension zeros.trk; do
     [ "$(type_of "$work/$file")" = application/x-orlo-track ] || fail "$file: $(type_of "$work/$file")"
 done
 [ "$(type_of "$work/zeros")" != application/x-orlo-track ] || fail "zeros taken for a track"
+"${desktop[@]}" gio mime application/x-orlo-track | grep -q '^Default application.*vidoria.desktop' ||
+    fail "tracks do not open with the viewer"
 echo "install tree complete"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package in the build folder $1 (default build) and checks it: its control
+# fields, the files it unpacks, stripped programs, and that apt resolves its dependencies on a
+# system with nothing installed.
+set -euo pipefail
+build="${1:-build}"
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+rm -f "$build"/vidoria_*.deb
+(cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+deb="$(realpath "$build"/vidoria_*.deb)"
+echo "$deb"
+dpkg-deb -f "$deb" Package Version Depends Recommends
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libstdc++6; do
+    grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+
+dpkg -x "$deb" "$work/root"
+for file in usr/bin/vidoria usr/bin/vidoria-cli usr/share/applications/vidoria.desktop \
+    usr/share/mime/packages/vidoria-track.xml usr/share/icons/hicolor/48x48/apps/vidoria.png \
+    usr/share/man/man1/vidoria.1.gz usr/share/man/man1/vidoria-cli.1.gz; do
+    [ -f "$work/root/$file" ] || fail "the package lacks /$file"
+done
+for program in "$work"/root/usr/bin/*; do
+    ! readelf -S "$program" | grep -q '\.debug_info' || fail "$program is not stripped"
+done
+
+# An empty package status stands for a fresh system: every dependency must come from the
+# archive. This needs the package lists of apt-get update.
+if compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+    : >"$work/status"
+    apt-get -s -o Dir::State::status="$work/status" install "$deb" >"$work/apt.log" 2>&1 ||
+        fail "apt cannot resolve the dependencies: $(tail -n 5 "$work/apt.log")"
+    echo "apt resolves $(grep -c '^Inst' "$work/apt.log") packages for a fresh system"
+else
+    echo "no apt package lists: dependency resolution not checked (run apt-get update)"
+fi
+echo "package checked"
