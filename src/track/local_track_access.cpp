@@ -72,20 +72,17 @@ void CLocalTrackAccessOrlo::close() {
     pairShown_ = false;
     layout_ = TrackLayout{};
     fileSize_ = 0;
+    endTimesKnown_ = false;
     processor_.clear();
 }
 
 bool CLocalTrackAccessOrlo::open(const std::string& path) {
     close();
-    const std::optional<uint64_t> size = platform::fileSize(path);
-    if (!size) {
-        return failOpen("cantopentrack");
-    }
     path_ = path;
     if (!file_.open(path)) {
         return failOpen("cantopentrack");
     }
-    fileSize_ = *size;
+    fileSize_ = file_.size();
     uint8_t head[kTrackHeadBytes];
     if (file_.read(head, sizeof head) != sizeof head) {
         return failOpen("invalidtrack");
@@ -115,8 +112,13 @@ bool CLocalTrackAccessOrlo::open(const std::string& path) {
         return failOpen("nomem");
     }
     cameraMask = kAllCameras;
-    if (!readEndTimes()) {
-        return failOpen(nullptr);
+    endTimesKnown_ = readEndTimes();
+    if (!endTimesKnown_) {
+        if (!salvage_) {
+            return failOpen(nullptr);
+        }
+        firstTime_ = CalendarTime{};
+        lastTime_ = CalendarTime{};
     }
     currentPosition = 0;
     return true;

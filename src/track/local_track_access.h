@@ -39,6 +39,12 @@ public:
     // Opens and recognises a track; on failure shows a message box (or leaves the reason in
     // the message text) and leaves no track open.
     bool open(const std::string& path);
+    // Salvage opening (off by default; the viewer keeps it off): a track whose oldest or
+    // newest picture cannot be read still opens, without its end times, so that an examiner
+    // can walk the pictures that can be read.
+    void setSalvage(bool salvage) { salvage_ = salvage; }
+    // False after a salvage opening that could not read the end times.
+    bool endTimesKnown() const { return endTimesKnown_; }
     void close();
     bool isOpen() const { return file_.isOpen(); }
 
@@ -87,6 +93,7 @@ public:
     // --- State the playback engine reads and writes --------------------------------------
     const TrackLayout& layout() const { return layout_; }
     const std::string& path() const { return path_; }
+    uint64_t fileSize() const { return fileSize_; }
     TrackPosition currentPosition = 0;
     int decoderScaleStep = 0;
     bool fieldPairing = false;
@@ -144,6 +151,8 @@ private:
     bool pairShown_ = false;
     bool processingActive_ = false;
     bool reportEcho_ = true;
+    bool salvage_ = false;
+    bool endTimesKnown_ = false;
     CalendarTime firstTime_;
     CalendarTime lastTime_;
 

@@ -61,7 +61,7 @@ TEST(CropRegion, CopiesRowsWithTheRequestedAlignment) {
 TEST_F(ExportFiles, BitmapHeaderAndPaddedRows) {
     const std::vector<uint8_t> pixels = smallPicture();
     const auto path = dir_ / "x.jpeg"; // only .jpg means JPEG
-    ASSERT_TRUE(exportPicture(path, pixels.data(), 5, 3, {0, 0, 5, 3}));
+    ASSERT_TRUE(exportPicture(path, formatForPath(path), pixels.data(), 5, 3, {0, 0, 5, 3}));
     const std::vector<uint8_t> file = readFile(path);
     ASSERT_EQ(file.size(), 54u + 48u);
     EXPECT_EQ(file[0], 'B');
@@ -88,7 +88,7 @@ TEST_F(ExportFiles, JpegIsTopDownRgb) {
         }
     }
     const auto path = dir_ / "x.JPG";
-    ASSERT_TRUE(exportPicture(path, pixels.data(), width, height, {0, 0, width, height}));
+    ASSERT_TRUE(exportPicture(path, formatForPath(path), pixels.data(), width, height, {0, 0, width, height}));
     const std::vector<uint8_t> file = readFile(path);
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     JpegDecodeResult result;
@@ -103,10 +103,10 @@ TEST_F(ExportFiles, FailedExportKeepsTheExistingFile) {
     const auto path = dir_ / "keep.bmp";
     std::ofstream(path) << "old";
     const std::vector<uint8_t> pixels = smallPicture();
-    EXPECT_FALSE(exportPicture(path, pixels.data(), 5, 3, {0, 0, 6, 3}));
+    EXPECT_FALSE(exportPicture(path, formatForPath(path), pixels.data(), 5, 3, {0, 0, 6, 3}));
     EXPECT_EQ(readFile(path).size(), 3u);
     EXPECT_FALSE(
-        exportPicture((dir_ / "missing" / "x.bmp").string(), pixels.data(), 5, 3, {0, 0, 5, 3}));
+        exportPicture((dir_ / "missing" / "x.bmp").string(), PictureFormat::Bitmap, pixels.data(), 5, 3, {0, 0, 5, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
                             std::filesystem::directory_iterator()),
               1); // no temporary file left behind
