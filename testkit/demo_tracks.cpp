@@ -199,10 +199,12 @@ bool writeDemoTrack(const DemoTrackSpec& spec, std::FILE* out, std::FILE* scratc
     }
     TrackHeaderSpec head;
     head.slotSizeKiB = static_cast<uint16_t>(std::min<size_t>((largest + 1023) / 1024, 65535));
-    head.slotCount = count;
     // The demo ring has wrapped: its oldest picture sits in the middle of the file, so slot 0
-    // holds the record count - W and the records run on from there, around the end.
+    // holds the record count - W and the records run on from there, around the end. The other
+    // rings keep one free slot after the records, as a write index equal to the slot count
+    // would be read as N - 1 and lose the newest picture.
     const bool wrapped = spec.preset == DemoPreset::Demo && count > 1;
+    head.slotCount = wrapped ? count : count + 1;
     head.wrapped = wrapped;
     head.writeIndex = wrapped ? count / 2 : count;
     const Bytes trackHead = trackHeadV5(head);
@@ -222,7 +224,8 @@ bool writeDemoTrack(const DemoTrackSpec& spec, std::FILE* out, std::FILE* scratc
             return false;
         }
     }
-    return true;
+    std::fill(slot.begin(), slot.end(), 0);
+    return wrapped || writeAll(out, slot.data(), slot.size());
 }
 
 } // namespace testkit

@@ -48,7 +48,7 @@ bool parseNumber(const std::string& text, int base, int64_t low, int64_t high, i
         if (digit < 0) {
             return false;
         }
-        if (parsed > (high - digit) / base) {
+        if (digit > high || parsed > (high - digit) / base) {
             return false; // above the limit, and kept from overflowing
         }
         parsed = parsed * base + digit;
