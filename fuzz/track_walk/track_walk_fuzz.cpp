@@ -1,13 +1,13 @@
 // Opens any bytes as a track file and walks it: steps both ways with and without field
-// pairing, moves past filtered cameras and runs the date and time search.
+// pairing, moves past filtered cameras and runs the date and time search. The bytes are read
+// from memory through the platform's binary-file interface, so no file is written.
 #include "fuzz_target.h"
 
+#include "platform/binary_file.h"
 #include "platform/message_box.h"
 #include "track/local_track_access.h"
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -16,10 +16,7 @@ public:
     void show(std::string_view, std::string_view, platform::MessageIcon) override {}
 };
 
-const std::string& inputPath() {
-    static const std::string path = "/tmp/vidoria_fuzz_track_" + std::to_string(::getpid());
-    return path;
-}
+constexpr const char* kTrackPath = "fuzz-input.trk";
 
 } // namespace
 
@@ -32,13 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         r->initialize();
         return r;
     }();
-    std::FILE* file = std::fopen(inputPath().c_str(), "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    if (reader->open(inputPath())) {
+    platform::setMemoryFile(kTrackPath, data, size);
+    if (reader->open(kTrackPath)) {
         for (bool pairing : {false, true}) {
             reader->fieldPairing = pairing;
             reader->moveTo(0, true);
@@ -63,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reader->processedPixels();
         reader->close();
     }
+    platform::setMemoryFile(kTrackPath, nullptr, 0);
     return 0;
 }

@@ -39,10 +39,9 @@ constexpr const char* kExportAllUsage =
 
 // The options of a command plus those that set up the view.
 std::vector<CommandLine::Option> withViewOptions(std::vector<CommandLine::Option> options) {
-    options.insert(options.end(), {{"--scale", true},
-                                   {"--pair-fields", false},
-                                   {"--core", true},
-                                   {"--camera-mask", true}});
+    options.insert(
+        options.end(),
+        {{"--scale", true}, {"--pair-fields", false}, {"--core", true}, {"--camera-mask", true}});
     return options;
 }
 
@@ -134,9 +133,9 @@ int exitStatusOf(Exported result) {
 } // namespace
 
 int runExport(const Arguments& args) {
-    const CommandLine line("export", kExportUsage,
-                           withViewOptions({{"--position", true}, {"-o", true}, {"--format", true}}),
-                           args);
+    const CommandLine line(
+        "export", kExportUsage,
+        withViewOptions({{"--position", true}, {"-o", true}, {"--format", true}}), args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
     }
@@ -163,17 +162,15 @@ int runExport(const Arguments& args) {
     }
     const PictureFormat chosen = format.value_or(
         out == platform::kStandardOutput ? PictureFormat::Bitmap : formatForPath(out));
-    return exitStatusOf(
-        exportPosition(reader, static_cast<TrackPosition>(position), out, chosen));
+    return exitStatusOf(exportPosition(reader, static_cast<TrackPosition>(position), out, chosen));
 }
 
 int runExportAll(const Arguments& args) {
-    const CommandLine line("export-all", kExportAllUsage,
-                           withViewOptions({{"-o", true},
-                                            {"--format", true},
-                                            {"--every", true},
-                                            {"--salvage", false}}),
-                           args);
+    const CommandLine line(
+        "export-all", kExportAllUsage,
+        withViewOptions(
+            {{"-o", true}, {"--format", true}, {"--every", true}, {"--salvage", false}}),
+        args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
     }

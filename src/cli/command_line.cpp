@@ -60,8 +60,8 @@ bool parseNumber(const std::string& text, int base, int64_t low, int64_t high, i
     return true;
 }
 
-CommandLine::CommandLine(const char* command, const char* usage,
-                         const std::vector<Option>& options, const Arguments& args)
+CommandLine::CommandLine(const char* command, const char* usage, const std::vector<Option>& options,
+                         const Arguments& args)
     : command_(command), usage_(usage) {
     for (size_t i = 0; i < args.size() && error_.empty(); ++i) {
         const std::string& arg = args[i];

@@ -76,9 +76,9 @@ void printText(const PictureInspection& p) {
 } // namespace
 
 int runList(const Arguments& args) {
-    const CommandLine line("list", kListUsage,
-                           {{"--from", true}, {"--to", true}, {"--json", false}, {"--salvage", false}},
-                           args);
+    const CommandLine line(
+        "list", kListUsage,
+        {{"--from", true}, {"--to", true}, {"--json", false}, {"--salvage", false}}, args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
     }
@@ -89,7 +89,8 @@ int runList(const Arguments& args) {
     const int64_t lastSlot = static_cast<int64_t>(reader.slotCount()) - 1;
     int64_t from = 0;
     int64_t to = reader.pictureCount() - 1;
-    if (!line.number("--from", 10, 0, lastSlot, from) || !line.number("--to", 10, 0, lastSlot, to)) {
+    if (!line.number("--from", 10, 0, lastSlot, from) ||
+        !line.number("--to", 10, 0, lastSlot, to)) {
         return kExitUsage;
     }
     if (from > to && line.has("--from") && line.has("--to")) {

@@ -45,8 +45,8 @@ void printFinding(const PictureInspection& picture, const char* finding, bool js
         std::printf("{\"position\":%d,\"slot\":%u,\"finding\":\"%s\",\"result\":%d,"
                     "\"storedCrc\":%u,\"dataCrc\":%u,\"reason\":%s}\n",
                     picture.position, picture.slot, finding, picture.result,
-                    picture.headerValid() ? picture.header.storedDataChecksum : 0u,
-                    picture.dataCrc, jsonString(picture.reason).c_str());
+                    picture.headerValid() ? picture.header.storedDataChecksum : 0u, picture.dataCrc,
+                    jsonString(picture.reason).c_str());
     } else {
         std::printf("position %d (slot %u): %s%s%s\n", picture.position, picture.slot, finding,
                     picture.reason.empty() ? "" : ": ", picture.reason.c_str());
@@ -56,8 +56,7 @@ void printFinding(const PictureInspection& picture, const char* finding, bool js
 } // namespace
 
 int runVerify(const Arguments& args) {
-    const CommandLine line("verify", kVerifyUsage, {{"--json", false}, {"--salvage", false}},
-                           args);
+    const CommandLine line("verify", kVerifyUsage, {{"--json", false}, {"--salvage", false}}, args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
     }

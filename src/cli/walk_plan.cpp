@@ -29,7 +29,8 @@ uint64_t slotsInFile(const TrackLayout& layout, uint64_t fileSize) {
         return 0;
     }
     const uint64_t area = fileSize - layout.slotAreaStart;
-    return std::min<uint64_t>(layout.header.slotCount, (area + layout.slotSize - 1) / layout.slotSize);
+    return std::min<uint64_t>(layout.header.slotCount,
+                              (area + layout.slotSize - 1) / layout.slotSize);
 }
 
 WalkPlan planWalk(const CLocalTrackAccessOrlo& reader, int64_t from, int64_t to) {
@@ -41,7 +42,8 @@ WalkPlan planWalk(const CLocalTrackAccessOrlo& reader, int64_t from, int64_t to)
     const int64_t first = reader.first() % std::max<int64_t>(n, 1);
     // Position p lives in slot first + p up to the end of the ring, then in slot p - (n -
     // first): the slots below held form at most two runs of positions.
-    const PositionRange runs[] = {{0, held - 1 - first}, {n - first, n - first + std::min(first, held) - 1}};
+    const PositionRange runs[] = {{0, held - 1 - first},
+                                  {n - first, n - first + std::min(first, held) - 1}};
     for (const PositionRange& run : runs) {
         const PositionRange cut{std::max(run.first, from), std::min(run.last, to)};
         if (cut.first <= cut.last) {

@@ -73,7 +73,8 @@ size_t BinaryFile::read(void* buffer, size_t length) {
     auto* out = static_cast<char*>(buffer);
     if (memory_ != nullptr) {
         const size_t done =
-            position_ >= size_ ? 0 : static_cast<size_t>(std::min<uint64_t>(length, size_ - position_));
+            position_ >= size_ ? 0
+                               : static_cast<size_t>(std::min<uint64_t>(length, size_ - position_));
         if (done > 0) {
             std::memcpy(out, memory_ + position_, done);
         }

@@ -158,9 +158,9 @@ TEST_F(Cli, ListShowsTheHeaderOfARecordWithoutData) {
     testkit::EarlyHeaderSpec spec;
     for (uint32_t slot = 0; slot < 3; ++slot) {
         spec.second = static_cast<int>(slot);
-        track.setRecord(slot, testkit::pictureRecordWithLength(testkit::earlyHeader(spec), jpeg_,
-                                                               slot == 1 ? 0 : 100,
-                                                               track.slotSize()));
+        track.setRecord(slot,
+                        testkit::pictureRecordWithLength(testkit::earlyHeader(spec), jpeg_,
+                                                         slot == 1 ? 0 : 100, track.slotSize()));
     }
     // The data length 0 makes the record unreadable, its header still parses.
     const CliResult run = runCli("list " + write("empty.trk", track.bytes()) + " --json");
@@ -187,7 +187,8 @@ TEST_F(Cli, SlotsClaimedBeyondTheFileAreOneFinding) {
     EXPECT_EQ(countLines(verify.out), 2);
     EXPECT_TRUE(contains(verify.out, "{\"finding\":\"beyond-file\",\"positions\":536870932,"
                                      "\"claimedSlots\":536870936,\"heldSlots\":4,"
-                                     "\"message\":\"" + finding + "\"}"));
+                                     "\"message\":\"" +
+                                         finding + "\"}"));
     EXPECT_TRUE(contains(verify.out, "\"intact\":4,\"modified\":0,\"unreadable\":0,"
                                      "\"beyondFile\":536870932}"));
 
@@ -217,8 +218,7 @@ TEST_F(Cli, SalvageOpensATrackCutShort) {
     EXPECT_TRUE(contains(verify.out, "\"intact\":3,\"modified\":0,\"unreadable\":0,"
                                      "\"beyondFile\":1}"));
     EXPECT_EQ(countLines(runCli("list " + track + " --salvage").out), 4);
-    EXPECT_EQ(runCli("export-all " + track + " --salvage -o " + (dir_ / "all").string()).status,
-              1);
+    EXPECT_EQ(runCli("export-all " + track + " --salvage -o " + (dir_ / "all").string()).status, 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "all"),
                             std::filesystem::directory_iterator()),
               3);
@@ -326,8 +326,8 @@ TEST_F(Cli, ExportWritesWhereItIsTold) {
 
     EXPECT_EQ(runCli("export " + track_ + " --position 3 -o " + bmp).status, 1); // SNAKE
     EXPECT_EQ(readText(bmp), file);
-    const CliResult missing = runCli("export " + track_ + " --position 1 -o " +
-                                     (dir_ / "no" / "p.bmp").string());
+    const CliResult missing =
+        runCli("export " + track_ + " --position 1 -o " + (dir_ / "no" / "p.bmp").string());
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(contains(missing.err, "No such file or directory")) << missing.err;
 }
@@ -338,8 +338,9 @@ TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {
     const CliResult run = runCli("export-all " + track_ + " -o " + out.string());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(countLines(run.err), 1);
-    EXPECT_TRUE(contains(run.err, "cannot write " + (out / "picture_1.bmp").string() + ": Is a "
-                                                                                       "directory"))
+    EXPECT_TRUE(contains(run.err, "cannot write " + (out / "picture_1.bmp").string() +
+                                      ": Is a "
+                                      "directory"))
         << run.err;
     EXPECT_TRUE(std::filesystem::exists(out / "picture_0.bmp"));
     EXPECT_FALSE(std::filesystem::exists(out / "picture_2.bmp"));
@@ -357,10 +358,10 @@ TEST_F(Cli, TracksThatAreNoFilesAreRefusedAtOnce) {
 
 TEST_F(Cli, MkTrackWritesTracksTheToolsRead) {
     const std::string damaged = (dir_ / "damaged.trk").string();
-    ASSERT_EQ(runShell(std::string(VIDORIA_MKTRACK) + " " + damaged +
-                       " --preset damaged --pictures 5")
-                  .status,
-              0);
+    ASSERT_EQ(
+        runShell(std::string(VIDORIA_MKTRACK) + " " + damaged + " --preset damaged --pictures 5")
+            .status,
+        0);
     // Every field of the five frames is recorded (one free slot keeps the newest one).
     const CliResult verify = runCli("verify " + damaged + " --json");
     EXPECT_EQ(verify.status, 1);

@@ -88,7 +88,8 @@ TEST_F(ExportFiles, JpegIsTopDownRgb) {
         }
     }
     const auto path = dir_ / "x.JPG";
-    ASSERT_TRUE(exportPicture(path, formatForPath(path), pixels.data(), width, height, {0, 0, width, height}));
+    ASSERT_TRUE(exportPicture(path, formatForPath(path), pixels.data(), width, height,
+                              {0, 0, width, height}));
     const std::vector<uint8_t> file = readFile(path);
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     JpegDecodeResult result;
@@ -105,8 +106,8 @@ TEST_F(ExportFiles, FailedExportKeepsTheExistingFile) {
     const std::vector<uint8_t> pixels = smallPicture();
     EXPECT_FALSE(exportPicture(path, formatForPath(path), pixels.data(), 5, 3, {0, 0, 6, 3}));
     EXPECT_EQ(readFile(path).size(), 3u);
-    EXPECT_FALSE(
-        exportPicture((dir_ / "missing" / "x.bmp").string(), PictureFormat::Bitmap, pixels.data(), 5, 3, {0, 0, 5, 3}));
+    EXPECT_FALSE(exportPicture((dir_ / "missing" / "x.bmp").string(), PictureFormat::Bitmap,
+                               pixels.data(), 5, 3, {0, 0, 5, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
                             std::filesystem::directory_iterator()),
               1); // no temporary file left behind
