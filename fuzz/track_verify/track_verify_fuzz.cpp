@@ -3,19 +3,14 @@
 // position walked. A walk that reaches a slot beyond the end of the file, or more positions
 // than the file has slots, is a finding: such a header must not make the walk run for hours.
 #include "fuzz_target.h"
+#include "quiet_reader.h"
 
 #include "cli/picture_inspection.h"
 #include "cli/walk_plan.h"
 #include "platform/binary_file.h"
-#include "platform/message_box.h"
 #include "track/local_track_access.h"
 
 namespace {
-
-class SilentBoxes final : public platform::MessageBoxService {
-public:
-    void show(std::string_view, std::string_view, platform::MessageIcon) override {}
-};
 
 constexpr const char* kTrackPath = "fuzz-input.trk";
 
@@ -41,11 +36,8 @@ void walk(CLocalTrackAccessOrlo& reader, int64_t from, int64_t to) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentBoxes boxes;
     static CLocalTrackAccessOrlo* reader = [] {
-        platform::setMessageBoxService(&boxes);
-        auto* r = new CLocalTrackAccessOrlo;
-        r->setReportEcho(false);
+        CLocalTrackAccessOrlo* r = makeQuietReader();
         r->setSalvage(true);
         return r;
     }();

@@ -2,30 +2,22 @@
 // pairing, moves past filtered cameras and runs the date and time search. The bytes are read
 // from memory through the platform's binary-file interface, so no file is written.
 #include "fuzz_target.h"
+#include "quiet_reader.h"
 
 #include "platform/binary_file.h"
-#include "platform/message_box.h"
 #include "track/local_track_access.h"
 
 #include <string>
 
 namespace {
 
-class SilentBoxes final : public platform::MessageBoxService {
-public:
-    void show(std::string_view, std::string_view, platform::MessageIcon) override {}
-};
-
 constexpr const char* kTrackPath = "fuzz-input.trk";
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentBoxes boxes;
     static CLocalTrackAccessOrlo* reader = [] {
-        platform::setMessageBoxService(&boxes);
-        auto* r = new CLocalTrackAccessOrlo;
-        r->setReportEcho(false);
+        CLocalTrackAccessOrlo* r = makeQuietReader();
         r->initialize();
         return r;
     }();

@@ -38,6 +38,8 @@ public:
 private:
     enum class Mode { Replace, Direct, StandardOutput };
     bool fail(int number);
+    // The stream over an open descriptor (closed again on failure).
+    std::FILE* attach(int descriptor);
     void discard();
 
     std::FILE* file_ = nullptr;

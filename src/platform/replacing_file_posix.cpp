@@ -91,6 +91,17 @@ bool resolveLinks(const std::string& path, ResolvedPath& out) {
     return false;
 }
 
+// Creates a file from a mkstemp pattern; its name goes to name. -1 with errno set.
+int makeTemporary(const std::string& pattern, std::string& name) {
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int descriptor = mkstemp(buffer.data());
+    if (descriptor >= 0) {
+        name = buffer.data();
+    }
+    return descriptor;
+}
+
 mode_t newFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -107,6 +118,16 @@ bool ReplacingFile::fail(int number) {
     error_ = std::strerror(number != 0 ? number : EIO);
     discard();
     return false;
+}
+
+std::FILE* ReplacingFile::attach(int descriptor) {
+    file_ = fdopen(descriptor, "wb");
+    if (file_ == nullptr) {
+        const int number = errno;
+        ::close(descriptor);
+        fail(number);
+    }
+    return file_;
 }
 
 std::FILE* ReplacingFile::open(const std::string& path) {
@@ -130,48 +151,30 @@ std::FILE* ReplacingFile::open(const std::string& path) {
         if (descriptor < 0) {
             if (errno == ENXIO) {
                 error_ = "no process reads the FIFO";
-                return nullptr;
+            } else {
+                fail(errno);
             }
-            fail(errno);
             return nullptr;
         }
-        struct stat status {};
-        if (fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (fstat(descriptor, &resolved.status) == 0 && !S_ISREG(resolved.status.st_mode)) {
             fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
             mode_ = Mode::Direct;
-            file_ = fdopen(descriptor, "wb");
-            if (file_ == nullptr) {
-                const int number = errno;
-                ::close(descriptor);
-                fail(number);
-            }
-            return file_;
+            return attach(descriptor);
         }
         // The path became a regular file meanwhile: replace it like any other.
         ::close(descriptor);
-        resolved.status = status;
     }
     mode_ = Mode::Replace;
-    std::string pattern = target_ + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int descriptor = mkstemp(name.data());
+    const int descriptor = makeTemporary(target_ + ".XXXXXX", temporary_);
     if (descriptor < 0) {
         fail(errno);
         return nullptr;
     }
-    temporary_ = name.data();
     rememberTemporary(temporary_);
     // mkstemp creates the file for the owner only: give it the existing file's permission bits
     // or those a new file gets.
     fchmod(descriptor, resolved.exists ? resolved.status.st_mode & 0777 : newFileMode());
-    file_ = fdopen(descriptor, "wb");
-    if (file_ == nullptr) {
-        const int number = errno;
-        ::close(descriptor);
-        fail(number);
-    }
-    return file_;
+    return attach(descriptor);
 }
 
 bool ReplacingFile::commit() {
@@ -237,14 +240,12 @@ std::FILE* openScratchFile(const std::string& besidePath) {
     int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         // File systems without O_TMPFILE: a named file, unlinked at once.
-        std::string pattern = (folder / ".vidoria-scratch.XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        descriptor = mkstemp(name.data());
+        std::string name;
+        descriptor = makeTemporary((folder / ".vidoria-scratch.XXXXXX").string(), name);
         if (descriptor < 0) {
             return nullptr;
         }
-        unlink(name.data());
+        unlink(name.c_str());
     }
     std::FILE* file = fdopen(descriptor, "w+b");
     if (file == nullptr) {
