@@ -4,6 +4,7 @@
 
 #include "decode/field_codec_core.h"
 #include "export/export_files.h"
+#include "platform/console.h"
 #include "platform/replacing_file.h"
 #include "track/local_track_access.h"
 
@@ -150,6 +151,9 @@ int runExport(const Arguments& args) {
         return line.usageError(line.has("-o") ? "--position is missing" : "-o is missing");
     }
     const std::string out = line.value("-o");
+    if (out == platform::kStandardOutput && platform::isTerminal(stdout)) {
+        return line.usageError("standard output is a terminal: redirect it or name a file");
+    }
     CLocalTrackAccessOrlo reader;
     if (!openForViewing(reader, line.arguments()[0], options, false)) {
         return kExitUsage;

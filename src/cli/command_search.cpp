@@ -82,7 +82,7 @@ int runSearch(const Arguments& args) {
     reader.clearMessageText();
     // A search ends with both bounds on the found position; a header that cannot be read
     // stops it earlier, with the bounds apart.
-    bool searching = reader.searchLower != reader.searchUpper;
+    const bool searching = reader.searchLower != reader.searchUpper;
     while (searching && reader.searchStep()) {
     }
     if (!searching) {

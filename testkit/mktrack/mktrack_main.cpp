@@ -2,6 +2,7 @@
 // trying the viewer and vidoria-cli, in memory that does not grow with the track.
 #include "cli/command_line.h"
 #include "cli/progress_bar.h"
+#include "platform/console.h"
 #include "platform/replacing_file.h"
 #include "testkit/demo_tracks.h"
 
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     spec.pictures = static_cast<int>(pictures);
     spec.cameras = static_cast<int>(cameras);
     const std::string& path = line.arguments()[0];
+    if (path == platform::kStandardOutput && platform::isTerminal(stdout)) {
+        return line.usageError("standard output is a terminal: redirect it or name a file");
+    }
     platform::ReplacingFile out;
     std::FILE* stream = out.open(path);
     if (stream == nullptr) {
