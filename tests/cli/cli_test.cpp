@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -316,10 +317,16 @@ TEST_F(Cli, ExportWritesWhereItIsTold) {
     const CliResult unread = runCli("export " + track_ + " --position 1 -o " + fifo);
     EXPECT_EQ(unread.status, 2);
     EXPECT_TRUE(contains(unread.err, "no process reads the FIFO")) << unread.err;
-    const CliResult piped = runShell("cat " + fifo + " & " + VIDORIA_CLI + " export " + track_ +
-                                     " --position 1 -o " + fifo + "; wait");
-    EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(piped.out, file);
+    // Opened for reading first, so that the export finds its reader; the picture fits into
+    // the pipe's buffer.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(runCli("export " + track_ + " --position 1 -o " + fifo).status, 0);
+    std::string piped(file.size() + 1, '\0');
+    EXPECT_EQ(::read(reader, piped.data(), piped.size()), static_cast<ssize_t>(file.size()));
+    piped.resize(file.size());
+    EXPECT_EQ(piped, file);
+    ::close(reader);
     struct stat status {};
     ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
