@@ -8,12 +8,8 @@ out="${TMPDIR:-/tmp}/vidoria-demo"
 mkdir -p "$out"
 track="$out/demo.trk"
 # 120 frames play for about two seconds at full speed; written once, kept for the next run.
-if [ ! "$track" -nt build/bin/vidoria-cli ]; then
-    if [ -x build/bin/vidoria-mktrack ]; then
-        build/bin/vidoria-mktrack "$track" --preset demo --pictures 120
-    else
-        build/bin/vidoria-cli mktrack "$track" --preset demo --pictures 120
-    fi
+if [ ! "$track" -nt build/bin/vidoria-mktrack ]; then
+    build/bin/vidoria-mktrack "$track" --preset demo --pictures 120
 fi
 build/bin/vidoria-cli info "$track"
 

@@ -31,7 +31,7 @@ public:
         path_ = QDir(folder_.path()).filePath("demo.trk").toStdString();
         testkit::DemoTrackSpec spec;
         spec.pictures = pictures;
-        EXPECT_TRUE(testkit::writeFile(path_, testkit::makeDemoTrack(spec)));
+        EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path_));
     }
     const std::string& path() const { return path_; }
 
