@@ -30,7 +30,7 @@ for file in usr/bin/vidoria usr/bin/vidoria-cli usr/bin/vidoria-mktrack \
     [ -f "$work/root/$file" ] || fail "the package lacks /$file"
 done
 for program in "$work"/root/usr/bin/*; do
-    ! readelf -S "$program" | grep -q '\.debug_info' || fail "$program is not stripped"
+    [[ "$(readelf -S "$program")" != *.debug_info* ]] || fail "$program is not stripped"
 done
 
 # An empty package status stands for a fresh system: every dependency must come from the

@@ -22,7 +22,7 @@ done
 for size in 16 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vidoria.png"
     [ -f "$icon" ] || fail "no ${size} pixel icon"
-    identify -format '%wx%h' "$icon" | grep -qx "${size}x${size}" || fail "$icon is not ${size}x${size}"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
 done
 
 for program in "$prefix"/bin/*; do
@@ -44,9 +44,9 @@ no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 version="$("${no_display[@]}" "$prefix/bin/vidoria" --version)"
 [[ "$version" =~ ^vidoria\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$version'"
 help_of() { "${no_display[@]}" LC_ALL="$1" "$prefix/bin/vidoria" --help; }
-help_of de_DE.UTF-8 | grep -q 'ohne Anführungszeichen' || fail "German help"
-help_of fr_FR.UTF-8 | grep -q "enregistreur vidéo" || fail "French help"
-help_of C | grep -q -- '--version  Shows the version' || fail "English help"
+[[ "$(help_of de_DE.UTF-8)" == *"ohne Anführungszeichen"* ]] || fail "German help"
+[[ "$(help_of fr_FR.UTF-8)" == *"enregistreur vidéo"* ]] || fail "French help"
+[[ "$(help_of C)" == *"--version  Shows the version"* ]] || fail "English help"
 
 # The file type as a desktop's file manager sees it, once the caches are built as the
 # system's package triggers build them: a track by its header alone, and any file by the
@@ -67,6 +67,6 @@ for file in demo.trk track-without-extension zeros.trk; do
     [ "$(type_of "$work/$file")" = application/x-orlo-track ] || fail "$file: $(type_of "$work/$file")"
 done
 [ "$(type_of "$work/zeros")" != application/x-orlo-track ] || fail "zeros taken for a track"
-"${desktop[@]}" gio mime application/x-orlo-track | grep -q '^Default application.*vidoria.desktop' ||
+[[ "$("${desktop[@]}" gio mime application/x-orlo-track)" == "Default application"*vidoria.desktop* ]] ||
     fail "tracks do not open with the viewer"
 echo "install tree complete"
