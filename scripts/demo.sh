@@ -22,6 +22,6 @@ shot="$out/vidoria-demo.png"
 rm -f "$shot"
 # Its own settings folder, so the virtual screen's window places stay out of the user's.
 mkdir -p -m 700 "$out/runtime"
-XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out/runtime" xvfb-run -a -s "-screen 0 1024x768x24" \
+XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out/runtime" xvfb-run -a -s "-screen 0 1280x1024x24" \
     bash scripts/show_viewer.sh build/bin/vidoria "$track" "$shot" 1
 echo "The screenshot of the playing viewer is in $shot"
