@@ -76,10 +76,23 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
         info_.extra[i] = static_cast<uint8_t>(header[2 + i]);
     }
 
-    std::memset(samples_.get(), 0, sizeof(int16_t) * kAllSamples);
-    const int code = readSlices(stream, layout, step, core, error);
+    uint64_t decoded = 0;
+    const int code = readSlices(stream, layout, step, core, error, decoded);
     if (code != kSuccess) {
         return code;
+    }
+    // Bands the step needs but no slice filled (empty, or past the end of a shortened
+    // stream) come out grey; the others hold their slice's samples, zero runs included.
+    for (int slice = 0; slice < kSlices; ++slice) {
+        const Subband& band = layout[slice];
+        if (band.minStep >= step && (decoded >> slice & 1) == 0) {
+            const ptrdiff_t stride = strideOf(band.plane);
+            int16_t* origin = plane(band.plane) + band.y * stride + band.x;
+            for (int y = 0; y < band.height; ++y) {
+                std::memset(origin + y * stride, 0,
+                            sizeof(int16_t) * static_cast<size_t>(band.width));
+            }
+        }
     }
     for (int p = 0; p < kPlanes; ++p) {
         inverseTransform(plane(p), strideOf(p), layout, p, step, core.synthesis);
@@ -88,7 +101,7 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
 }
 
 int FieldDecoder::readSlices(FieldStream& stream, const SubbandLayout& layout, int step,
-                             const FieldCodecCore& core, ErrorRecord& error) {
+                             const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded) {
     const auto fail = [&](ErrorKind kind, int slice, uint64_t bytePosition) {
         error = {kind, slice, static_cast<int>(std::min<uint64_t>(bytePosition, INT32_MAX))};
         return kFieldFailed;
@@ -140,6 +153,7 @@ int FieldDecoder::readSlices(FieldStream& stream, const SubbandLayout& layout, i
         const SliceStatus status = decodeSlicePayload(
             stream, table, luminance ? Alphabet::Luminance : Alphabet::Chrominance,
             static_cast<int16_t>(value), core.unit, target);
+        decoded |= uint64_t{1} << slice;
         if (status == SliceStatus::OutOfWords && last) {
             return kSuccess;
         }

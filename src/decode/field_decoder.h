@@ -72,8 +72,10 @@ public:
     void place(const FieldPlacement& placement, const FieldCodecCore& core) const;
 
 private:
+    // Decodes the slices the step needs; `decoded` gets a bit for each slice number whose band
+    // its payload filled.
     int readSlices(FieldStream& stream, const SubbandLayout& layout, int step,
-                   const FieldCodecCore& core, ErrorRecord& error);
+                   const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded);
     int16_t* plane(int index) const;
 
     FieldInfo info_;
