@@ -82,7 +82,7 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
         return code;
     }
     // Bands the step needs but no slice filled (empty, or past the end of a shortened
-    // stream) come out grey; the others hold their slice's samples, zero runs included.
+    // stream) come out grey; a decoded band was cleared before its payload.
     for (int slice = 0; slice < kSlices; ++slice) {
         const Subband& band = layout[slice];
         if (band.minStep >= step && (decoded >> slice & 1) == 0) {
