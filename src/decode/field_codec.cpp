@@ -125,6 +125,12 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
         first_.place(firstPlacement, core);
         SecondFieldJob::decode(&second);
     }
+    return finishSecondField(params, core, second, firstPlacement, concurrent, fieldRows);
+}
+
+bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCore& core,
+                                   SecondFieldJob& second, const FieldPlacement& firstPlacement,
+                                   bool concurrent, int fieldRows) {
     if (second.code != kNoField) {
         last_ = &second_; // its header was accepted
     }

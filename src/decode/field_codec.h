@@ -63,6 +63,12 @@ public:
 private:
     struct SecondFieldJob;
 
+    // Places the second field once it is decoded, beside or over the first; with a failed
+    // second field only the first field's lines are placed.
+    bool finishSecondField(FieldCodecParams& params, const FieldCodecCore& core,
+                           SecondFieldJob& second, const FieldPlacement& firstPlacement,
+                           bool concurrent, int fieldRows);
+
     SubbandLayout layout625_;
     SubbandLayout layout525_;
     FieldDecoder first_;
