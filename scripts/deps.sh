@@ -11,6 +11,8 @@ packages=(
     # The viewer: Qt 6 Widgets, its translations and fonts, and an X server without a screen
     # with the tools that drive and photograph it.
     qt6-base-dev qt6-translations-l10n fonts-liberation xvfb xauth xdotool imagemagick
+    # Renders the printed PDF page in its test.
+    poppler-utils
 )
 if [ "${1:-}" = "--tools" ]; then
     # The resource generators in tools/ also need FreeType and the Liberation fonts.
