@@ -11,6 +11,8 @@ packages=(
     # The viewer: Qt 6 Widgets, its translations and fonts, and an X server without a screen
     # with the tools that drive and photograph it.
     qt6-base-dev qt6-translations-l10n fonts-liberation xvfb xauth xdotool imagemagick
+    # Renders the printed PDF page in its test.
+    poppler-utils
     # Packaging and its checks: the Debian package's library dependencies, the desktop entry,
     # the file type and the man pages.
     dpkg-dev desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin man-db

@@ -54,6 +54,76 @@ double detail(int x, int y, double u, double v, int frame) {
     }
 }
 
+// Smooth noise of one octave: hashed lattice values at `cell` pixel spacing, blended with a
+// smoothstep, in -1..1.
+double valueNoise(double x, double y, int cell, uint32_t seed) {
+    const double u = x / cell;
+    const double v = y / cell;
+    const int x0 = static_cast<int>(std::floor(u));
+    const int y0 = static_cast<int>(std::floor(v));
+    const double fu = u - x0;
+    const double fv = v - y0;
+    const auto lattice = [seed](int i, int j) {
+        return hash(static_cast<uint32_t>(i), static_cast<uint32_t>(j), seed) / 2147483647.5 - 1;
+    };
+    const double su = fu * fu * (3 - 2 * fu);
+    const double sv = fv * fv * (3 - 2 * fv);
+    const double top = lattice(x0, y0) + (lattice(x0 + 1, y0) - lattice(x0, y0)) * su;
+    const double bottom =
+        lattice(x0, y0 + 1) + (lattice(x0 + 1, y0 + 1) - lattice(x0, y0 + 1)) * su;
+    return top + (bottom - top) * sv;
+}
+
+// Texture of several octaves, from coarse to a few pixels, in about -1..1.
+double texture(double x, double y, uint32_t seed) {
+    return 0.4 * valueNoise(x, y, 32, seed) + 0.3 * valueNoise(x, y, 9, seed + 1) +
+           0.4 * valueNoise(x, y, 2, seed + 2);
+}
+
+// The detailed scene at one pixel: sky, a row of buildings with windows and brick texture,
+// textured ground, a car that moves from left to right. Noise is added by the caller.
+Colour detailedPixel(int x, int y, int width, int height, int frameNumber) {
+    const double horizon = height * 0.42;
+    if (y >= horizon) {
+        // Ground: asphalt with grain and lane markings.
+        const double grain = texture(x, y, 11);
+        Colour c = {105 + 60 * grain, 102 + 60 * grain, 98 + 58 * grain};
+        const bool marking = (x / 60) % 2 == 0 && std::abs(y - height * 0.8) < 3;
+        if (marking) {
+            c = {225, 220, 200};
+        }
+        const int carX = (frameNumber * 7) % (width + 200) - 200;
+        const int carTop = static_cast<int>(height * 0.62);
+        if (x >= carX && x < carX + 180 && y >= carTop && y < carTop + 70) {
+            const bool glass = y < carTop + 28 && x > carX + 30 && x < carX + 150;
+            c = glass ? Colour{40 + 20 * grain, 60 + 20 * grain, 80 + 20 * grain}
+                      : Colour{170 + 30 * grain, 25, 30};
+        }
+        return c;
+    }
+    // Buildings of varying height and colour, each 70 to 130 pixels wide.
+    const int building = x / 97;
+    const uint32_t h = hash(static_cast<uint32_t>(building), 7, 3);
+    const double roof = horizon * (0.15 + 0.5 * (h % 100) / 100.0);
+    if (y < roof) {
+        const double cloud = texture(x + frameNumber, y, 5);
+        return {120 + 30 * cloud, 160 + 30 * cloud, 215 + 20 * cloud};
+    }
+    const double brick = texture(x, y, 17 + building);
+    const Colour wall = {90 + (h >> 8) % 120 + 60 * brick, 80 + (h >> 16) % 90 + 60 * brick,
+                         70 + (h >> 24) % 80 + 60 * brick};
+    // Mortar lines every 6 rows, bricks offset on alternate courses.
+    const int course = y / 6;
+    const bool mortar = y % 6 == 0 || (x + (course % 2) * 8) % 16 == 0;
+    const int wx = x % 97;
+    const int wy = static_cast<int>(y - roof) % 40;
+    if (wx > 12 && wx < 40 && wy > 8 && wy < 32) {
+        const double pane = texture(x, y, 29);
+        return {50 + 60 * pane, 60 + 60 * pane, 70 + 50 * pane};
+    }
+    return mortar ? Colour{wall.r * 0.6 + 70, wall.g * 0.6 + 70, wall.b * 0.6 + 70} : wall;
+}
+
 } // namespace
 
 SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style) {
@@ -88,6 +158,19 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
         const Colour left = mix(topLeft, bottomLeft, v);
         const Colour right = mix(topRight, bottomRight, v);
         for (int x = 0; x < width; ++x) {
+            uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            if (style == SceneStyle::Detailed) {
+                const Colour c = detailedPixel(x, y, width, height, frameNumber);
+                // Sensor noise: a sum of three hashed values, nearly normal, up to +-12 levels.
+                const uint32_t n = hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                        static_cast<uint32_t>(frameNumber) + 101);
+                const double noise = static_cast<int>(n % 9) + static_cast<int>((n >> 8) % 9) +
+                                     static_cast<int>((n >> 16) % 9) - 12;
+                pixel[0] = toByte(c.r + noise);
+                pixel[1] = toByte(c.g + noise);
+                pixel[2] = toByte(c.b + noise);
+                continue;
+            }
             const double u = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
             Colour c = mix(left, right, u);
 
@@ -114,7 +197,6 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
                 c = {c.r + noise, c.g + noise, c.b + noise};
             }
 
-            uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
             pixel[0] = toByte(c.r);
             pixel[1] = toByte(c.g);
             pixel[2] = toByte(c.b);

@@ -3,7 +3,10 @@
 // A realistic frame has a colour gradient that drifts over time, a soft-edged disc and a
 // hard-edged bar that move, a patch of fine detail (stripes down to one pixel, a checker
 // board, a zone plate) and a little noise. A smooth frame keeps only the gradient and the
-// soft disc, for round trips where fine detail would only measure the quantiser.
+// soft disc, for round trips where fine detail would only measure the quantiser. A detailed
+// frame has the detail of a camera picture everywhere: textured ground and walls, buildings
+// with hard edges and windows, a passing car and sensor noise (the horizontal differences of
+// its luminance have an entropy of about 5.5 bits).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +14,7 @@
 
 namespace testkit {
 
-enum class SceneStyle { Realistic, Smooth };
+enum class SceneStyle { Realistic, Smooth, Detailed };
 
 struct SceneFrame {
     int width = 0;

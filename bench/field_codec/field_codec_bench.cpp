@@ -1,5 +1,16 @@
-// Decoding one two-field 720 x 576 picture of a realistic scene with each field codec core at
-// each scale step, against libjpeg decoding the same scene as a baseline JPEG of quality 90.
+// Decoding one two-field 720 x 576 picture with each field codec core at each scale step, on
+// two scenes, against libjpeg decoding the same scene as a JPEG of quality 90 (4:2:0, as cameras
+// write them) into red-green-blue.
+//
+// Scenes: "smooth" is the synthetic scene of the tests (gradient, discs, a bar, a patch of fine
+// detail, a little noise); "detailed" has the texture, edges and sensor noise of a camera
+// picture. Cores: "plain", and the SIMD core at each level the processor has ("scalar",
+// "sse2", "avx2"). At step 0 the two fields decode on one thread and on two ("/1thread",
+// "/2threads"); the reduced steps decode one field. Times are wall-clock times, so that the
+// helper thread's share is in them.
+//
+//     BM_FieldCodecFrame/<core>/<step>/<scene>[/<threads>]   BM_JpegFrame/<scene>
+#include "decode/field_codec.h"
 #include "decode/field_codec_core.h"
 #include "decode/field_codec_decoder.h"
 #include "header/picture_header.h"
@@ -17,28 +28,54 @@
 
 namespace {
 
-const testkit::SceneFrame& scene() {
-    static const testkit::SceneFrame frame = testkit::renderScene(12, 720, 576);
-    return frame;
+struct Scene {
+    const char* name;
+    testkit::SceneStyle style;
+};
+constexpr Scene kScenes[] = {{"smooth", testkit::SceneStyle::Realistic},
+                             {"detailed", testkit::SceneStyle::Detailed}};
+
+// The frame and both of its codings, made once per scene.
+struct SceneMaterial {
+    testkit::SceneFrame frame;
+    testkit::Bytes fieldPicture;
+    testkit::Bytes jpeg;
+};
+
+const SceneMaterial& material(const Scene& scene) {
+    static SceneMaterial made[std::size(kScenes)];
+    static bool ready[std::size(kScenes)] = {};
+    const size_t index = static_cast<size_t>(&scene - kScenes);
+    if (!ready[index]) {
+        SceneMaterial& m = made[index];
+        m.frame = testkit::renderScene(12, 720, 576, scene.style);
+        const auto ycbcr = testkit::ycbcrFromRgb(m.frame.rgb.data(), 720, 576);
+        m.fieldPicture = testkit::encodeFieldPicture(ycbcr, testkit::EncoderSettings{});
+        m.jpeg = testkit::encodeJpeg(m.frame.rgb, 720, 576, 90);
+        ready[index] = true;
+    }
+    return made[index];
 }
 
-const testkit::Bytes& fieldPicture() {
-    static const testkit::Bytes picture = [] {
-        const auto ycbcr = testkit::ycbcrFromRgb(scene().rgb.data(), 720, 576);
-        return testkit::encodeFieldPicture(ycbcr, testkit::EncoderSettings{});
-    }();
-    return picture;
-}
+struct Core {
+    const char* name;
+    fieldcodec::CoreKind kind;
+    unsigned simdMask;
+};
 
-void fieldCodecFrame(benchmark::State& state, fieldcodec::CoreKind core, int step) {
-    fieldcodec::forceFieldCodecCore(core);
+void fieldCodecFrame(benchmark::State& state, Core core, int step, const Scene* scene,
+                     int threads) {
+    fieldcodec::forceFieldCodecCore(core.kind);
+    fieldcodec::setSimdMask(core.simdMask);
+    fieldcodec::setDecodeThreads(threads);
+    const testkit::Bytes& picture = material(*scene).fieldPicture;
     FieldCodecDecoder decoder;
     if (!decoder.init()) {
         state.SkipWithError("no memory");
         return;
     }
     CompressedPicture input;
-    input.bytes.append(fieldPicture().data(), fieldPicture().size());
+    input.bytes.append(picture.data(), picture.size());
     input.valid = true;
     PictureHeader header;
     header.parse(input.data(), input.length());
@@ -50,7 +87,9 @@ void fieldCodecFrame(benchmark::State& state, fieldcodec::CoreKind core, int ste
     if (decoder.lastErrorCode() != fieldcodec::kSuccess) {
         state.SkipWithError("stream did not decode");
     }
-    state.counters["bytes"] = static_cast<double>(fieldPicture().size());
+    state.counters["bytes"] = static_cast<double>(picture.size());
+    fieldcodec::setSimdMask(fieldcodec::kSimdAll);
+    fieldcodec::setDecodeThreads(2);
 }
 
 struct JpegError {
@@ -58,8 +97,8 @@ struct JpegError {
     std::jmp_buf exit;
 };
 
-void BM_JpegFrame(benchmark::State& state) {
-    const testkit::Bytes jpeg = testkit::encodeJpeg(scene().rgb, 720, 576, 90);
+void jpegFrame(benchmark::State& state, const Scene* scene) {
+    const testkit::Bytes& jpeg = material(*scene).jpeg;
     std::vector<uint8_t> rgb(720 * 576 * 3);
     for (auto _ : state) {
         jpeg_decompress_struct info{};
@@ -90,16 +129,41 @@ void BM_JpegFrame(benchmark::State& state) {
 }
 
 const bool registered = [] {
-    for (const auto core : {fieldcodec::CoreKind::Plain, fieldcodec::CoreKind::Simd}) {
-        for (int step = 0; step < 4; ++step) {
-            const std::string name = std::string("BM_FieldCodecFrame/") +
-                                     (core == fieldcodec::CoreKind::Plain ? "plain" : "simd") +
-                                     "/" + std::to_string(step);
-            benchmark::RegisterBenchmark(name.c_str(), fieldCodecFrame, core, step)
-                ->Unit(benchmark::kMillisecond);
-        }
+    std::vector<Core> cores = {{"plain", fieldcodec::CoreKind::Plain, fieldcodec::kSimdAll},
+                               {"scalar", fieldcodec::CoreKind::Simd, 0}};
+    const unsigned levels = fieldcodec::simdLevelsAvailable();
+    if ((levels & fieldcodec::kSimdSse2) != 0) {
+        cores.push_back({"sse2", fieldcodec::CoreKind::Simd, fieldcodec::kSimdSse2});
     }
-    benchmark::RegisterBenchmark("BM_JpegFrame", BM_JpegFrame)->Unit(benchmark::kMillisecond);
+    if ((levels & fieldcodec::kSimdAvx2) != 0) {
+        cores.push_back({"avx2", fieldcodec::CoreKind::Simd, fieldcodec::kSimdAll});
+    }
+    for (const Scene& scene : kScenes) {
+        for (const Core& core : cores) {
+            for (int step = 0; step < 4; ++step) {
+                const std::string name = std::string("BM_FieldCodecFrame/") + core.name + "/" +
+                                         std::to_string(step) + "/" + scene.name;
+                if (step > 0) {
+                    benchmark::RegisterBenchmark(name.c_str(), fieldCodecFrame, core, step, &scene,
+                                                 1)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+                    continue;
+                }
+                for (const int threads : {1, 2}) {
+                    const std::string threaded = name + (threads == 1 ? "/1thread" : "/2threads");
+                    benchmark::RegisterBenchmark(threaded.c_str(), fieldCodecFrame, core, step,
+                                                 &scene, threads)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+                }
+            }
+        }
+        benchmark::RegisterBenchmark((std::string("BM_JpegFrame/") + scene.name).c_str(), jpegFrame,
+                                     &scene)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     return true;
 }();
 

@@ -44,11 +44,11 @@ bool exportPictureTo(CPlayer& player, const std::string& path) {
                                region, copy);
     });
     if (!shown) {
-        showExportMessage("exp-nopic", platform::MessageIcon::Information);
+        showExportMessage("exp-nopic", platform::MessageIcon::None);
         return false;
     }
     if (!copied || !writeRegionCopy(format, path, copy, region.width, region.height)) {
-        showExportMessage("exp-error", platform::MessageIcon::Error);
+        showExportMessage("exp-error", platform::MessageIcon::None);
         return false;
     }
     return true;

@@ -28,7 +28,10 @@ int daysInMonth(int year, int month) {
 int64_t offsetAt(int64_t unixSeconds) {
     // Without per-date rules, the zone's offset without daylight saving time serves both
     // directions alike, so that a conversion and its inverse agree.
-    return platform::utcOffsetAt(unixSeconds).value_or(platform::standardUtcOffset());
+    if (const auto offset = platform::utcOffsetAt(unixSeconds)) {
+        return *offset;
+    }
+    return platform::standardUtcOffset();
 }
 
 } // namespace

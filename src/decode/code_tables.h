@@ -3,8 +3,6 @@
 // codes are found by the canonical first-code search.
 #pragma once
 
-#include "decode/field_stream.h"
-
 #include <array>
 #include <cstdint>
 #include <span>
@@ -20,16 +18,15 @@ public:
     // prefix code (checked by the tests of the built-in tables).
     CodeTable(std::span<const uint8_t, kMaxLength> counts, std::span<const uint8_t> symbols);
 
-    // Decodes the next code: the symbol, or -1 when the bits form no code or run short.
-    int decode(FieldStream& stream) const {
-        const uint32_t bits = stream.peek(kMaxLength);
-        const uint16_t entry = lookup_[bits >> (kMaxLength - kLookupBits)];
+    // The symbol whose code starts the 16 bits given (most significant bit first) and the
+    // code's length; -1 when they start no code.
+    int symbolOf(uint32_t bits16, int& length) const {
+        const uint16_t entry = lookup_[bits16 >> (kMaxLength - kLookupBits)];
         if (entry != 0) {
-            return stream.skip(entry >> 8) ? (entry & 0xFF) : -1;
+            length = entry >> 8;
+            return entry & 0xFF;
         }
-        int length = 0;
-        const int symbol = decodeLong(bits, length);
-        return symbol >= 0 && stream.skip(length) ? symbol : -1;
+        return decodeLong(bits16, length);
     }
 
     // The code and its length for a symbol (length 0 when the symbol has none); used by the

@@ -1,17 +1,14 @@
 #include "decode/colour_conversion.h"
 
+#include "decode/colour_constants.h"
+
 #include <algorithm>
 
 namespace fieldcodec {
 
 namespace {
 
-constexpr float kLuma = 1.164f / 32;
-constexpr float kCbToBlue = 2.018f / 32;
-constexpr float kCbToGreen = 0.391f / 32;
-constexpr float kCrToGreen = 0.813f / 32;
-constexpr float kCrToRed = 1.596f / 32;
-constexpr float kLumaOffset = 3584; // (128 - 16) levels in 1/32
+using namespace colour;
 
 uint8_t limitPlain(float value) {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(value), 1, 254));
@@ -43,11 +40,11 @@ void convertRowFloat(const int16_t* y, const int16_t* cb, const int16_t* cr, uin
 void convertRowInteger(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
                        int width) {
     for (int i = 0; i < width / 2; ++i) {
-        const int blue = (cb[i] * 2066) >> 16;
-        const int green = ((cb[i] * -400) >> 16) + ((cr[i] * -832) >> 16);
-        const int red = (cr[i] * 1634) >> 16;
+        const int blue = (cb[i] * kCbToBlueFactor) >> 16;
+        const int green = ((cb[i] * kCbToGreenFactor) >> 16) + ((cr[i] * kCrToGreenFactor) >> 16);
+        const int red = (cr[i] * kCrToRedFactor) >> 16;
         for (int k = 0; k < 2; ++k) {
-            const int luma = ((y[2 * i + k] + 7168) * 1191) >> 16;
+            const int luma = ((y[2 * i + k] + kLumaOffset64) * kLumaFactor) >> 16;
             uint8_t* p = bgr + 6 * i + 3 * k;
             p[0] = saturate(luma + blue);
             p[1] = saturate(luma + green);

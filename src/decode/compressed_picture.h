@@ -7,9 +7,7 @@
 #include <cstdint>
 
 struct CompressedPicture {
-    ByteBuffer bytes;        // length 0 = slot empty
-    int kind = 0;            // as given to submitPicture; 1 = read from a track
-    int64_t arrivalTime = 0; // milliseconds, stamped when copied into an empty slot
+    ByteBuffer bytes; // length 0 = slot empty
     bool valid = false;
 
     const uint8_t* data() const { return bytes.data(); }

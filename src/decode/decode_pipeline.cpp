@@ -1,7 +1,6 @@
 #include "decode/decode_pipeline.h"
 
 #include "header/cell_overlay.h"
-#include "platform/clock.h"
 
 #include <algorithm>
 
@@ -16,25 +15,19 @@ void DecodePipeline::startPipeline() {
     input_.valid = false;
 }
 
-bool DecodePipeline::submitPicture(int kind, const uint8_t* bytes, size_t length) {
-    const bool wasEmpty = !input_.valid;
+bool DecodePipeline::submitPicture(int /*kind*/, const uint8_t* bytes, size_t length) {
     input_.bytes.clear();
     input_.valid = false;
     if (input_.bytes.append(bytes, length) < 0) {
         return false;
     }
-    input_.kind = kind;
     input_.valid = true;
-    if (wasEmpty) {
-        input_.arrivalTime = platform::tickMs();
-    }
     return true;
 }
 
-void DecodePipeline::setRequestedOutput(int width, int height, int rowBytes, int scaleStep) {
+void DecodePipeline::setRequestedOutput(int width, int height, int /*rowBytes*/, int scaleStep) {
     requestedWidth_ = width;
     requestedHeight_ = height;
-    requestedRowBytes_ = rowBytes;
     requestedStep_ = scaleStep;
 }
 
@@ -70,7 +63,7 @@ bool DecodePipeline::decodeNext(RgbImage& out) {
     if (decoder != nullptr) {
         decoder->setOutputSize(requestedStep_, requestedWidth_, requestedHeight_);
         result = decoder->decode(input_, header_);
-        if (result && decoder->isPictureReady()) {
+        if (result) {
             out.pixels = decoder->pixels();
             out.width = decoder->width();
             out.height = decoder->height();

@@ -19,7 +19,9 @@ public:
     void registerDecoder(int slot, PictureDecoder* decoder);
     // Empties the input slot.
     void startPipeline();
-    // Copies the picture into the input slot; false (slot left empty) when memory is short.
+    // Copies the picture into the input slot; false (slot left empty) when memory is short. The
+    // kind of source (1 = read from a track) is kept in the interface for the reader; decoding
+    // does not depend on it.
     bool submitPicture(int kind, const uint8_t* bytes, size_t length);
     bool hasPendingPicture() const { return input_.valid; }
     // Decodes the pending picture. The descriptor is written only when a decoder delivered an
@@ -29,7 +31,8 @@ public:
     void setOverlay(bool on) { overlay_ = on; }
     bool overlay() const { return overlay_; }
 
-    // The requested output size and scale step (-1 = choose by width) for the next picture.
+    // The requested output size and scale step (-1 = choose by width) for the next picture. The
+    // reader also gives the row length in bytes of that size, which decoding does not use.
     void setRequestedOutput(int width, int height, int rowBytes, int scaleStep);
 
     // The header of the picture decoded last.
@@ -41,7 +44,6 @@ private:
     CompressedPicture input_;
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;
-    int requestedRowBytes_ = 0; // kept for completeness; decoding does not use it
     int requestedStep_ = -1;
     PictureHeader header_;
     bool overlay_ = false;

@@ -1,40 +1,22 @@
 // The field codec: decodes one or two field streams of a picture into blue-green-red rows,
 // bottom row first. At scale step 0 the fields are interleaved by their parity (a lone field
 // is line-doubled); at steps 1 to 3 the first field alone gives a picture of 1/2^step size.
+//
+// Two fields decode side by side, the second on a persistent helper thread, each into its own
+// planes; they are converted into the picture only once both are known, so that a failing
+// first field leaves the whole picture and a failing second field the first field's lines.
+// VIDORIA_DECODE_THREADS=1 in the environment, or setDecodeThreads(1), keeps them on one thread.
 #pragma once
 
 #include "decode/field_codec_core.h"
-#include "decode/field_stream.h"
+#include "decode/field_decoder.h"
+#include "decode/helper_thread.h"
 #include "decode/subband_layout.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace fieldcodec {
-
-// Error kinds of the error record.
-enum class ErrorKind : int {
-    None = 0,
-    SyncInPayload = 2,
-    MissingSync = 3,
-    OutOfWords = 4,
-    InvalidSymbol = 5,
-    BadSliceType = 6,
-    BadFieldHeader = 7,
-};
-
-struct ErrorRecord {
-    ErrorKind kind = ErrorKind::None;
-    int slice = 0;    // slice number
-    int position = 0; // byte position in the field stream
-};
-
-// Error codes of a decode.
-inline constexpr int kSuccess = 0;
-inline constexpr int kFieldFailed = 4; // a slice failed (error record)
-inline constexpr int kNoField = 6;     // missing stream, rejected header or frame
 
 inline constexpr int kFrameWidth = 720;
 inline constexpr int kFrameHeight625 = 576;
@@ -60,13 +42,10 @@ struct FieldCodecParams {
     int errorCode = kSuccess;
 };
 
-// Field header fields that the codec keeps.
-struct FieldInfo {
-    int parity = 0;
-    std::array<uint8_t, 14> extra{};
-};
+// Threads that decode the two fields of a picture: 1 or 2 (the default).
+int decodeThreads();
+void setDecodeThreads(int threads);
 
-// Holds the sample planes, allocated once and reused for every picture.
 class FieldCodec {
 public:
     FieldCodec();
@@ -78,25 +57,24 @@ public:
     // leaves the output untouched; a failing second field leaves the first field's lines.
     bool decode(FieldCodecParams& params, const FieldCodecCore& core);
 
-    // The last field decoded (for inspection).
-    const FieldInfo& lastField() const { return field_; }
+    // The last field whose header was accepted (for inspection).
+    const FieldInfo& lastField() const { return last_->info(); }
 
 private:
-    // Decodes one field stream into the planes; returns an error code.
-    int decodeField(const uint8_t* bytes, size_t length, int step, const FieldCodecCore& core,
-                    ErrorRecord& error);
-    int readSlices(FieldStream& stream, int step, const FieldCodecCore& core, ErrorRecord& error);
-    // Writes the planes' rows into the output: at step 0 on the display lines of the field's
-    // parity, else on consecutive rows.
-    void placeField(const FieldCodecParams& params, const FieldCodecCore& core, bool standard525,
-                    int width, int rows);
-    int16_t* plane(int index);
+    struct SecondFieldJob;
+
+    // Places the second field once it is decoded, beside or over the first; with a failed
+    // second field only the first field's lines are placed.
+    bool finishSecondField(FieldCodecParams& params, const FieldCodecCore& core,
+                           SecondFieldJob& second, const FieldPlacement& firstPlacement,
+                           bool concurrent, int fieldRows);
 
     SubbandLayout layout625_;
     SubbandLayout layout525_;
-    const SubbandLayout* layout_ = &layout625_;
-    FieldInfo field_;
-    std::unique_ptr<int16_t[]> samples_;
+    FieldDecoder first_;
+    FieldDecoder second_;
+    const FieldDecoder* last_ = &first_;
+    HelperThread helper_;
 };
 
 } // namespace fieldcodec

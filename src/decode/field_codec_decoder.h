@@ -24,8 +24,6 @@ public:
     int height() const override;
 
     int scaleStep() const { return step_; }
-    // The standard of the picture in the buffer: false 625-line, true 525-line.
-    bool is525Line() const { return shown525_; }
     // Error record and code of the last core run (for the command line and the tests).
     const fieldcodec::ErrorRecord& lastError() const { return lastError_; }
     int lastErrorCode() const { return lastErrorCode_; }

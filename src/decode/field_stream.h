@@ -66,6 +66,18 @@ public:
     // Why bits ran short: set once the reader has met a sync word or the end.
     StreamStop stop() const { return stop_; }
 
+    // What the reader can still read from here on: the words before the next stop (the next
+    // sync word or the end), and the reason it stops there. Payload decoders read this window
+    // directly and then hand the position back with resumeAt.
+    struct Window {
+        const uint8_t* bytes; // the stream's first word
+        size_t end;           // words [0, end) are readable
+        StreamStop stop;
+    };
+    Window readableWindow() const;
+    // Continues at a bit position inside the window (the cached bits are reloaded).
+    void resumeAt(uint64_t bitPosition);
+
 private:
     static constexpr uint32_t kSyncWord = 0xFFFFFFFFu;
 

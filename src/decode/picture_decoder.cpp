@@ -1,5 +1,7 @@
 #include "decode/picture_decoder.h"
 
+#include "base/gradient.h"
+
 #include <new>
 
 bool PictureDecoder::allocateBuffer(size_t bytes) {
@@ -12,36 +14,15 @@ bool PictureDecoder::allocateBuffer(size_t bytes) {
 }
 
 void PictureDecoder::fillPlaceholder() {
-    constexpr int kRows = kMaxHeight;
-    constexpr int kColumns = kMaxWidth;
-    constexpr int kBytesPerRow = (kColumns * 3 + 3) & ~3;
-    if (!buffer_ || bufferSize_ < static_cast<size_t>(kBytesPerRow) * kRows) {
+    constexpr int kBytesPerRow = (kMaxWidth * 3 + 3) & ~3;
+    if (!buffer_ || bufferSize_ < static_cast<size_t>(kBytesPerRow) * kMaxHeight) {
         return;
     }
-    // Corner colours as 0xRRGGBB; the first stored row is the bottom row on screen.
-    constexpr uint32_t kBottomLeft = 0xFFF0C0;
-    constexpr uint32_t kBottomRight = 0xD0C0FF;
+    // Corner colours as 0xRRGGBB as seen on screen; the first stored row is the bottom row.
     constexpr uint32_t kTopLeft = 0x101040;
     constexpr uint32_t kTopRight = 0x603060;
-    for (int channel = 0; channel < 3; ++channel) {
-        // Byte 0 of a pixel is blue, byte 2 red.
-        const auto component = [channel](uint32_t colour) {
-            return static_cast<int32_t>((colour >> (8 * channel)) & 0xFF) << 16;
-        };
-        const int32_t startLeft = component(kBottomLeft);
-        const int32_t startRight = component(kBottomRight);
-        const int32_t slopeLeft = (component(kTopLeft) - startLeft + kRows / 2) / kRows;
-        const int32_t slopeRight = (component(kTopRight) - startRight + kRows / 2) / kRows;
-        for (int row = 0; row < kRows; ++row) {
-            const int32_t left = startLeft + row * slopeLeft;
-            const int32_t right = startRight + row * slopeRight;
-            const int32_t step = (right - left + kColumns / 2) / kColumns;
-            uint8_t* out = buffer_.get() + static_cast<size_t>(row) * kBytesPerRow + channel;
-            int32_t value = left;
-            for (int column = 0; column < kColumns; ++column, value += step, out += 3) {
-                const int32_t byte = value >> 16;
-                *out = static_cast<uint8_t>(byte < 0 ? 0 : byte > 255 ? 255 : byte);
-            }
-        }
-    }
+    constexpr uint32_t kBottomLeft = 0xFFF0C0;
+    constexpr uint32_t kBottomRight = 0xD0C0FF;
+    fillGradient(buffer_.get(), bufferSize_, kMaxWidth, kMaxHeight, kMaxWidth, 4, kTopLeft,
+                 kTopRight, kBottomLeft, kBottomRight, true);
 }

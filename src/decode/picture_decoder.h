@@ -20,13 +20,12 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // Decodes the picture in the slot; the header may be marked (a checksum mismatch).
+    // Decodes the picture in the slot; the header may be marked (a checksum mismatch). A
+    // decoder delivers its picture at once and never keeps its input.
     virtual bool decode(const CompressedPicture& input, PictureHeader& header) = 0;
-    // The scale step (-1 = choose by width) and the requested output size.
+    // The scale step (-1 = choose by width) and the requested output size; the height is part
+    // of the interface on purpose (a decoder may scale to it), although neither decoder uses it.
     virtual void setOutputSize(int scaleStep, int width, int height) = 0;
-    virtual bool isInputConsumed() const { return true; }
-    virtual bool isPictureReady() const { return true; }
-    virtual int64_t adjustTimestamp(int64_t time) { return time; }
     // Allocates the pixel buffer; false when memory is short.
     virtual bool init() = 0;
     virtual uint32_t formatFlags() const { return 0; }

@@ -1,10 +1,15 @@
-// AVX2 versions of the SIMD core's kernels; this file alone is compiled for AVX2 and its
-// functions are called only when the processor has it.
+// AVX2 forms of the SIMD core's kernels; this file alone is compiled for AVX2 and its functions
+// are called only where the processor has it. They are the SSE2 kernels at twice the width.
 #include "decode/simd_kernels.h"
 
-#if VIDORIA_HAVE_AVX2
+#if VIDORIA_SIMD_X86
 
+#include "decode/colour_constants.h"
+#include "decode/colour_conversion.h"
+#include "decode/field_codec_core.h"
+#include "decode/synthesis_edges.h"
 #include "decode/wavelet.h"
+#include "decode/wavelet_taps.h"
 
 #include <immintrin.h>
 
@@ -13,8 +18,6 @@
 namespace fieldcodec {
 
 namespace {
-
-constexpr int kReach = 4;
 
 __m256i taps(int16_t first, int16_t second) {
     return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(first)) |
@@ -25,90 +28,123 @@ inline __m256i load(const int16_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// ta * a + tb * b per lane pair, accumulated in 32 bits.
-inline void accumulate(__m256i& lo, __m256i& hi, __m256i a, __m256i b, __m256i t) {
-    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), t));
-    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), t));
+inline void store(int16_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-// (sum >> 14) as its low 16 bits.
-inline __m256i wrap(__m256i sum) {
-    return _mm256_srai_epi32(_mm256_slli_epi32(_mm256_srai_epi32(sum, 14), 16), 16);
+// Sixteen sums >> 14, each kept as its low 16 bits. The lane-wise unpacks put samples 0..3
+// and 8..11 into lo, 4..7 and 12..15 into hi; the lane-wise pack restores their order.
+inline __m256i wrapToSamples(__m256i lo, __m256i hi) {
+    const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
+    return _mm256_packus_epi32(_mm256_and_si256(_mm256_srai_epi32(lo, kTapShift), lowHalves),
+                               _mm256_and_si256(_mm256_srai_epi32(hi, kTapShift), lowHalves));
 }
 
 // Stores the first `count` of 16 samples.
-inline void storePart(int16_t* out, __m256i v, int count) {
+inline void storeSamples(int16_t* out, __m256i v, int count) {
     if (count >= 16) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
         return;
     }
     alignas(32) int16_t part[16];
     _mm256_store_si256(reinterpret_cast<__m256i*>(part), v);
-    std::memcpy(out, part, sizeof(int16_t) * count);
+    std::memcpy(out, part, sizeof(int16_t) * static_cast<size_t>(count));
 }
 
-} // namespace
+struct Pairs {
+    __m256i lo;
+    __m256i hi;
+};
+
+inline Pairs pairsOf(__m256i first, __m256i second) {
+    return {_mm256_unpacklo_epi16(first, second), _mm256_unpackhi_epi16(first, second)};
+}
+
+inline void accumulate(Pairs& sum, const Pairs& p, __m256i t) {
+    sum.lo = _mm256_add_epi32(sum.lo, _mm256_madd_epi16(p.lo, t));
+    sum.hi = _mm256_add_epi32(sum.hi, _mm256_madd_epi16(p.hi, t));
+}
 
 void synthesizeColumnsAvx2(int16_t* plane, ptrdiff_t stride, int width, int rows) {
     if (rows <= 0 || rows > kMaxLine) {
         return;
     }
     const int low = (rows + 1) / 2;
-    int source[kMaxLine + 2 * kReach];
-    for (int i = -kReach; i < rows + kReach; ++i) {
-        const int m = mirrorIndex(i, rows);
-        source[i + kReach] = m % 2 == 0 ? m / 2 : low + m / 2;
-    }
-    const __m256i e0 = taps(18269, -8744), e1 = taps(-8744, -942), e2 = taps(-942, 552),
-                  e3 = taps(552, 0);
-    const __m256i o0 = taps(19757, 9687), o1 = taps(9687, -2563), o2 = taps(-2563, -1495),
-                  o3 = taps(-1495, 876), o4 = taps(876, 0);
+    PairRows source[kMaxLine / 2 + kPairsBefore + kPairsAfter + 1];
+    columnPairRows(rows, source);
+    const __m256i even0 = taps(kEvenTap3, kEvenTap2), even1 = taps(kEvenTap1, kEvenTap0),
+                  even2 = taps(kEvenTap1, kEvenTap2), even3 = taps(kEvenTap3, 0);
+    const __m256i odd0 = taps(kOddTap4, kOddTap3), odd1 = taps(kOddTap2, kOddTap1),
+                  odd2 = taps(kOddTap0, kOddTap1), odd3 = taps(kOddTap2, kOddTap3),
+                  odd4 = taps(kOddTap4, 0);
     const __m256i zero = _mm256_setzero_si256();
-    __m256i x[kMaxLine + 2 * kReach];
-    int x0 = 0;
-    for (; x0 + 16 <= width; x0 += 16) {
-        for (int i = 0; i < rows + 2 * kReach; ++i) {
-            x[i] = load(plane + source[i] * stride + x0);
+    Pairs pairs[kMaxLine / 2 + kPairsBefore + kPairsAfter + 1];
+    for (int x0 = 0; x0 < width; x0 += 16) {
+        for (int t = 0; t < low + kPairsBefore + kPairsAfter; ++t) {
+            pairs[t] = pairsOf(load(plane + source[t].first * stride + x0),
+                               load(plane + source[t].second * stride + x0));
         }
-        const __m256i* c = x + kReach;
-        for (int j = 0; j < rows; ++j) {
-            __m256i lo = zero;
-            __m256i hi = zero;
-            if (j % 2 == 0) {
-                accumulate(lo, hi, c[j], c[j - 1], e0);
-                accumulate(lo, hi, c[j + 1], c[j - 2], e1);
-                accumulate(lo, hi, c[j + 2], c[j - 3], e2);
-                accumulate(lo, hi, c[j + 3], zero, e3);
-            } else {
-                accumulate(lo, hi, c[j], c[j - 1], o0);
-                accumulate(lo, hi, c[j + 1], c[j - 2], o1);
-                accumulate(lo, hi, c[j + 2], c[j - 3], o2);
-                accumulate(lo, hi, c[j + 3], c[j - 4], o3);
-                accumulate(lo, hi, c[j + 4], zero, o4);
+        const int lanes = width - x0 < 16 ? width - x0 : 16;
+        for (int m = 0; m < low; ++m) {
+            const Pairs* p = pairs + m; // p[0] is pair m - 2
+            Pairs even{zero, zero};
+            accumulate(even, p[0], even0);
+            accumulate(even, p[1], even1);
+            accumulate(even, p[2], even2);
+            accumulate(even, p[3], even3);
+            storeSamples(plane + 2 * m * stride + x0, wrapToSamples(even.lo, even.hi), lanes);
+            if (2 * m + 1 < rows) {
+                Pairs odd{zero, zero};
+                accumulate(odd, p[0], odd0);
+                accumulate(odd, p[1], odd1);
+                accumulate(odd, p[2], odd2);
+                accumulate(odd, p[3], odd3);
+                accumulate(odd, p[4], odd4);
+                storeSamples(plane + (2 * m + 1) * stride + x0, wrapToSamples(odd.lo, odd.hi),
+                             lanes);
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(plane + j * stride + x0),
-                                _mm256_packs_epi32(wrap(lo), wrap(hi)));
         }
-    }
-    if (x0 < width) {
-        synthesizeColumnsSse2(plane + x0, stride, width - x0, rows);
     }
 }
 
+// Horizontal synthesis on each line interleaved into scratch memory: madd of the neighbouring
+// pairs (x[j + d], x[j + d + 1]) gives the even outputs j + 2m and the odd outputs j + 2m + 1
+// of 16 samples at once, already in order. The next line is interleaved while this one is
+// filtered, so that no load waits for the stores of its own copy.
 void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
     if (width <= 0 || width > kMaxLine) {
         return;
     }
-    const __m256i even0 = taps(0, 552), even1 = taps(-942, -8744), even2 = taps(18269, -8744),
-                  even3 = taps(-942, 552);
-    const __m256i odd0 = taps(876, -1495), odd1 = taps(-2563, 9687), odd2 = taps(19757, 9687),
-                  odd3 = taps(-2563, -1495), odd4 = taps(876, 0);
+    // Even outputs take the pairs at j - 4, j - 2, j, j + 2; odd outputs those at j - 3 .. j + 5.
+    const __m256i even0 = taps(0, kEvenTap3), even1 = taps(kEvenTap2, kEvenTap1),
+                  even2 = taps(kEvenTap0, kEvenTap1), even3 = taps(kEvenTap2, kEvenTap3);
+    const __m256i odd0 = taps(kOddTap4, kOddTap3), odd1 = taps(kOddTap2, kOddTap1),
+                  odd2 = taps(kOddTap0, kOddTap1), odd3 = taps(kOddTap2, kOddTap3),
+                  odd4 = taps(kOddTap4, 0);
     const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
-    alignas(32) int16_t buffer[kLineBefore + kMaxLine + kLineAfter];
-    int16_t* x = buffer + kLineBefore;
+    constexpr int kLineLength = kLineBefore + kMaxLine + kLineAfter;
+    alignas(32) int16_t buffers[2][kLineLength] = {};
+    const int lowCount = (width + 1) / 2;
+    const auto interleave = [&](int r) {
+        const int16_t* line = plane + r * stride;
+        int16_t* x = buffers[r % 2] + kLineBefore;
+        for (int k = 0; k < lowCount; k += 16) {
+            const __m256i l = load(line + k);
+            const __m256i h = load(line + lowCount + k);
+            const __m256i lo = _mm256_unpacklo_epi16(l, h);
+            const __m256i hi = _mm256_unpackhi_epi16(l, h);
+            store(x + 2 * k, _mm256_permute2x128_si256(lo, hi, 0x20));
+            store(x + 2 * k + 16, _mm256_permute2x128_si256(lo, hi, 0x31));
+        }
+        extendInterleaved(line, width, x);
+    };
+    interleave(0);
     for (int r = 0; r < rows; ++r) {
+        if (r + 1 < rows) {
+            interleave(r + 1);
+        }
         int16_t* line = plane + r * stride;
-        interleaveLine(line, width, x);
+        const int16_t* x = buffers[r % 2] + kLineBefore;
         for (int j = 0; j < width; j += 16) {
             __m256i e = _mm256_madd_epi16(load(x + j - 4), even0);
             e = _mm256_add_epi32(e, _mm256_madd_epi16(load(x + j - 2), even1));
@@ -121,22 +157,29 @@ void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
             o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j + 5), odd4));
             // Output j + 2m is the low half of 32-bit lane m, output j + 2m + 1 the high half:
             // both keep the low 16 bits of their sum >> 14.
-            const __m256i pairs =
-                _mm256_or_si256(_mm256_and_si256(_mm256_srai_epi32(e, 14), lowHalves),
-                                _mm256_slli_epi32(_mm256_srai_epi32(o, 14), 16));
-            storePart(line + j, pairs, width - j);
+            const __m256i y =
+                _mm256_or_si256(_mm256_and_si256(_mm256_srai_epi32(e, kTapShift), lowHalves),
+                                _mm256_slli_epi32(_mm256_srai_epi32(o, kTapShift), 16));
+            storeSamples(line + j, y, width - j);
         }
     }
 }
 
+// 32 pixels at a time, written with three full-width stores; a row's last 32 pixels are
+// converted again from its end when the width is not a multiple of 32 (the same bytes).
 void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
                            int width) {
-    const __m256i lumaTaps = _mm256_set1_epi32(1191 | (1191 << 16));
-    const __m256i lumaOffset = _mm256_set1_epi16(7168);
-    const __m256i cbToBlue = _mm256_set1_epi16(2066);
-    const __m256i cbToGreen = _mm256_set1_epi16(-400);
-    const __m256i crToGreen = _mm256_set1_epi16(-832);
-    const __m256i crToRed = _mm256_set1_epi16(1634);
+    using namespace colour;
+    if (width < 32) {
+        convertRowInteger(y, cb, cr, bgr, width);
+        return;
+    }
+    const __m256i lumaTaps = taps(kLumaFactor, kLumaFactor);
+    const __m256i lumaOffset = _mm256_set1_epi16(kLumaOffset64);
+    const __m256i cbToBlue = _mm256_set1_epi16(kCbToBlueFactor);
+    const __m256i cbToGreen = _mm256_set1_epi16(kCbToGreenFactor);
+    const __m256i crToGreen = _mm256_set1_epi16(kCrToGreenFactor);
+    const __m256i crToRed = _mm256_set1_epi16(kCrToRedFactor);
     // Byte shuffles that spread 16 blue, green or red bytes over the 48 bytes of 16 pixels,
     // one third (part) at a time; both 128-bit lanes use the same.
     alignas(16) static const int8_t kSpread[3][3][16] = {
@@ -149,12 +192,15 @@ void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* c
         {{-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1},
          {-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1},
          {10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15}}};
-    const auto spread = [](int channel, int part) {
-        return _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread[channel][part])));
-    };
-    // ((y + 7168) * 1191) >> 16 in 32 bits, as madd of (y, 7168) with (1191, 1191); the
-    // lane-wise unpacks and pack keep the samples in order.
+    __m256i spread[3][3];
+    for (int c = 0; c < 3; ++c) {
+        for (int part = 0; part < 3; ++part) {
+            spread[c][part] = _mm256_broadcastsi128_si256(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread[c][part])));
+        }
+    }
+    // ((y + offset) * factor) >> 16 in 32 bits, as madd of (y, offset) with (factor, factor);
+    // the lane-wise unpacks and pack keep the samples in order.
     const auto luma = [&](const int16_t* p) {
         const __m256i v = load(p);
         const __m256i lo = _mm256_srai_epi32(
@@ -170,8 +216,7 @@ void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* c
         const __m256i second = _mm256_adds_epi16(luma1, _mm256_unpackhi_epi16(term, term));
         return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
     };
-    int x = 0;
-    for (; x + 32 <= width; x += 32) {
+    const auto convert32 = [&](int x) {
         // Chroma of pixels 0..31, ordered so that the lane-wise unpacks double each sample
         // for pixels 0..15 (low) and 16..31 (high).
         const __m256i c0 = _mm256_permute4x64_epi64(load(cb + x / 2), 0xD8);
@@ -183,17 +228,33 @@ void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* c
             luma0, luma1,
             _mm256_add_epi16(_mm256_mulhi_epi16(c0, cbToGreen), _mm256_mulhi_epi16(c1, crToGreen)));
         const __m256i red = channel(luma0, luma1, _mm256_mulhi_epi16(c1, crToRed));
-        for (int part = 0; part < 3; ++part) {
-            const __m256i out =
-                _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(blue, spread(0, part)),
-                                                _mm256_shuffle_epi8(green, spread(1, part))),
-                                _mm256_shuffle_epi8(red, spread(2, part)));
-            uint8_t* p = bgr + 3 * x + 16 * part;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(out));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm256_extracti128_si256(out, 1));
+        // part[p] holds third p of pixels 0..15 in its low lane and of 16..31 in its high lane.
+        __m256i part[3];
+        for (int p = 0; p < 3; ++p) {
+            part[p] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(blue, spread[0][p]),
+                                                      _mm256_shuffle_epi8(green, spread[1][p])),
+                                      _mm256_shuffle_epi8(red, spread[2][p]));
         }
+        __m256i* out = reinterpret_cast<__m256i*>(bgr + 3 * x);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(part[0], part[1], 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(part[2], part[0], 0x30));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(part[1], part[2], 0x31));
+    };
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        convert32(x);
     }
-    convertRowIntegerSse2(y + x, cb + x / 2, cr + x / 2, bgr + 3 * x, width - x);
+    if (x < width) {
+        convert32(width - 32);
+    }
+}
+
+} // namespace
+
+void overrideWithAvx2(FieldCodecCore& core) {
+    core.name = "avx2";
+    core.synthesis = {synthesizeColumnsAvx2, synthesizeRowsAvx2};
+    core.convertRow = convertRowIntegerAvx2;
 }
 
 } // namespace fieldcodec

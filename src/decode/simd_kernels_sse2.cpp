@@ -1,9 +1,13 @@
 #include "decode/simd_kernels.h"
 
-#if VIDORIA_HAVE_SSE2
+#if VIDORIA_SIMD_X86
 
+#include "decode/colour_constants.h"
 #include "decode/colour_conversion.h"
+#include "decode/field_codec_core.h"
+#include "decode/synthesis_edges.h"
 #include "decode/wavelet.h"
+#include "decode/wavelet_taps.h"
 
 #include <emmintrin.h>
 
@@ -13,144 +17,135 @@ namespace fieldcodec {
 
 namespace {
 
-constexpr int kReach = 4;
-
-// Pairs of 16-bit taps for _mm_madd_epi16: lane pair (a, b) times (ta, tb) gives
+// A pair of 16-bit taps for _mm_madd_epi16: lane pair (a, b) times (ta, tb) gives
 // ta * a + tb * b in 32 bits, so no sum of two samples is ever formed in 16 bits.
 __m128i taps(int16_t first, int16_t second) {
     return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(first)) |
                           (static_cast<int32_t>(static_cast<uint16_t>(second)) << 16));
 }
 
-// sum of ta * a + tb * b over 8 lanes, as two vectors of four 32-bit sums.
-struct Sum32 {
-    __m128i lo;
-    __m128i hi;
-};
-
-inline void accumulate(Sum32& sum, __m128i a, __m128i b, __m128i t) {
-    sum.lo = _mm_add_epi32(sum.lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), t));
-    sum.hi = _mm_add_epi32(sum.hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), t));
-}
-
-// (sum >> 14) stored as its low 16 bits.
-inline __m128i finish(const Sum32& sum) {
-    const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(sum.lo, 14), 16), 16);
-    const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(sum.hi, 14), 16), 16);
-    return _mm_packs_epi32(lo, hi);
-}
-
-// Even output: 18269 x0 - 8744 (x-1 + x1) - 942 (x-2 + x2) + 552 (x-3 + x3).
-inline __m128i evenOutput(__m128i x0, __m128i xm1, __m128i x1, __m128i xm2, __m128i x2, __m128i xm3,
-                          __m128i x3) {
-    const __m128i zero = _mm_setzero_si128();
-    Sum32 sum{zero, zero};
-    accumulate(sum, x0, xm1, taps(18269, -8744));
-    accumulate(sum, x1, xm2, taps(-8744, -942));
-    accumulate(sum, x2, xm3, taps(-942, 552));
-    accumulate(sum, x3, zero, taps(552, 0));
-    return finish(sum);
-}
-
-// Odd output: 19757 x0 + 9687 (x-1 + x1) - 2563 (x-2 + x2) - 1495 (x-3 + x3) + 876 (x-4 + x4).
-inline __m128i oddOutput(__m128i x0, __m128i xm1, __m128i x1, __m128i xm2, __m128i x2, __m128i xm3,
-                         __m128i x3, __m128i xm4, __m128i x4) {
-    const __m128i zero = _mm_setzero_si128();
-    Sum32 sum{zero, zero};
-    accumulate(sum, x0, xm1, taps(19757, 9687));
-    accumulate(sum, x1, xm2, taps(9687, -2563));
-    accumulate(sum, x2, xm3, taps(-2563, -1495));
-    accumulate(sum, x3, xm4, taps(-1495, 876));
-    accumulate(sum, x4, zero, taps(876, 0));
-    return finish(sum);
-}
-
 inline __m128i load(const int16_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
+
 inline void store(int16_t* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
-} // namespace
+// Eight sums >> 14, each kept as its low 16 bits; lo holds lanes 0..3, hi lanes 4..7.
+inline __m128i wrapToSamples(__m128i lo, __m128i hi) {
+    lo = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(lo, kTapShift), 16), 16);
+    hi = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(hi, kTapShift), 16), 16);
+    return _mm_packs_epi32(lo, hi);
+}
 
+// Stores the first `count` of eight samples.
+inline void storeSamples(int16_t* out, __m128i v, int count) {
+    if (count >= 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        return;
+    }
+    alignas(16) int16_t part[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(part), v);
+    std::memcpy(out, part, sizeof(int16_t) * static_cast<size_t>(count));
+}
+
+// A pair of neighbouring samples (first, second) of eight lines, as the two halves of
+// their interleaving.
+struct Pairs {
+    __m128i lo;
+    __m128i hi;
+};
+
+inline Pairs pairsOf(__m128i first, __m128i second) {
+    return {_mm_unpacklo_epi16(first, second), _mm_unpackhi_epi16(first, second)};
+}
+
+inline void accumulate(Pairs& sum, const Pairs& p, __m128i t) {
+    sum.lo = _mm_add_epi32(sum.lo, _mm_madd_epi16(p.lo, t));
+    sum.hi = _mm_add_epi32(sum.hi, _mm_madd_epi16(p.hi, t));
+}
+
+// Vertical synthesis, eight columns at a time: the pairs (sample 2t + 1, sample 2t + 2) of the
+// interleaved columns are formed once, and every output row combines four or five of them.
 void synthesizeColumnsSse2(int16_t* plane, ptrdiff_t stride, int width, int rows) {
     if (rows <= 0 || rows > kMaxLine) {
         return;
     }
     const int low = (rows + 1) / 2;
-    // Plane row of sample i of the interleaved, extended column, for i = -4 .. rows + 3.
-    int source[kMaxLine + 2 * kReach];
-    for (int i = -kReach; i < rows + kReach; ++i) {
-        const int m = mirrorIndex(i, rows);
-        source[i + kReach] = m % 2 == 0 ? m / 2 : low + m / 2;
-    }
-    __m128i x[kMaxLine + 2 * kReach];
+    PairRows source[kMaxLine / 2 + kPairsBefore + kPairsAfter + 1];
+    columnPairRows(rows, source);
+    const __m128i even0 = taps(kEvenTap3, kEvenTap2), even1 = taps(kEvenTap1, kEvenTap0),
+                  even2 = taps(kEvenTap1, kEvenTap2), even3 = taps(kEvenTap3, 0);
+    const __m128i odd0 = taps(kOddTap4, kOddTap3), odd1 = taps(kOddTap2, kOddTap1),
+                  odd2 = taps(kOddTap0, kOddTap1), odd3 = taps(kOddTap2, kOddTap3),
+                  odd4 = taps(kOddTap4, 0);
+    const __m128i zero = _mm_setzero_si128();
+    Pairs pairs[kMaxLine / 2 + kPairsBefore + kPairsAfter + 1];
     for (int x0 = 0; x0 < width; x0 += 8) {
-        for (int i = 0; i < rows + 2 * kReach; ++i) {
-            x[i] = load(plane + source[i] * stride + x0);
+        for (int t = 0; t < low + kPairsBefore + kPairsAfter; ++t) {
+            pairs[t] = pairsOf(load(plane + source[t].first * stride + x0),
+                               load(plane + source[t].second * stride + x0));
         }
-        const __m128i* c = x + kReach;
         const int lanes = width - x0 < 8 ? width - x0 : 8;
-        for (int j = 0; j < rows; ++j) {
-            const __m128i y = j % 2 == 0 ? evenOutput(c[j], c[j - 1], c[j + 1], c[j - 2], c[j + 2],
-                                                      c[j - 3], c[j + 3])
-                                         : oddOutput(c[j], c[j - 1], c[j + 1], c[j - 2], c[j + 2],
-                                                     c[j - 3], c[j + 3], c[j - 4], c[j + 4]);
-            int16_t* out = plane + j * stride + x0;
-            if (lanes == 8) {
-                store(out, y);
-            } else {
-                alignas(16) int16_t part[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(part), y);
-                std::memcpy(out, part, sizeof(int16_t) * lanes);
+        for (int m = 0; m < low; ++m) {
+            const Pairs* p = pairs + m; // p[0] is pair m - 2
+            Pairs even{zero, zero};
+            accumulate(even, p[0], even0);
+            accumulate(even, p[1], even1);
+            accumulate(even, p[2], even2);
+            accumulate(even, p[3], even3);
+            storeSamples(plane + 2 * m * stride + x0, wrapToSamples(even.lo, even.hi), lanes);
+            if (2 * m + 1 < rows) {
+                Pairs odd{zero, zero};
+                accumulate(odd, p[0], odd0);
+                accumulate(odd, p[1], odd1);
+                accumulate(odd, p[2], odd2);
+                accumulate(odd, p[3], odd3);
+                accumulate(odd, p[4], odd4);
+                storeSamples(plane + (2 * m + 1) * stride + x0, wrapToSamples(odd.lo, odd.hi),
+                             lanes);
             }
         }
     }
 }
 
-void interleaveLine(const int16_t* line, int n, int16_t* x) {
-    const int low = (n + 1) / 2;
-    const int high = n - low;
-    int k = 0;
-    for (; k + 8 <= high; k += 8) {
-        const __m128i l = load(line + k);
-        const __m128i h = load(line + low + k);
-        store(x + 2 * k, _mm_unpacklo_epi16(l, h));
-        store(x + 2 * k + 8, _mm_unpackhi_epi16(l, h));
-    }
-    for (; k < low; ++k) {
-        x[2 * k] = line[k];
-        if (k < high) {
-            x[2 * k + 1] = line[low + k];
-        }
-    }
-    // Only the four samples on each side are reached by taps of kept outputs; the rest of
-    // the room is read by whole vectors whose extra outputs are dropped.
-    for (int i = 1; i <= 4; ++i) {
-        x[-i] = n > i ? x[i] : x[mirrorIndex(-i, n)];
-        x[n - 1 + i] = n > i ? x[n - 1 - i] : x[mirrorIndex(n - 1 + i, n)];
-    }
-    std::memset(x - kLineBefore, 0, sizeof(int16_t) * (kLineBefore - 4));
-    std::memset(x + n + 4, 0, sizeof(int16_t) * (kLineAfter - 4));
-}
-
+// Horizontal synthesis on each line interleaved into scratch memory: madd of the neighbouring
+// pairs (x[j + d], x[j + d + 1]) gives the even outputs j + 2m and the odd outputs j + 2m + 1
+// of 8 samples at once, already in order. The next line is interleaved while this one is
+// filtered, so that no load waits for the stores of its own copy.
 void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
     if (width <= 0 || width > kMaxLine) {
         return;
     }
-    // Even outputs j + 2m take the pairs (x[j + 2m + d], x[j + 2m + d + 1]) of the loads at
-    // j + d, d = -4, -2, 0, 2; odd outputs those at j + 1 + d, d = -4 .. 4.
-    const __m128i even0 = taps(0, 552), even1 = taps(-942, -8744), even2 = taps(18269, -8744),
-                  even3 = taps(-942, 552);
-    const __m128i odd0 = taps(876, -1495), odd1 = taps(-2563, 9687), odd2 = taps(19757, 9687),
-                  odd3 = taps(-2563, -1495), odd4 = taps(876, 0);
+    // Even outputs take the pairs at j - 4, j - 2, j, j + 2; odd outputs those at j - 3 .. j + 5.
+    const __m128i even0 = taps(0, kEvenTap3), even1 = taps(kEvenTap2, kEvenTap1),
+                  even2 = taps(kEvenTap0, kEvenTap1), even3 = taps(kEvenTap2, kEvenTap3);
+    const __m128i odd0 = taps(kOddTap4, kOddTap3), odd1 = taps(kOddTap2, kOddTap1),
+                  odd2 = taps(kOddTap0, kOddTap1), odd3 = taps(kOddTap2, kOddTap3),
+                  odd4 = taps(kOddTap4, 0);
     const __m128i lowHalves = _mm_set1_epi32(0xFFFF);
-    alignas(16) int16_t buffer[kLineBefore + kMaxLine + kLineAfter];
-    int16_t* x = buffer + kLineBefore;
+    constexpr int kLineLength = kLineBefore + kMaxLine + kLineAfter;
+    alignas(32) int16_t buffers[2][kLineLength] = {};
+    const int lowCount = (width + 1) / 2;
+    const auto interleave = [&](int r) {
+        const int16_t* line = plane + r * stride;
+        int16_t* x = buffers[r % 2] + kLineBefore;
+        for (int k = 0; k < lowCount; k += 8) {
+            const __m128i l = load(line + k);
+            const __m128i h = load(line + lowCount + k);
+            store(x + 2 * k, _mm_unpacklo_epi16(l, h));
+            store(x + 2 * k + 8, _mm_unpackhi_epi16(l, h));
+        }
+        extendInterleaved(line, width, x);
+    };
+    interleave(0);
     for (int r = 0; r < rows; ++r) {
+        if (r + 1 < rows) {
+            interleave(r + 1);
+        }
         int16_t* line = plane + r * stride;
-        interleaveLine(line, width, x);
+        const int16_t* x = buffers[r % 2] + kLineBefore;
         for (int j = 0; j < width; j += 8) {
             __m128i e = _mm_madd_epi16(load(x + j - 4), even0);
             e = _mm_add_epi32(e, _mm_madd_epi16(load(x + j - 2), even1));
@@ -163,27 +158,22 @@ void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
             o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 5), odd4));
             // Output j + 2m is the low half of 32-bit lane m, output j + 2m + 1 the high half:
             // both keep the low 16 bits of their sum >> 14.
-            const __m128i y = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(e, 14), lowHalves),
-                                           _mm_slli_epi32(_mm_srai_epi32(o, 14), 16));
-            if (j + 8 <= width) {
-                store(line + j, y);
-            } else {
-                alignas(16) int16_t part[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(part), y);
-                std::memcpy(line + j, part, sizeof(int16_t) * (width - j));
-            }
+            const __m128i y = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(e, kTapShift), lowHalves),
+                                           _mm_slli_epi32(_mm_srai_epi32(o, kTapShift), 16));
+            storeSamples(line + j, y, width - j);
         }
     }
 }
 
 void convertRowIntegerSse2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
                            int width) {
-    const __m128i lumaTaps = taps(1191, 1191);
-    const __m128i lumaOffset = _mm_set1_epi16(7168);
-    const __m128i cbToBlue = _mm_set1_epi16(2066);
-    const __m128i cbToGreen = _mm_set1_epi16(-400);
-    const __m128i crToGreen = _mm_set1_epi16(-832);
-    const __m128i crToRed = _mm_set1_epi16(1634);
+    using namespace colour;
+    const __m128i lumaTaps = taps(kLumaFactor, kLumaFactor);
+    const __m128i lumaOffset = _mm_set1_epi16(kLumaOffset64);
+    const __m128i cbToBlue = _mm_set1_epi16(kCbToBlueFactor);
+    const __m128i cbToGreen = _mm_set1_epi16(kCbToGreenFactor);
+    const __m128i crToGreen = _mm_set1_epi16(kCrToGreenFactor);
+    const __m128i crToRed = _mm_set1_epi16(kCrToRedFactor);
     int x = 0;
     for (; x + 16 <= width; x += 16) {
         alignas(16) uint8_t planes[3][16];
@@ -196,7 +186,8 @@ void convertRowIntegerSse2(const int16_t* y, const int16_t* cb, const int16_t* c
         __m128i channel[3][2];
         for (int half = 0; half < 2; ++half) {
             const __m128i luma = load(y + x + 8 * half);
-            // ((y + 7168) * 1191) >> 16 in 32 bits, as madd of (y, 7168) with (1191, 1191).
+            // ((y + offset) * factor) >> 16 in 32 bits, as madd of (y, offset) with
+            // (factor, factor).
             const __m128i lo =
                 _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(luma, lumaOffset), lumaTaps), 16);
             const __m128i hi =
@@ -221,6 +212,14 @@ void convertRowIntegerSse2(const int16_t* y, const int16_t* cb, const int16_t* c
         }
     }
     convertRowInteger(y + x, cb + x / 2, cr + x / 2, bgr + 3 * x, width - x);
+}
+
+} // namespace
+
+void overrideWithSse2(FieldCodecCore& core) {
+    core.name = "sse2";
+    core.synthesis = {synthesizeColumnsSse2, synthesizeRowsSse2};
+    core.convertRow = convertRowIntegerSse2;
 }
 
 } // namespace fieldcodec

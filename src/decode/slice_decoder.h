@@ -34,8 +34,9 @@ enum class SliceStatus : int {
     InvalidSymbol = 5,
 };
 
-// Reads codes until the band is full or a run reaches past its end. Samples the payload
-// passes over keep their value (the planes are cleared before each field).
+// Reads codes until the band is full or a run reaches past its end. Every sample of the band is
+// written: values, the zeros of runs, and zeros after the last sample when the payload stops
+// early.
 SliceStatus decodeSlicePayload(FieldStream& stream, const CodeTable& table, Alphabet alphabet,
                                int16_t quantiser, SampleUnit unit, const BandTarget& band);
 

@@ -1,10 +1,8 @@
 #include "decode/wavelet.h"
 
-namespace fieldcodec {
+#include "decode/wavelet_taps.h"
 
-namespace {
-constexpr int kReach = 4; // the widest tap reaches four samples to each side
-}
+namespace fieldcodec {
 
 int mirrorIndex(int i, int n) {
     if (i >= 0 && i < n) {
@@ -28,21 +26,22 @@ void synthesizeLine(int16_t* samples, int n, ptrdiff_t step) {
     for (int i = 0; i < n; ++i) {
         interleaved[i] = i % 2 == 0 ? samples[(i / 2) * step] : samples[(low + i / 2) * step];
     }
-    int32_t x[kMaxLine + 2 * kReach];
-    for (int i = -kReach; i < n + kReach; ++i) {
-        x[i + kReach] = interleaved[mirrorIndex(i, n)];
+    int32_t x[kMaxLine + 2 * kTapReach];
+    for (int i = -kTapReach; i < n + kTapReach; ++i) {
+        x[i + kTapReach] = interleaved[mirrorIndex(i, n)];
     }
-    const int32_t* c = x + kReach;
+    const int32_t* c = x + kTapReach;
     for (int j = 0; j < n; ++j) {
         int32_t sum;
         if (j % 2 == 0) {
-            sum = 18269 * c[j] - 8744 * (c[j - 1] + c[j + 1]) - 942 * (c[j - 2] + c[j + 2]) +
-                  552 * (c[j - 3] + c[j + 3]);
+            sum = kEvenTap0 * c[j] + kEvenTap1 * (c[j - 1] + c[j + 1]) +
+                  kEvenTap2 * (c[j - 2] + c[j + 2]) + kEvenTap3 * (c[j - 3] + c[j + 3]);
         } else {
-            sum = 19757 * c[j] + 9687 * (c[j - 1] + c[j + 1]) - 2563 * (c[j - 2] + c[j + 2]) -
-                  1495 * (c[j - 3] + c[j + 3]) + 876 * (c[j - 4] + c[j + 4]);
+            sum = kOddTap0 * c[j] + kOddTap1 * (c[j - 1] + c[j + 1]) +
+                  kOddTap2 * (c[j - 2] + c[j + 2]) + kOddTap3 * (c[j - 3] + c[j + 3]) +
+                  kOddTap4 * (c[j - 4] + c[j + 4]);
         }
-        samples[j * step] = static_cast<int16_t>(sum >> 14);
+        samples[j * step] = static_cast<int16_t>(sum >> kTapShift);
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class MessageIcon { Error, Warning, Information };
+enum class MessageIcon { None, Error, Warning, Information };
 
 class MessageBoxService {
 public:

@@ -17,6 +17,10 @@ int64_t currentThreadId();
 // whether the system accepted it.
 bool setThreadPriority(int64_t threadId, ThreadPriority priority);
 
+// Best effort: gives thread `to` the priority that thread `from` has now (on Linux its nice
+// value; raising a priority may need a privilege). Returns whether the system accepted it.
+bool copyThreadPriority(int64_t from, int64_t to);
+
 // An event that stays signalled until one waiter has been released by it.
 class AutoResetEvent {
 public:

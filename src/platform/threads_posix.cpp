@@ -1,5 +1,6 @@
 #include "platform/threads.h"
 
+#include <cerrno>
 #include <chrono>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -26,6 +27,15 @@ bool setThreadPriority(int64_t threadId, ThreadPriority priority) {
         break;
     }
     return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) == 0;
+}
+
+bool copyThreadPriority(int64_t from, int64_t to) {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(from));
+    if (nice == -1 && errno != 0) {
+        return false;
+    }
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(to), nice) == 0;
 }
 
 void AutoResetEvent::set() {

@@ -1,16 +1,91 @@
 #include "platform/time_zone.h"
 
+#include <array>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
 
-std::optional<int64_t> utcOffsetAt(int64_t unixSeconds) {
+namespace {
+
+constexpr int64_t kHour = 3600;
+
+std::optional<int64_t> offsetFromLibrary(int64_t unixSeconds) {
     const time_t t = static_cast<time_t>(unixSeconds);
     tm local{};
     if (localtime_r(&t, &local) == nullptr) {
         return std::nullopt;
     }
     return static_cast<int64_t>(local.tm_gmtoff);
+}
+
+// Offsets by UTC hour, for the zone named by TZ when they were taken. Each thread keeps its
+// own, so no lock is needed. Asking costs no system call and no allocation: the C library's
+// zone setup runs only when TZ has changed. With TZ unset, a change of the system's zone file
+// is seen by a new process.
+class OffsetCache {
+public:
+    std::optional<int64_t> offsetAt(int64_t unixSeconds) {
+        followZone();
+        const int64_t hour =
+            unixSeconds >= 0 ? unixSeconds / kHour : -((-unixSeconds - 1) / kHour) - 1;
+        Entry& entry = entries_[static_cast<size_t>(hour) % entries_.size()];
+        if (entry.valid && entry.hour == hour && entry.generation == generation_) {
+            return entry.offset;
+        }
+        const std::optional<int64_t> offset = offsetFromLibrary(unixSeconds);
+        // An hour is kept only when its offset holds from its first to its last second: zones
+        // whose changes fall inside an hour are asked again.
+        if (offset && offsetFromLibrary(hour * kHour) == offset &&
+            offsetFromLibrary(hour * kHour + kHour - 1) == offset) {
+            entry = {true, hour, generation_, *offset};
+        }
+        return offset;
+    }
+
+private:
+    struct Entry {
+        bool valid = false;
+        int64_t hour = 0;
+        unsigned generation = 0;
+        int64_t offset = 0;
+    };
+
+    // Starts a new generation of entries when TZ differs from the value they were taken for.
+    void followZone() {
+        const char* zone = std::getenv("TZ");
+        const bool set = zone != nullptr;
+        const size_t length = set ? std::strlen(zone) : 0;
+        if (known_ && set == zoneSet_ && length < zone_.size() &&
+            (!set || std::strcmp(zone, zone_.data()) == 0)) {
+            return;
+        }
+        tzset();
+        known_ = set ? length < zone_.size() : true;
+        zoneSet_ = set;
+        if (known_ && set) {
+            std::memcpy(zone_.data(), zone, length + 1);
+        }
+        ++generation_;
+    }
+
+    std::array<Entry, 8> entries_{};
+    std::array<char, 128> zone_{};
+    bool zoneSet_ = false;
+    bool known_ = false; // false: TZ too long to remember, so every call sets the zone up
+    unsigned generation_ = 0;
+};
+
+OffsetCache& cache() {
+    thread_local OffsetCache instance;
+    return instance;
+}
+
+} // namespace
+
+std::optional<int64_t> utcOffsetAt(int64_t unixSeconds) {
+    return cache().offsetAt(unixSeconds);
 }
 
 int64_t currentUtcOffset() {

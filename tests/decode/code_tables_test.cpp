@@ -1,4 +1,5 @@
 #include "decode/code_tables.h"
+#include "decode/field_stream.h"
 #include "field_stream_builder.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,9 @@ TEST_P(CodeTableTest, EveryCodeDecodesToItsSymbol) {
     FieldStream stream(bytes.data(), bytes.size());
     for (int s : coded) {
         ASSERT_TRUE(stream.skip(1));
-        ASSERT_EQ(c.table.decode(stream), s) << c.name;
+        int length = 0;
+        ASSERT_EQ(c.table.symbolOf(stream.peek(16), length), s) << c.name;
+        ASSERT_TRUE(stream.skip(length));
     }
 }
 
@@ -63,7 +66,8 @@ TEST_P(CodeTableTest, SixteenOneBitsAreNoCode) {
     w.word(0);
     const auto bytes = w.bytes();
     FieldStream stream(bytes.data(), bytes.size());
-    EXPECT_EQ(c.table.decode(stream), -1);
+    int length = 0;
+    EXPECT_EQ(c.table.symbolOf(stream.peek(16), length), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CodeTableTest, testing::Values(0, 1, 2));

@@ -1,11 +1,10 @@
-// The SIMD core against the plain one, in the manner of checkasm: each SIMD kernel must give
-// exactly the result of its scalar counterpart on random and real inputs, and whole pictures
-// decoded by the two cores (1/32 against 1/64 samples, float against integer colour
-// conversion) must stay within a small measured difference.
+// The SIMD core against the plain one, in the manner of checkasm: at every level the processor
+// has (scalar, SSE2, AVX2) each kernel must give exactly the result of its scalar counterpart on
+// random and real inputs; whole pictures decoded by the two cores (1/32 against 1/64 samples,
+// float against integer colour conversion) must stay within a small measured difference, and
+// the SIMD levels must give the same bytes.
 #include "decode/field_codec.h"
-#include "decode/simd_kernels.h"
 #include "decode/subband_layout.h"
-#include "platform/cpu_features.h"
 #include "testkit/field_codec_encoder.h"
 #include "testkit/scene.h"
 
@@ -49,46 +48,57 @@ std::vector<std::pair<int, int>> regionSizes() {
     return sizes;
 }
 
-// The SIMD kernel sets this processor can run.
-struct KernelSet {
-    const char* name;
-    fieldcodec::SynthesizeColumns columns;
-    fieldcodec::SynthesizeRows rows;
-    fieldcodec::ConvertRow convert;
+// The SIMD core at each level this build and processor have: scalar, SSE2, AVX2. The mask is
+// lifted again when the test ends.
+struct SimdLevel {
+    unsigned mask;
+    const FieldCodecCore* core;
 };
 
-std::vector<KernelSet> kernelSets() {
-    std::vector<KernelSet> sets;
-#if VIDORIA_HAVE_SSE2
-    if (platform::cpuHasSse2()) {
-        sets.push_back({"sse2", fieldcodec::synthesizeColumnsSse2, fieldcodec::synthesizeRowsSse2,
-                        fieldcodec::convertRowIntegerSse2});
+class SimdLevels {
+public:
+    SimdLevels() {
+        for (const unsigned mask : {0u, fieldcodec::kSimdSse2, fieldcodec::kSimdAll}) {
+            if ((mask & ~fieldcodec::simdLevelsAvailable()) == 0) {
+                fieldcodec::setSimdMask(mask);
+                levels_.push_back({mask, &fieldcodec::simdCore()});
+            }
+        }
+        fieldcodec::setSimdMask(fieldcodec::kSimdAll);
     }
-#endif
-#if VIDORIA_HAVE_AVX2
-    if (platform::cpuHasAvx2()) {
-        sets.push_back({"avx2", fieldcodec::synthesizeColumnsAvx2, fieldcodec::synthesizeRowsAvx2,
-                        fieldcodec::convertRowIntegerAvx2});
+    ~SimdLevels() { fieldcodec::setSimdMask(fieldcodec::kSimdAll); }
+    const std::vector<SimdLevel>& all() const { return levels_; }
+
+private:
+    std::vector<SimdLevel> levels_;
+};
+
+TEST(CoreComparison, MaskHoldsTheSimdCoreToALowerLevel) {
+    const SimdLevels levels;
+    const char* expected[] = {"scalar", "sse2", "avx2"};
+    for (size_t i = 0; i < levels.all().size(); ++i) {
+        EXPECT_STREQ(levels.all()[i].core->name, expected[i]);
     }
-#endif
-    return sets;
+    EXPECT_STREQ(fieldcodec::simdCore().name, expected[levels.all().size() - 1]);
 }
 
 TEST(CoreComparison, SimdSynthesisEqualsPlain) {
     std::mt19937 random(7);
     constexpr ptrdiff_t kStride = 752;
-    for (const auto& set : kernelSets()) {
+    const SimdLevels levels;
+    for (const auto& level : levels.all()) {
+        const FieldCodecCore& core = *level.core;
         for (const int range : {32768, 2000}) {
             for (const auto& [width, rows] : regionSizes()) {
                 const auto input = randomSamples(kStride * (rows + 1), random, range);
                 auto plain = input;
                 auto simd = input;
                 fieldcodec::synthesizeColumnsPlain(plain.data(), kStride, width, rows);
-                set.columns(simd.data(), kStride, width, rows);
-                ASSERT_EQ(plain, simd) << set.name << " columns " << width << " x " << rows;
+                core.synthesis.columns(simd.data(), kStride, width, rows);
+                ASSERT_EQ(plain, simd) << core.name << " columns " << width << " x " << rows;
                 fieldcodec::synthesizeRowsPlain(plain.data(), kStride, rows, width);
-                set.rows(simd.data(), kStride, rows, width);
-                ASSERT_EQ(plain, simd) << set.name << " rows " << width << " x " << rows;
+                core.synthesis.rows(simd.data(), kStride, rows, width);
+                ASSERT_EQ(plain, simd) << core.name << " rows " << width << " x " << rows;
             }
         }
     }
@@ -96,7 +106,9 @@ TEST(CoreComparison, SimdSynthesisEqualsPlain) {
 
 TEST(CoreComparison, SimdColourConversionEqualsItsScalarForm) {
     std::mt19937 random(11);
-    for (const auto& set : kernelSets()) {
+    const SimdLevels levels;
+    for (const auto& level : levels.all()) {
+        const FieldCodecCore& core = *level.core;
         for (const int range : {32768, 9000}) {
             for (int width = 2; width <= 98; width += 2) {
                 const auto y = randomSamples(width, random, range);
@@ -105,8 +117,8 @@ TEST(CoreComparison, SimdColourConversionEqualsItsScalarForm) {
                 std::vector<uint8_t> scalar(width * 3 + 3, 0x5A);
                 std::vector<uint8_t> simd(width * 3 + 3, 0x5A);
                 fieldcodec::convertRowInteger(y.data(), cb.data(), cr.data(), scalar.data(), width);
-                set.convert(y.data(), cb.data(), cr.data(), simd.data(), width);
-                ASSERT_EQ(scalar, simd) << set.name << " " << width;
+                core.convertRow(y.data(), cb.data(), cr.data(), simd.data(), width);
+                ASSERT_EQ(scalar, simd) << core.name << " " << width;
             }
         }
     }
@@ -141,6 +153,8 @@ struct Difference {
 constexpr int kMaxByteDifference = 4;
 constexpr double kMaxMeanDifference = 1.0;
 
+// Whole pictures through the plain core and the SIMD core at every level: each level within the
+// measured difference of the plain core, and all levels the same bytes.
 TEST(CoreComparison, WholePicturesOfBothCoresStayClose) {
     struct Case {
         testkit::VideoStandard standard;
@@ -150,9 +164,10 @@ TEST(CoreComparison, WholePicturesOfBothCoresStayClose) {
     const Case cases[] = {
         {testkit::VideoStandard::Lines625, testkit::SceneStyle::Realistic, false},
         {testkit::VideoStandard::Lines525, testkit::SceneStyle::Smooth, true},
+        {testkit::VideoStandard::Lines625, testkit::SceneStyle::Detailed, false},
     };
+    const SimdLevels levels;
     fieldcodec::FieldCodec codec;
-    std::vector<uint8_t> out[2];
     for (const auto& c : cases) {
         const int height = testkit::frameHeight(c.standard);
         const auto scene = testkit::renderScene(9, 720, height, c.style);
@@ -165,8 +180,8 @@ TEST(CoreComparison, WholePicturesOfBothCoresStayClose) {
         const auto second = testkit::encodeField(frame, 1, settings);
         for (int step = 0; step < 4; ++step) {
             fieldcodec::FieldCodecParams params;
-            for (int core = 0; core < 2; ++core) {
-                out[core].assign(768 * 576 * 3, 0);
+            const auto decode = [&](const FieldCodecCore& core) {
+                std::vector<uint8_t> out(768 * 576 * 3, 0);
                 params = {};
                 params.frameHeight = height;
                 params.step = step;
@@ -174,21 +189,33 @@ TEST(CoreComparison, WholePicturesOfBothCoresStayClose) {
                 params.firstLength = first.size();
                 params.secondField = second.data();
                 params.secondLength = second.size();
-                params.output = out[core].data();
-                params.outputCapacity = out[core].size();
-                ASSERT_TRUE(codec.decode(params, core == 0 ? fieldcodec::plainCore()
-                                                           : fieldcodec::simdCore()));
+                params.output = out.data();
+                params.outputCapacity = out.size();
+                EXPECT_TRUE(codec.decode(params, core)) << core.name;
+                out.resize(static_cast<size_t>(params.rowLength) * 3 * params.outputHeight);
+                return out;
+            };
+            const auto plain = decode(fieldcodec::plainCore());
+            std::vector<uint8_t> firstLevel;
+            for (const auto& level : levels.all()) {
+                const auto simd = decode(*level.core);
+                ASSERT_EQ(simd.size(), plain.size());
+                int maximum = 0;
+                double sum = 0;
+                for (size_t i = 0; i < plain.size(); ++i) {
+                    const int diff = std::abs(plain[i] - simd[i]);
+                    maximum = std::max(maximum, diff);
+                    sum += diff;
+                }
+                EXPECT_LE(maximum, kMaxByteDifference) << level.core->name << " step " << step;
+                EXPECT_LE(sum / plain.size(), kMaxMeanDifference)
+                    << level.core->name << " step " << step;
+                if (firstLevel.empty()) {
+                    firstLevel = simd;
+                } else {
+                    EXPECT_EQ(simd, firstLevel) << level.core->name << " step " << step;
+                }
             }
-            const size_t used = static_cast<size_t>(params.rowLength) * 3 * params.outputHeight;
-            int maximum = 0;
-            double sum = 0;
-            for (size_t i = 0; i < used; ++i) {
-                const int diff = std::abs(out[0][i] - out[1][i]);
-                maximum = std::max(maximum, diff);
-                sum += diff;
-            }
-            EXPECT_LE(maximum, kMaxByteDifference) << "step " << step;
-            EXPECT_LE(sum / used, kMaxMeanDifference) << "step " << step;
         }
     }
 }

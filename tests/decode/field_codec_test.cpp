@@ -139,18 +139,6 @@ TEST(FieldCodec, LoneFieldIsLineDoubled) {
     }
 }
 
-TEST(FieldCodec, TwoFieldsAreInterleavedAtStepZero) {
-    const auto first = gradientField(0, false, 1);
-    const auto second = gradientField(1, false, -1);
-    const Decoded both = decodeFields(first, 0, false, &second);
-    const Decoded a = decodeFields(first, 0, false, nullptr, false);
-    const Decoded b = decodeFields(second, 0, false, nullptr, false);
-    ASSERT_TRUE(both.ok);
-    for (int d = 0; d < 576; ++d) {
-        ASSERT_EQ(both.displayLine(d), d % 2 == 0 ? a.displayLine(d) : b.displayLine(d)) << d;
-    }
-}
-
 TEST(FieldCodec, ReducedStepsDecodeTheFirstFieldOnly) {
     struct Case {
         bool is525;
@@ -296,18 +284,52 @@ TEST(FieldCodec, TruncationInsideTheLastSliceIsShown) {
     EXPECT_TRUE(decodeFields(truncatedInside(kLumaHighHigh2), 2, false).ok);
 }
 
-TEST(FieldCodec, CorruptSecondFieldKeepsTheFirstFieldsLines) {
-    const auto first = gradientField(0, false);
-    auto second = gradientField(1, false, -1);
-    second[7] = 0x45;
-    const Decoded r = decodeFields(first, 0, false, &second);
-    const Decoded a = decodeFields(first, 0, false, nullptr, false);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.params.error.kind, ErrorKind::BadFieldHeader);
-    EXPECT_EQ(r.params.outputHeight, 576);
-    for (int d = 0; d < 576; ++d) {
-        ASSERT_EQ(r.displayLine(d), a.displayLine(d)) << d; // no line doubling either
+// The two fields of a picture on one thread and on two: each case must leave the same picture
+// and the same error record either way.
+TEST(FieldCodec, TwoFieldsOnOneOrTwoThreads) {
+    const auto good0 = gradientField(0, false, 1);
+    const auto good1 = gradientField(1, false, -1);
+    auto bad0 = good0;
+    bad0[7] = 0x45;
+    auto bad1 = truncatedInside(kLumaLow);
+    bad1[7] = 0x41;
+    const Decoded alone0 = decodeFields(good0, 0, false, nullptr, false);
+    const Decoded alone1 = decodeFields(good1, 0, false, nullptr, false);
+    for (const int threads : {1, 2}) {
+        fieldcodec::setDecodeThreads(threads);
+        SCOPED_TRACE(threads);
+        // Interleaved by parity.
+        const Decoded both = decodeFields(good0, 0, false, &good1);
+        ASSERT_TRUE(both.ok);
+        for (int d = 0; d < 576; ++d) {
+            ASSERT_EQ(both.displayLine(d),
+                      d % 2 == 0 ? alone0.displayLine(d) : alone1.displayLine(d))
+                << d;
+        }
+        // A first field that fails leaves the whole previous picture, whatever the second does.
+        const Decoded firstBad = decodeFields(bad0, 0, false, &good1);
+        EXPECT_FALSE(firstBad.ok);
+        EXPECT_EQ(firstBad.params.error.kind, ErrorKind::BadFieldHeader);
+        EXPECT_TRUE(firstBad.allUntouched());
+        // A second field that fails leaves the first field's lines, without line doubling.
+        const Decoded secondBad = decodeFields(good0, 0, false, &bad1);
+        EXPECT_FALSE(secondBad.ok);
+        EXPECT_EQ(secondBad.params.error.kind, ErrorKind::OutOfWords);
+        EXPECT_EQ(secondBad.params.error.slice, kLumaLow);
+        EXPECT_EQ(secondBad.params.outputHeight, 576);
+        for (int d = 0; d < 576; ++d) {
+            ASSERT_EQ(secondBad.displayLine(d), alone0.displayLine(d)) << d;
+        }
+        // Two fields of the same parity: the second is placed over the first.
+        const auto other0 = gradientField(0, false, -1);
+        const Decoded same = decodeFields(good0, 0, false, &other0);
+        ASSERT_TRUE(same.ok);
+        const Decoded aloneOther = decodeFields(other0, 0, false, nullptr, false);
+        for (int d = 0; d < 576; ++d) {
+            ASSERT_EQ(same.displayLine(d), aloneOther.displayLine(d)) << d;
+        }
     }
+    fieldcodec::setDecodeThreads(2);
 }
 
 TEST(FieldCodec, KeepsTheFieldHeaderBytes) {

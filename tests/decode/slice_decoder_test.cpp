@@ -11,6 +11,7 @@ using fieldcodec::SliceStatus;
 using fieldtest::BitWriter;
 
 constexpr int16_t kSentinel = 0x7777;
+constexpr int16_t kEarlierField = 0x1234;
 
 struct Decoded {
     SliceStatus status;
@@ -30,9 +31,10 @@ Decoded decodePayload(Alphabet alphabet, const fieldcodec::CodeTable& table,
     fieldcodec::FieldStream stream(bytes.data(), bytes.size());
     const int stride = width + 2;
     std::vector<int16_t> plane(static_cast<size_t>(stride) * (height + 2), kSentinel);
+    // The band starts with what an earlier field left: the payload must write every sample.
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            plane[(y + 1) * stride + x + 1] = 0;
+            plane[(y + 1) * stride + x + 1] = kEarlierField;
         }
     }
     const fieldcodec::BandTarget band{plane.data() + stride + 1, stride, width, height};

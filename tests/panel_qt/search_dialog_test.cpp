@@ -177,6 +177,14 @@ TEST_F(SearchDialogTest, KeyboardTabsThroughTheControlsEnterConfirmsEscapeCancel
     QTest::keyClick(time, Qt::Key_Escape);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
+
+    // Enter on a focused Cancel cancels.
+    showActive(*dialog);
+    auto* cancel = dialog->findChild<QPushButton*>(QString::number(CSearchDlg::kCancel));
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST(SearchDialogPlacement, CentredOnItsOwner) {

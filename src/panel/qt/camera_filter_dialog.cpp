@@ -22,7 +22,7 @@ constexpr const char* kCameraStyle =
 QPushButton* button(QWidget* parent, int id, const QString& text, const QRect& place) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::number(id));
-    // Only OK answers Enter, whichever button has the focus.
+    // OK answers Enter, whichever camera or choice button has the focus.
     b->setAutoDefault(false);
     b->setGeometry(place);
     return b;
@@ -72,6 +72,8 @@ CCameraFilterDlg::CCameraFilterDlg(QWidget* owner, Language language) : QDialog(
     ok_->setDefault(true);
     QPushButton* cancel =
         button(this, kCancel, text("Abbruch", language), units.rect(169, 73, 50, 14));
+    // Enter on a focused Cancel cancels; anywhere else it confirms.
+    cancel->setAutoDefault(true);
     placeIcon(this, units.rect(34, 41, 21, 20));
 
     // The cameras row by row, then the two buttons beside them, then OK and Cancel.

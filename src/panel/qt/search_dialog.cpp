@@ -82,7 +82,8 @@ CSearchDlg::CSearchDlg(const SearchRange& range, QWidget* owner, Language langua
     ok->setGeometry(units.rect(109, 32, 50, 14));
     auto* cancel = new QPushButton(platform::qt::fromAnsi(lookupTextIn("Abbruch", language)), this);
     cancel->setObjectName(QString::number(kCancel));
-    cancel->setAutoDefault(false);
+    // Enter on a focused Cancel cancels; anywhere else it confirms.
+    cancel->setAutoDefault(true);
     cancel->setGeometry(units.rect(160, 32, 50, 14));
 
     setTabOrder(date_, time_);

@@ -27,7 +27,9 @@ QWidget* ownerWindow() {
 
 void showModal(const QueuedMessage& message) {
     QMessageBox::Icon icon = QMessageBox::Information;
-    if (message.icon == MessageIcon::Error) {
+    if (message.icon == MessageIcon::None) {
+        icon = QMessageBox::NoIcon;
+    } else if (message.icon == MessageIcon::Error) {
         icon = QMessageBox::Critical;
     } else if (message.icon == MessageIcon::Warning) {
         icon = QMessageBox::Warning;

@@ -1,0 +1,85 @@
+// One field of the field codec: its header, its 42 slices into three sample planes, the
+// inverse transform, and the conversion of the planes into rows of the output picture. Each
+// decoder owns its planes, so that the two fields of a picture can decode side by side.
+#pragma once
+
+#include "decode/field_codec_core.h"
+#include "decode/field_stream.h"
+#include "decode/subband_layout.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace fieldcodec {
+
+// Error kinds of the error record.
+enum class ErrorKind : int {
+    None = 0,
+    SyncInPayload = 2,
+    MissingSync = 3,
+    OutOfWords = 4,
+    InvalidSymbol = 5,
+    BadSliceType = 6,
+    BadFieldHeader = 7,
+};
+
+struct ErrorRecord {
+    ErrorKind kind = ErrorKind::None;
+    int slice = 0;    // slice number
+    int position = 0; // byte position in the field stream
+};
+
+// Error codes of a decode.
+inline constexpr int kSuccess = 0;
+inline constexpr int kFieldFailed = 4; // a slice failed (error record)
+inline constexpr int kNoField = 6;     // missing stream, rejected header or frame
+
+// Field header fields that the codec keeps.
+struct FieldInfo {
+    int parity = 0;
+    std::array<uint8_t, 14> extra{};
+};
+
+// Where the rows of a field go.
+struct FieldPlacement {
+    uint8_t* output;
+    size_t rowBytes;  // distance between output rows
+    int outputHeight; // rows of the output picture
+    int width;        // pixels per row
+    int rows;         // field lines to convert
+    int step;         // 0: lines by parity, else consecutive rows
+    bool standard525;
+};
+
+class FieldDecoder {
+public:
+    // Allocates the planes (once, cleared); false when memory is short.
+    bool allocate();
+
+    // Decodes one field stream into the planes with the layout of its standard; returns an
+    // error code and fills the error record on failure. Only the bands the step needs are
+    // written: decoded ones by their slices, the others cleared.
+    int decode(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
+               const FieldCodecCore& core, ErrorRecord& error);
+
+    // The header of the field decoded last; valid once decode got past the header.
+    const FieldInfo& info() const { return info_; }
+
+    // Converts the planes into the output rows: at step 0 onto the display lines of the field's
+    // parity, else onto consecutive rows, bottom row first; pads each row to rowBytes with black.
+    void place(const FieldPlacement& placement, const FieldCodecCore& core) const;
+
+private:
+    // Decodes the slices the step needs; `decoded` gets a bit for each slice number whose band
+    // its payload filled.
+    int readSlices(FieldStream& stream, const SubbandLayout& layout, int step,
+                   const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded);
+    int16_t* plane(int index) const;
+
+    FieldInfo info_;
+    std::unique_ptr<int16_t[]> samples_;
+};
+
+} // namespace fieldcodec
