@@ -23,10 +23,10 @@ for library in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libstdc++6;
 done
 
 dpkg -x "$deb" "$work/root"
-for file in usr/bin/vidoria usr/bin/vidoria-cli usr/bin/vidoria-mktrack \
+for file in usr/bin/vidoria usr/bin/vidoria-cli \
     usr/share/applications/vidoria.desktop usr/share/mime/packages/vidoria-track.xml \
     usr/share/icons/hicolor/48x48/apps/vidoria.png usr/share/man/man1/vidoria.1.gz \
-    usr/share/man/man1/vidoria-cli.1.gz usr/share/man/man1/vidoria-mktrack.1.gz; do
+    usr/share/man/man1/vidoria-cli.1.gz; do
     [ -f "$work/root/$file" ] || fail "the package lacks /$file"
 done
 for program in "$work"/root/usr/bin/*; do

@@ -14,9 +14,9 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/vidoria bin/vidoria-cli bin/vidoria-mktrack share/applications/vidoria.desktop \
+for file in bin/vidoria bin/vidoria-cli share/applications/vidoria.desktop \
     share/mime/packages/vidoria-track.xml share/man/man1/vidoria.1.gz \
-    share/man/man1/vidoria-cli.1.gz share/man/man1/vidoria-mktrack.1.gz; do
+    share/man/man1/vidoria-cli.1.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for size in 16 32 48 64 128 256; do
@@ -56,7 +56,7 @@ update-desktop-database "$prefix/share/applications"
 mkdir -p "$work/home"
 desktop=(env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$work/home"
     XDG_DATA_DIRS="$prefix/share:/usr/share")
-"$prefix/bin/vidoria-mktrack" "$work/demo.trk" --preset demo >/dev/null 2>&1
+"$build/bin/vidoria-mktrack" "$work/demo.trk" --preset demo >/dev/null 2>"$prefix/bin/vidoria-mktrack" "$work/demo.trk" --preset demo >/dev/null 2>&11
 cp "$work/demo.trk" "$work/track-without-extension"
 head -c 4096 /dev/zero >"$work/zeros"
 cp "$work/zeros" "$work/zeros.trk"
