@@ -1,0 +1,8 @@
+// Bitmap resources as toolkit images.
+#pragma once
+
+#include <QImage>
+
+// The embedded bitmap of this number, upright; a null image when the program holds no such
+// bitmap or it cannot be read.
+QImage bitmapResourceImage(int number);
