@@ -1,0 +1,10 @@
+#include "app/panel_hooks.h"
+
+#include "engine/player.h"
+
+void stopPlaybackFor(CPlayer& player, const PanelHooks& hooks) {
+    player.request(panel_button::kStop);
+    if (hooks.playbackStopped) {
+        hooks.playbackStopped();
+    }
+}

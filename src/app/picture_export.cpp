@@ -1,0 +1,55 @@
+#include "app/picture_export.h"
+
+#include "app/export_dialog.h"
+#include "engine/player.h"
+#include "export/region_export.h"
+#include "platform/message_box.h"
+#include "text/text.h"
+
+namespace {
+
+void showExportMessage(TextKey key, platform::MessageIcon icon) {
+    platform::showMessageBox(lookupText("this"), lookupText(key), icon);
+}
+
+} // namespace
+
+void exportShownPicture(QWidget* owner, CPlayer& player, ExportState& state,
+                        const PanelHooks& hooks) {
+    stopPlaybackFor(player, hooks);
+    if (hooks.exportDialogOpen) {
+        hooks.exportDialogOpen(true);
+    }
+    const std::optional<std::string> path = askExportPath(owner, state.path);
+    if (hooks.exportDialogOpen) {
+        hooks.exportDialogOpen(false);
+    }
+    if (!path) {
+        return;
+    }
+    state.path = *path;
+    exportPictureTo(player, *path);
+}
+
+bool exportPictureTo(CPlayer& player, const std::string& path) {
+    const ExportFormat format = exportFormatForPath(path);
+    ByteBuffer copy;
+    PictureRegion region;
+    bool copied = false;
+    // Only the copy is made under the engine lock; the file is written without it.
+    const bool shown = player.exportSource([&](const ExportPicture& picture) {
+        region = {picture.source.left, picture.source.top, picture.source.width(),
+                  picture.source.height()};
+        copied = copyRegionFor(format, picture.pixels, picture.header.width, picture.header.height,
+                               region, copy);
+    });
+    if (!shown) {
+        showExportMessage("exp-nopic", platform::MessageIcon::Information);
+        return false;
+    }
+    if (!copied || !writeRegionCopy(format, path, copy, region.width, region.height)) {
+        showExportMessage("exp-error", platform::MessageIcon::Error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+// The viewer's export of the picture on screen (the panel's export button): the picture as
+// image processing shows it, cut to the zoom region, at its own resolution, written as a
+// JPEG or bitmap file by the chosen name's extension. Runs on the user-interface thread and
+// reports only through message boxes.
+#pragma once
+
+#include "app/panel_hooks.h"
+#include "export/export_choice.h"
+
+#include <string>
+
+class CPlayer;
+class QWidget;
+
+// Stops playback, asks for the file (remembering the chosen path in state) and writes it.
+void exportShownPicture(QWidget* owner, CPlayer& player, ExportState& state,
+                        const PanelHooks& hooks = {});
+
+// Writes the engine's shown picture to path; "exp-nopic" without a picture and "exp-error"
+// when the file cannot be written, which leaves an existing file unchanged. True when
+// written.
+bool exportPictureTo(CPlayer& player, const std::string& path);
