@@ -60,3 +60,16 @@ function(vidoria_add_subfolders)
         endif()
     endforeach()
 endfunction()
+
+# vidoria_qt_test(NAME SOURCES ... [DEPS ...]) defines a GoogleTest program test_NAME for
+# widgets: its main creates the QApplication, and CTest runs it on the offscreen platform.
+function(vidoria_qt_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(test_${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/qt_test_main.cpp)
+    target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} Qt6::Widgets Qt6::Test GTest::gtest
+                                               GTest::gmock)
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS ${name}
+                                    ENVIRONMENT "TZ=Europe/Berlin;QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -8,6 +8,9 @@ packages=(
     libjpeg62-turbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format
+    # The viewer: Qt 6 Widgets, its translations and fonts, and an X server without a screen
+    # with the tools that drive and photograph it.
+    qt6-base-dev qt6-translations-l10n fonts-liberation xvfb xauth xdotool imagemagick
 )
 if [ "${1:-}" = "--tools" ]; then
     # The resource generators in tools/ also need FreeType and the Liberation fonts.

@@ -1,0 +1,107 @@
+// From the engine's present to the end of the video window's paint handler: the stretch into
+// the back buffer, the queued repaint and the copy to the window, for a 720 x 576 frame shown
+// in windows of three sizes. Runs on the offscreen platform unless QT_QPA_PLATFORM names
+// another (under Xvfb: QT_QPA_PLATFORM=xcb).
+#include "engine/player.h"
+#include "platform/qt/message_window.h"
+#include "platform/qt/video_surface.h"
+#include "testkit/demo_tracks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+// Runs the event loop until the condition holds.
+template <typename Condition> void processEventsUntil(Condition condition) {
+    while (!condition()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+struct Viewer {
+    Viewer() {
+        path = folder.filePath("bench.trk").toStdString();
+        testkit::DemoTrackSpec spec;
+        spec.pictures = 2;
+        testkit::writeFile(path, testkit::makeDemoTrack(spec));
+        surface.resize(720, 576);
+        surface.show();
+        processEventsUntil([&] { return surface.paintCount() > 0; });
+        player.startPlayer(&surface, &messages);
+        player.openTrack(path);
+        player.request(panel_button::kFirst);
+        processEventsUntil([&] {
+            const PlayerStatus status = player.status();
+            return status.hasPicture && status.queued == 0 &&
+                   status.continuing == PlayerCode::Nothing;
+        });
+    }
+
+    QTemporaryDir folder;
+    std::string path;
+    platform::qt::VideoSurface surface;
+    platform::qt::MessageWindow messages;
+    CPlayer player;
+};
+
+// Made on first use and destroyed before the application object.
+std::unique_ptr<Viewer> theViewer;
+
+Viewer& viewer() {
+    if (!theViewer) {
+        theViewer = std::make_unique<Viewer>();
+    }
+    return *theViewer;
+}
+
+void presentToPaint(benchmark::State& state) {
+    Viewer& v = viewer();
+    v.surface.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const int paints = v.surface.paintCount();
+        const auto start = std::chrono::steady_clock::now();
+        v.player.present();
+        processEventsUntil([&] { return v.surface.paintCount() != paints; });
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(presentToPaint)
+    ->Args({720, 576})
+    ->Args({360, 288})
+    ->Args({1440, 1152})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The paint handler alone: copying the back buffer to the window.
+void paintOnly(benchmark::State& state) {
+    Viewer& v = viewer();
+    v.surface.resize(720, 576);
+    QCoreApplication::processEvents();
+    v.player.present();
+    for (auto _ : state) {
+        v.surface.repaint();
+    }
+}
+BENCHMARK(paintOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theViewer.reset();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "app/main_frame.h"
+
+#include "app/command_line.h"
+#include "app/placement.h"
+#include "app/video_view.h"
+#include "base/log.h"
+#include "engine/player_command.h"
+#include "platform/qt/ansi_text.h"
+#include "text/text.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+QList<QRect> screenGeometries() {
+    QList<QRect> geometries;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        geometries.append(screen->availableGeometry());
+    }
+    return geometries;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelLink> panel)
+    : settings_(settings), panel_(std::move(panel)) {
+    setWindowTitle(QStringLiteral("PVidoria"));
+}
+
+CMainFrame::~CMainFrame() {
+    if (loaded_) {
+        savePlacement(settings_, geometry());
+    }
+    panel_.reset();
+    delete view_;
+}
+
+void CMainFrame::setCommandLine(std::string commandLine) {
+    commandLine_ = std::move(commandLine);
+}
+
+bool CMainFrame::loadFrame() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const FramePlacement placement = initialPlacement(
+        settings_, screenGeometries(), primary != nullptr ? primary->availableGeometry() : QRect());
+    if (placement.positioned) {
+        setGeometry(placement.geometry);
+    } else {
+        resize(placement.geometry.size());
+    }
+
+    view_ = new CVideoView(*panel_, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+    view_->setResizeHandler([this] { panel_->request(panel_button::kRepaint); });
+
+    setWindowTitle(platform::qt::fromAnsi(lookupText("viewtitle")));
+    panel_->setInitialTrackPath(withoutQuotes(commandLine_));
+    if (!panel_->create(*this)) {
+        return false;
+    }
+    loaded_ = true;
+    logMessage("loadframe.\n");
+    return true;
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    panel_->redock();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    panel_->redock();
+}

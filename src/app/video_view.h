@@ -1,0 +1,36 @@
+// The video view: covers the frame's whole client area, shows what the engine drew there and
+// takes the mouse for the zoom and blackbox tools. A left click zooms in and a right click
+// zooms out about the point (with the zoom tool); with the blackbox tool in processing mode a
+// left drag in any direction spans a rectangle, drawn with a dotted outline, which is
+// blackened when the button is released. Escape or the right button cancels a drag.
+#pragma once
+
+#include "app/panel_link.h"
+#include "platform/qt/video_surface.h"
+
+#include <QPoint>
+
+class CVideoView final : public platform::qt::VideoSurface {
+public:
+    CVideoView(PanelLink& panel, QWidget* parent);
+
+    // The rectangle between two corners with left <= right and top <= bottom.
+    static platform::Rect normalised(QPoint corner, QPoint opposite);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintOverlay(QPainter& painter) override;
+
+private:
+    // A point of the client area in device pixels, as the engine measures its client area.
+    QPoint devicePoint(QPointF logical) const;
+    void endRubberBand();
+
+    PanelLink& panel_;
+    bool tracking_ = false;
+    QPoint anchor_;  // logical pixels
+    QPoint current_; // logical pixels
+};

@@ -1,0 +1,34 @@
+// The viewer application: the start-up sequence from the command line to the first shown
+// window, and the objects that live as long as the program (message boxes, settings, frame).
+#pragma once
+
+#include "app/main_frame.h"
+#include "platform/qt/queued_message_boxes.h"
+#include "platform/settings_store.h"
+
+#include <QTranslator>
+
+#include <memory>
+#include <string>
+
+class CViewerApp {
+public:
+    // A QApplication must exist; commandLine is the raw command line (see command_line.h).
+    explicit CViewerApp(std::string commandLine);
+
+    // Settings, frame, debug log, loading and showing the frame; false when the frame cannot
+    // be loaded, and the program then ends.
+    bool initInstance();
+
+    CMainFrame* mainFrame() { return frame_.get(); }
+
+private:
+    // Qt's own texts (the buttons of a message box) in the language of the viewer's texts.
+    void installToolkitTranslation();
+
+    std::string commandLine_;
+    QTranslator toolkitTranslation_;
+    platform::qt::QueuedMessageBoxes messageBoxes_;
+    std::unique_ptr<platform::SettingsStore> settings_;
+    std::unique_ptr<CMainFrame> frame_; // declared last: goes first, saving its placement
+};

@@ -1,0 +1,185 @@
+#include "platform/qt/video_surface.h"
+
+#include "platform/stretch.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QThread>
+#include <QWindow>
+
+#include <cmath>
+#include <utility>
+
+namespace platform::qt {
+
+// Stretches into the back buffer under the surface's lock; releasing the context asks the
+// user-interface thread for a repaint when anything was drawn.
+class VideoSurface::Context final : public DrawingContext {
+public:
+    explicit Context(VideoSurface& surface) : surface_(surface) {}
+
+    ~Context() override {
+        if (drawn_) {
+            surface_.scheduleRepaint();
+        }
+    }
+
+    StretchMode setStretchMode(StretchMode mode) override { return std::exchange(mode_, mode); }
+
+    // Both modes take the nearest sample: blending is allowed for the smooth mode, not needed.
+    bool stretchBits(const StretchArea& destination, const StretchArea& source,
+                     const BitmapInfoHeader& header, const uint8_t* bits,
+                     size_t byteCount) override {
+        std::lock_guard<std::mutex> guard(surface_.mutex_);
+        QImage& buffer = surface_.buffer_;
+        if (buffer.size() != surface_.deviceSize_) {
+            // Resized since the last drawing: the engine repaints the whole client area next.
+            buffer = QImage(surface_.deviceSize_, QImage::Format_BGR888);
+            if (buffer.isNull()) {
+                return false;
+            }
+            buffer.fill(Qt::black);
+        }
+        const PixelTarget target{buffer.bits(), buffer.width(), buffer.height(),
+                                 static_cast<size_t>(buffer.bytesPerLine())};
+        if (!stretchDib(target, destination, source, header, bits, byteCount)) {
+            return false;
+        }
+        drawn_ = true;
+        return true;
+    }
+
+private:
+    VideoSurface& surface_;
+    StretchMode mode_ = StretchMode::Smooth;
+    bool drawn_ = false;
+};
+
+VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
+    // Nothing erases what the engine drew: the paint handler covers every pixel.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    cacheSize();
+}
+
+VideoSurface::~VideoSurface() = default;
+
+bool VideoSurface::clientRect(Rect& rect) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    rect = Rect{0, 0, deviceSize_.width(), deviceSize_.height()};
+    return true;
+}
+
+void VideoSurface::post(PostedMessage message) {
+    messages_.post(std::move(message));
+}
+
+std::unique_ptr<DrawingContext> VideoSurface::drawingContext() {
+    return std::make_unique<Context>(*this);
+}
+
+bool VideoSurface::resizeClient(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, width, height] { resizeClient(width, height); }, Qt::QueuedConnection);
+        return true;
+    }
+    QWidget* top = window();
+    const QSize border = top->size() - size();
+    top->resize(QSize(width, height) + border);
+    {
+        // The caller presents at the new size at once; a window manager that refuses the size
+        // brings a resize event that corrects the cache.
+        std::lock_guard<std::mutex> guard(mutex_);
+        deviceSize_ = QSize(static_cast<int>(std::lround(width * ratio_)),
+                            static_cast<int>(std::lround(height * ratio_)));
+    }
+    return true;
+}
+
+void VideoSurface::setMessageHandler(MessageWindow::Handler handler) {
+    messages_.setHandler(std::move(handler));
+}
+
+void VideoSurface::setResizeHandler(std::function<void()> handler) {
+    resizeHandler_ = std::move(handler);
+}
+
+double VideoSurface::pixelRatio() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return ratio_;
+}
+
+void VideoSurface::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        QRect covered;
+        if (!buffer_.isNull()) {
+            buffer_.setDevicePixelRatio(ratio_);
+            painter.drawImage(QPointF(0, 0), buffer_);
+            covered = QRect(QPoint(0, 0), buffer_.deviceIndependentSize().toSize());
+        }
+        // Before the engine's first drawing at this size, the rest stays black.
+        for (const QRect& rest : QRegion(event->rect()).subtracted(covered)) {
+            painter.fillRect(rest, Qt::black);
+        }
+    }
+    paintOverlay(painter);
+    painter.end();
+    ++paintCount_;
+}
+
+void VideoSurface::paintOverlay(QPainter&) {}
+
+void VideoSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    clientSizeChanged();
+}
+
+void VideoSurface::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Moving to a screen of another pixel ratio changes the size in device pixels.
+    QWindow* handle = window()->windowHandle();
+    if (handle != nullptr && !screenWatched_) {
+        screenWatched_ = true;
+        connect(handle, &QWindow::screenChanged, this, [this] { clientSizeChanged(); });
+    }
+    clientSizeChanged();
+}
+
+bool VideoSurface::cacheSize() {
+    const double ratio = devicePixelRatioF();
+    const QSize device(static_cast<int>(std::lround(width() * ratio)),
+                       static_cast<int>(std::lround(height() * ratio)));
+    std::lock_guard<std::mutex> guard(mutex_);
+    const bool changed = device != deviceSize_ || ratio != ratio_;
+    deviceSize_ = device;
+    ratio_ = ratio;
+    return changed;
+}
+
+void VideoSurface::clientSizeChanged() {
+    if (cacheSize() && resizeHandler_) {
+        resizeHandler_();
+    }
+}
+
+void VideoSurface::scheduleRepaint() {
+    // One queued repaint at a time; drawings that come before it is handled share it.
+    if (repaintPending_.exchange(true)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            repaintPending_ = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace platform::qt

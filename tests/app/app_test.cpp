@@ -1,0 +1,172 @@
+#include "app/command_line.h"
+#include "app/placement.h"
+#include "app/video_view.h"
+#include "fake_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <vector>
+
+using platform::Setting;
+
+TEST(CommandLine, IsTheWholeLineWithoutQuotes) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* path;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"/tracks/a.trk"}, "/tracks/a.trk"},
+        // A quoted path with blanks, as a launcher passes it, and the same path unquoted.
+        {{"\"/my tracks/day one.trk\""}, "/my tracks/day one.trk"},
+        {{"/my", "tracks/day", "one.trk"}, "/my tracks/day one.trk"},
+        // Two quoted paths make one path with the blank between them kept.
+        {{"\"/a b.trk\"", "\"/c d.trk\""}, "/a b.trk /c d.trk"},
+        {{"x\"\"y"}, "xy"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"vidoria"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(withoutQuotes(joinedCommandLine(static_cast<int>(argv.size()), argv.data())),
+                  c.path);
+    }
+}
+
+TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QRect primary = screens[0];
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+        bool positioned;
+        QRect geometry;
+    };
+    const Case cases[] = {
+        {"first start", 0, 0, 0, 0, false, QRect(0, 0, 696, 576)},
+        {"saved rectangle", 100, 50, 900, 650, true, QRect(100, 50, 800, 600)},
+        {"on the second screen", 2000, 10, 2400, 310, true, QRect(2000, 10, 400, 300)},
+        {"right equal to left", 100, 50, 100, 650, false, QRect(0, 0, 696, 576)},
+        {"bottom above top", 100, 650, 900, 50, false, QRect(0, 0, 696, 576)},
+        {"edges that overflow a width", -2147483647, 0, 2147483647, 100, false,
+         QRect(0, 0, 696, 576)},
+        // A monitor unplugged since: the size stays, the window moves onto the primary screen.
+        {"off every screen", 5000, 3000, 5400, 3300, true, QRect(760, 390, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        platform::MemorySettingsStore settings;
+        if (c.right != 0 || c.bottom != 0) {
+            settings.writeInt(Setting::ViewXPos, c.left);
+            settings.writeInt(Setting::ViewYPos, c.top);
+            settings.writeInt(Setting::ViewCXPos, c.right);
+            settings.writeInt(Setting::ViewCYPos, c.bottom);
+        }
+        const FramePlacement placement = initialPlacement(settings, screens, primary);
+        EXPECT_EQ(placement.positioned, c.positioned) << c.what;
+        if (placement.positioned) {
+            EXPECT_EQ(placement.geometry, c.geometry) << c.what;
+        } else {
+            EXPECT_EQ(placement.geometry.size(), c.geometry.size()) << c.what;
+        }
+    }
+}
+
+TEST(Placement, SavesRightAndBottomEdges) {
+    platform::MemorySettingsStore settings;
+    savePlacement(settings, QRect(30, 40, 696, 576));
+    EXPECT_EQ(settings.readInt(Setting::ViewXPos, -1), 30);
+    EXPECT_EQ(settings.readInt(Setting::ViewYPos, -1), 40);
+    EXPECT_EQ(settings.readInt(Setting::ViewCXPos, -1), 726);
+    EXPECT_EQ(settings.readInt(Setting::ViewCYPos, -1), 616);
+}
+
+class VideoViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = new CVideoView(panel, nullptr);
+        view->resize(320, 240);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    }
+    void TearDown() override { delete view; }
+
+    void send(QEvent::Type type, Qt::MouseButton button, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+
+    void drag(QPoint from, QPoint to) {
+        send(QEvent::MouseButtonPress, Qt::LeftButton, from);
+        send(QEvent::MouseMove, Qt::LeftButton, (from + to) / 2);
+        send(QEvent::MouseMove, Qt::LeftButton, to);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, to);
+    }
+
+    // A logical point in the device pixels the engine measures.
+    int device(int logical) const { return static_cast<int>(logical * view->pixelRatio()); }
+
+    FakePanel panel;
+    CVideoView* view = nullptr;
+};
+
+TEST_F(VideoViewTest, ARubberBandFromAnyCornerGivesTheSameNormalisedRectangle) {
+    panel.zoomTool = false;
+    panel.processing = 1;
+    const QPoint topLeft(40, 30);
+    const QPoint bottomRight(200, 150);
+    const QPoint topRight(200, 30);
+    const QPoint bottomLeft(40, 150);
+    drag(topLeft, bottomRight);
+    drag(bottomRight, topLeft);
+    drag(topRight, bottomLeft);
+    drag(bottomLeft, topRight);
+    const platform::Rect expected{device(40), device(30), device(200), device(150)};
+    ASSERT_EQ(panel.boxes.size(), 4u);
+    for (const platform::Rect& box : panel.boxes) {
+        EXPECT_EQ(box.left, expected.left);
+        EXPECT_EQ(box.top, expected.top);
+        EXPECT_EQ(box.right, expected.right);
+        EXPECT_EQ(box.bottom, expected.bottom);
+    }
+    EXPECT_TRUE(panel.zooms.empty());
+}
+
+TEST_F(VideoViewTest, ARubberBandStopsAtTheEdgesAndEscapeCancelsIt) {
+    panel.zoomTool = false;
+    panel.processing = 1;
+    drag(QPoint(300, 200), QPoint(400, -50));
+    ASSERT_EQ(panel.boxes.size(), 1u);
+    EXPECT_EQ(panel.boxes[0].top, 0);
+    EXPECT_EQ(panel.boxes[0].right, device(320));
+
+    send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(10, 10));
+    send(QEvent::MouseMove, Qt::LeftButton, QPoint(100, 100));
+    QTest::keyClick(view, Qt::Key_Escape);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(100, 100));
+    EXPECT_EQ(panel.boxes.size(), 1u);
+}
+
+TEST_F(VideoViewTest, TheBlackboxToolOutsideProcessingDoesNothing) {
+    panel.zoomTool = false;
+    panel.processing = 0;
+    drag(QPoint(10, 10), QPoint(100, 100));
+    EXPECT_TRUE(panel.boxes.empty());
+    EXPECT_TRUE(panel.zooms.empty());
+}
+
+TEST_F(VideoViewTest, ZoomClicksGoToThePanelInDevicePixels) {
+    send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(50, 60));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(50, 60));
+    send(QEvent::MouseButtonPress, Qt::RightButton, QPoint(70, 80));
+    send(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(70, 80));
+    ASSERT_EQ(panel.zooms.size(), 2u);
+    EXPECT_EQ(panel.zooms[0].x, device(50));
+    EXPECT_EQ(panel.zooms[0].y, device(60));
+    EXPECT_FALSE(panel.zooms[0].zoomOut);
+    EXPECT_EQ(panel.zooms[1].x, device(70));
+    EXPECT_TRUE(panel.zooms[1].zoomOut);
+}

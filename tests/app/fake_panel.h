@@ -1,0 +1,38 @@
+// A panel that records what the frame and the view ask of it.
+#pragma once
+
+#include "app/panel_link.h"
+
+#include <string>
+#include <vector>
+
+struct ZoomClick {
+    int x = 0;
+    int y = 0;
+    bool zoomOut = false;
+};
+
+class FakePanel final : public PanelLink {
+public:
+    void setInitialTrackPath(std::string path) override { initialTrackPath = std::move(path); }
+    bool create(CMainFrame&) override { return creatable; }
+    int processingMode() override { return processing; }
+    bool zoomToolSelected() override { return zoomTool; }
+    void zoomAbout(int x, int y, bool zoomOut) override { zooms.push_back({x, y, zoomOut}); }
+    void blackbox(const platform::Rect& rectangle) override { boxes.push_back(rectangle); }
+    void redock() override { ++redocks; }
+    bool request(int buttonId) override {
+        requests.push_back(buttonId);
+        return true;
+    }
+    bool handleKey(int) override { return false; }
+
+    bool creatable = true;
+    int processing = 0;
+    bool zoomTool = true;
+    std::string initialTrackPath;
+    std::vector<ZoomClick> zooms;
+    std::vector<platform::Rect> boxes;
+    std::vector<int> requests;
+    int redocks = 0;
+};

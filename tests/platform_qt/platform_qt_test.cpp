@@ -1,0 +1,192 @@
+#include "platform/qt/ansi_text.h"
+#include "platform/qt/message_window.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/queued_message_boxes.h"
+#include "platform/qt/video_surface.h"
+#include "platform/stretch.h"
+#include "qt_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::Setting;
+
+namespace {
+
+// Runs the event loop until the condition holds or about five seconds have passed.
+bool processEventsUntil(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
+
+} // namespace
+
+TEST(QtSettingsStore, KeepsTheIntegersInTheIniFileOfTheConfigurationFolder) {
+    {
+        platform::qt::QtSettingsStore store;
+        EXPECT_EQ(store.fileName(),
+                  QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("Veltrano/PVidoria.conf"));
+        store.writeInt(Setting::ViewXPos, 120);
+        store.writeInt(Setting::ViewCYPos, -7);
+    }
+    platform::qt::QtSettingsStore reopened;
+    EXPECT_EQ(reopened.readInt(Setting::ViewXPos, 0), 120);
+    EXPECT_EQ(reopened.readInt(Setting::ViewCYPos, 0), -7);
+    EXPECT_EQ(reopened.readInt(Setting::PanelYPos, 33), 33) << "missing reads as the default";
+
+    QFile file(reopened.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("[PVidoria]"));
+    EXPECT_TRUE(text.contains("ViewXPos=120"));
+}
+
+TEST(QtSettingsStore, AValueThatIsNoIntegerReadsAsTheDefault) {
+    {
+        QSettings raw(platform::qt::QtSettingsStore().fileName(), QSettings::IniFormat);
+        raw.setValue("PVidoria/PanelXPos", "left");
+    }
+    platform::qt::QtSettingsStore store;
+    EXPECT_EQ(store.readInt(Setting::PanelXPos, 5), 5);
+}
+
+TEST(AnsiText, ConvertsWindows1252NotLatin1) {
+    EXPECT_EQ(platform::qt::fromAnsi("Cam\xE9ra"), QString::fromUtf8("Caméra"));
+    EXPECT_EQ(platform::qt::fromAnsi("\x80 \x84 \x9F"), QString::fromUtf8("€ „ Ÿ"));
+    EXPECT_EQ(platform::qt::fromAnsi("\x81"), QString(QChar(0xFFFD)));
+}
+
+TEST(MessageWindow, PostingNeverWaitsAndDeliversCopiesInOrderOnTheUserInterfaceThread) {
+    platform::qt::MessageWindow window;
+    std::vector<int> delivered;
+    bool offThread = false;
+    window.setHandler([&](const platform::PostedMessage& message) {
+        offThread |= QThread::currentThread() != window.thread();
+        delivered.push_back(std::any_cast<int>(message.payload));
+    });
+    constexpr int kCount = 500;
+    // The user-interface thread runs no events until the poster has finished.
+    std::thread poster([&] {
+        for (int i = 0; i < kCount; ++i) {
+            int value = i;
+            window.post({0x401, 0, 0, value});
+            value = -1;
+        }
+    });
+    poster.join();
+    EXPECT_TRUE(delivered.empty());
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.size() == kCount; }));
+    EXPECT_FALSE(offThread);
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(delivered[i], i);
+    }
+}
+
+TEST(QueuedMessageBoxes, ShowsMessagesAfterTheLockIsReleasedInTheOrderRaised) {
+    std::recursive_mutex engineLock;
+    std::vector<QString> shown;
+    bool lockFreeWhileShown = true;
+    platform::qt::QueuedMessageBoxes boxes([&](const platform::qt::QueuedMessage& message) {
+        // Another thread must be able to take the lock while a box is open.
+        lockFreeWhileShown &= std::async(std::launch::async, [&] {
+                                  const bool free = engineLock.try_lock();
+                                  if (free) {
+                                      engineLock.unlock();
+                                  }
+                                  return free;
+                              }).get();
+        shown.push_back(message.caption + ": " + message.text);
+        if (message.text == "first") {
+            // A modal loop delivers the queued request again; no second box opens inside it.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shown.size(), 1u);
+        }
+    });
+    {
+        std::lock_guard<std::recursive_mutex> guard(engineLock);
+        platform::showMessageBox("CD Video Player", "first", platform::MessageIcon::Error);
+        std::thread([] {
+            platform::showMessageBox("CD Video Player", "second", platform::MessageIcon::Warning);
+        }).join();
+        platform::showMessageBox("CD Video Player", "Cam\xE9ra", platform::MessageIcon::Error);
+        EXPECT_TRUE(shown.empty());
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return shown.size() == 3; }));
+    EXPECT_EQ(shown, (std::vector<QString>{"CD Video Player: first", "CD Video Player: second",
+                                           QString::fromUtf8("CD Video Player: Caméra")}));
+    EXPECT_TRUE(lockFreeWhileShown);
+}
+
+class VideoSurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A border around the surface, as a frame has around its client area.
+        auto* layout = new QVBoxLayout(&top);
+        layout->setContentsMargins(7, 5, 7, 5);
+        surface = new platform::qt::VideoSurface;
+        layout->addWidget(surface);
+        top.resize(200, 100);
+        top.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    }
+
+    QWidget top;
+    platform::qt::VideoSurface* surface = nullptr;
+};
+
+TEST_F(VideoSurfaceTest, APictureStretchedOnAnotherThreadReachesTheScreen) {
+    // A 2 x 2 bottom-up picture: red and green below, blue and white above.
+    const std::vector<uint8_t> bits{0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+    platform::BitmapInfoHeader header;
+    header.width = 2;
+    header.height = 2;
+    platform::Rect client;
+    ASSERT_TRUE(surface->clientRect(client));
+    const int paintsBefore = surface->paintCount();
+    std::thread worker([&] {
+        const auto context = surface->drawingContext();
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(context->stretchBits({0, 0, client.width(), client.height()}, {0, 0, 2, 2},
+                                         header, bits.data(), bits.size()));
+    });
+    worker.join();
+    ASSERT_TRUE(processEventsUntil([&] { return surface->paintCount() > paintsBefore; }));
+
+    const QImage shown = surface->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(client.width(), client.height()));
+    const int w = shown.width();
+    const int h = shown.height();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(w - 1, 0), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(0, h - 1), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(w - 1, h - 1), QColor(Qt::green));
+}
+
+TEST_F(VideoSurfaceTest, CachesTheClientSizeAndReportsChangesOfIt) {
+    int resizes = 0;
+    surface->setResizeHandler([&] { ++resizes; });
+    ASSERT_TRUE(surface->resizeClient(300, 160));
+    platform::Rect client;
+    ASSERT_TRUE(surface->clientRect(client));
+    const double ratio = surface->pixelRatio();
+    EXPECT_EQ(client.width(), qRound(300 * ratio)) << "known at once, for the engine's present";
+    ASSERT_TRUE(processEventsUntil([&] { return surface->size() == QSize(300, 160); }));
+    EXPECT_EQ(top.size(), QSize(314, 170));
+
+    top.resize(401, 222);
+    ASSERT_TRUE(processEventsUntil([&] { return resizes > 0; }));
+    ASSERT_TRUE(surface->clientRect(client));
+    EXPECT_EQ(client.width(), qRound(387 * ratio));
+    EXPECT_EQ(client.height(), qRound(212 * ratio));
+}
