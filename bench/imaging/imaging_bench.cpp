@@ -24,7 +24,7 @@ std::vector<uint8_t> picture() {
 void renderTone(benchmark::State& state) {
     const std::vector<uint8_t> source = picture();
     ImageProcessor processor;
-    processor.start(1.25, 12, source.data(), kWidth, kWidth, kHeight, 4);
+    processor.start(source.data(), kWidth, kWidth, kHeight, 4);
     processor.setToneValues(0.1, 0.3, 0.5);
     for (auto _ : state) {
         processor.render();
@@ -37,7 +37,7 @@ BENCHMARK(renderTone);
 void renderFilter(benchmark::State& state) {
     const std::vector<uint8_t> source = picture();
     ImageProcessor processor;
-    processor.start(1.25, 12, source.data(), kWidth, kWidth, kHeight, 4);
+    processor.start(source.data(), kWidth, kWidth, kHeight, 4);
     processor.selectFilter(static_cast<int>(state.range(0)));
     processor.setStrength(0.7);
     for (auto _ : state) {
@@ -52,7 +52,7 @@ BENCHMARK(renderFilter)->Arg(FilterStage::Blur)->Arg(FilterStage::Highpass2);
 void undoReplay(benchmark::State& state) {
     const std::vector<uint8_t> source = picture();
     ImageProcessor processor;
-    processor.start(1.25, 12, source.data(), kWidth, kWidth, kHeight, 4);
+    processor.start(source.data(), kWidth, kWidth, kHeight, 4);
     for (auto _ : state) {
         state.PauseTiming();
         processor.undoAll(nullptr);

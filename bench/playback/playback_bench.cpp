@@ -8,10 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -67,22 +69,37 @@ void waitIdle(CPlayer& player) {
     }
 }
 
+// An engine drawing into a window of the given size, with the benchmark track open; skips the
+// benchmark when that fails.
+struct OpenEngine {
+    platform::RecordingWindow video;
+    platform::RecordingWindow panel{0, 0};
+    CPlayer player; // destroyed first: it stops its worker before the windows go
+    bool ready = false;
+
+    OpenEngine(benchmark::State& state, int32_t width, int32_t height) : video(width, height) {
+        ready = player.startPlayer(&video, &panel) && player.openTrack(trackPath());
+        if (!ready) {
+            state.SkipWithError("engine or track not ready");
+        }
+    }
+};
+
 // The whole engine: play from the first picture to the end, at delay 0.
 void playing(benchmark::State& state) {
-    platform::RecordingWindow video(kWidth, 2 * kHeight);
-    platform::RecordingWindow panel(0, 0);
-    CPlayer player;
-    if (!player.startPlayer(&video, &panel) || !player.openTrack(trackPath())) {
-        state.SkipWithError("engine or track not ready");
+    OpenEngine engine(state, kWidth, 2 * kHeight);
+    if (!engine.ready) {
         return;
     }
+    CPlayer& player = engine.player;
+    platform::RecordingWindow& panel = engine.panel;
     for (auto _ : state) {
         state.PauseTiming();
-        player.request(panel_button::kFirst);
+        player.request(PanelButton::First);
         waitIdle(player);
         panel.clearMessages();
         state.ResumeTiming();
-        player.request(panel_button::kPlay);
+        player.request(PanelButton::Play);
         panel.waitFor([](const auto& all) { return hasMessage(all, UM_BOUNDARY); },
                       std::chrono::minutes(5));
     }
@@ -94,7 +111,6 @@ BENCHMARK(playing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The reader alone: read, check and decode the same pictures.
 void decodeOnly(benchmark::State& state) {
     CLocalTrackAccessOrlo reader;
-    reader.setReportEcho(false);
     if (!reader.initialize() || !reader.open(trackPath())) {
         state.SkipWithError("track not ready");
         return;
@@ -112,17 +128,14 @@ BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Presenting the shown field once, at double height and enlarged to twice that.
 void present(benchmark::State& state) {
-    platform::RecordingWindow video(static_cast<int32_t>(state.range(0)),
-                                    static_cast<int32_t>(state.range(1)));
-    platform::RecordingWindow panel(0, 0);
-    CPlayer player;
-    if (!player.startPlayer(&video, &panel) || !player.openTrack(trackPath())) {
-        state.SkipWithError("engine or track not ready");
+    OpenEngine engine(state, static_cast<int32_t>(state.range(0)),
+                      static_cast<int32_t>(state.range(1)));
+    if (!engine.ready) {
         return;
     }
-    player.request(panel_button::kFirst);
+    CPlayer& player = engine.player;
+    player.request(PanelButton::First);
     waitIdle(player);
-    std::lock_guard<std::recursive_mutex> guard(player.mutex());
     for (auto _ : state) {
         player.present();
     }
@@ -130,6 +143,36 @@ void present(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(present)->Args({kWidth, 2 * kHeight})->Args({2 * kWidth, 4 * kHeight});
+
+// What the panel waits for when it queues a command while the engine plays at the delay given
+// (0 or 1000 ms): the time of each request, its longest reported as longest_us. Requests come
+// every millisecond; at delay 1000 the queue fills and later ones are dropped, which is the
+// same short queue operation.
+void requestWhilePlaying(benchmark::State& state) {
+    OpenEngine engine(state, kWidth, 2 * kHeight);
+    if (!engine.ready) {
+        return;
+    }
+    CPlayer& player = engine.player;
+    player.setDelay(static_cast<int>(state.range(0)));
+    player.request(PanelButton::Play);
+    double longest = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(player.request(PanelButton::Repaint));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
+        state.SetIterationTime(took.count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.counters["longest_us"] = longest * 1e6;
+}
+BENCHMARK(requestWhilePlaying)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

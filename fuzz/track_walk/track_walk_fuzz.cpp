@@ -2,7 +2,6 @@
 // pairing, moves past filtered cameras and runs the date and time search.
 #include "fuzz_target.h"
 
-#include "platform/message_box.h"
 #include "track/local_track_access.h"
 
 #include <cstdio>
@@ -11,9 +10,9 @@
 
 namespace {
 
-class SilentBoxes final : public platform::MessageBoxService {
+class SilentReporter final : public TrackReporter {
 public:
-    void show(std::string_view, std::string_view, platform::MessageIcon) override {}
+    void showError(std::string_view, std::string_view) override {}
 };
 
 const std::string& inputPath() {
@@ -24,11 +23,9 @@ const std::string& inputPath() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentBoxes boxes;
+    static SilentReporter silent;
     static CLocalTrackAccessOrlo* reader = [] {
-        platform::setMessageBoxService(&boxes);
-        auto* r = new CLocalTrackAccessOrlo;
-        r->setReportEcho(false);
+        auto* r = new CLocalTrackAccessOrlo(&silent);
         r->initialize();
         return r;
     }();
@@ -40,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
     if (reader->open(inputPath())) {
         for (bool pairing : {false, true}) {
-            reader->fieldPairing = pairing;
+            reader->setFieldPairing(pairing);
             reader->moveTo(0, true);
             for (int i = 0; i < 4; ++i) {
                 reader->step(1);
@@ -50,11 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             reader->fillPictureInfo();
             reader->statusText();
         }
-        reader->cameraMask = 0x5;
+        reader->setCameraMask(0x5);
         reader->moveTo(1, true);
-        reader->searchTarget = reader->currentHeader().time;
-        reader->searchLower = 0;
-        reader->searchUpper = static_cast<TrackPosition>(reader->last() - reader->first());
+        reader->setSearch(reader->currentHeader().time, 0,
+                          static_cast<TrackPosition>(reader->last() - reader->first()));
         for (int i = 0; i < 4 && reader->searchStep(); ++i) {
         }
         if (reader->beginProcessing()) {

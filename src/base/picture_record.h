@@ -1,5 +1,7 @@
 // The layout of a picture record: the 512-byte picture header, the signed 32-bit data length
 // L, then the compressed data. A length that reaches beyond the record is cut to the record.
+// Inside the binary header, byte 48 holds the camera number (the camera filter reads it
+// whatever the header form) and the tagged info block of version-1 headers starts at 129.
 #pragma once
 
 #include "base/bytes.h"
@@ -9,6 +11,8 @@
 
 inline constexpr uint32_t kPictureHeaderBytes = 512;
 inline constexpr uint32_t kRecordDataOffset = 516;
+inline constexpr uint32_t kCameraByteOffset = 48;
+inline constexpr uint32_t kTagBlockOffset = 129;
 
 // The data length word of a record (offset 512).
 inline int32_t recordDataLength(const uint8_t* record) {

@@ -2,7 +2,6 @@
 
 #include "platform/code_page.h"
 #include "platform/console.h"
-#include "platform/message_box.h"
 #include "track/local_track_access.h"
 
 #include <algorithm>
@@ -14,10 +13,10 @@ namespace cli {
 
 namespace {
 
-// Keeps the text of a message box instead of showing it, so that a failure becomes one line.
-class CapturedMessage final : public platform::MessageBoxService {
+// Keeps the text of a failure instead of showing it, so that a failure becomes one line.
+class CollectedFailure final : public TrackReporter {
 public:
-    void show(std::string_view, std::string_view text, platform::MessageIcon) override {
+    void showError(std::string_view, std::string_view text) override {
         text_ = platform::ansiToUtf8(text);
     }
     std::string text_;
@@ -109,11 +108,10 @@ bool noUnknownOptions(const Arguments& args, const char* usage) {
 }
 
 bool openTrack(CLocalTrackAccessOrlo& reader, const std::string& path) {
-    CapturedMessage captured;
-    platform::MessageBoxService* previous = platform::setMessageBoxService(&captured);
-    reader.setReportEcho(false);
+    CollectedFailure captured;
+    reader.setReporter(&captured);
     const bool opened = reader.open(path);
-    platform::setMessageBoxService(previous);
+    reader.setReporter(nullptr);
     if (!opened) {
         std::string reason = captured.text_;
         if (reason.empty()) {

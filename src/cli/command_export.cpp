@@ -60,9 +60,9 @@ bool openForViewing(CLocalTrackAccessOrlo& reader, const std::string& path,
     if (!reader.initialize() || !openTrack(reader, path)) {
         return false;
     }
-    reader.decoderScaleStep = static_cast<int>(options.scale);
-    reader.fieldPairing = options.pairFields;
-    reader.cameraMask = static_cast<uint32_t>(options.cameraMask);
+    reader.setDecoderScaleStep(static_cast<int>(options.scale));
+    reader.setFieldPairing(options.pairFields);
+    reader.setCameraMask(static_cast<uint32_t>(options.cameraMask));
     return true;
 }
 

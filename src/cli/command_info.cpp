@@ -52,8 +52,8 @@ int runInfo(Arguments args) {
         return kExitUsage;
     }
     const TrackLayout& layout = reader.layout();
-    const std::string first = dateTime(reader.firstPictureTime());
-    const std::string last = dateTime(reader.lastPictureTime());
+    const std::string first = dateTime(reader.firstPictureTime().value_or(CalendarTime{}));
+    const std::string last = dateTime(reader.lastPictureTime().value_or(CalendarTime{}));
     if (json) {
         std::printf("{\"form\":\"%s\",\"slotSize\":%" PRIu64 ",\"slotCount\":%u,"
                     "\"writeIndex\":%u,\"wrapped\":%s,\"pictures\":%d,\"first\":\"%s\","

@@ -55,18 +55,16 @@ int runSearch(Arguments args) {
         printError(args[0] + ": the track holds no recorded picture");
         return kExitFinding;
     }
-    reader.searchTarget = target.toMs();
-    reader.searchLower = 0;
-    reader.searchUpper = static_cast<TrackPosition>(reader.last() - reader.first());
+    reader.setSearch(target.toMs(), 0, static_cast<TrackPosition>(reader.last() - reader.first()));
     reader.clearMessageText();
     while (reader.searchStep()) {
     }
     if (reader.messageText()[0] != '\0' && !reader.hasPicture()) {
-        printError("search stopped at position " + std::to_string(reader.currentPosition) + ": " +
+        printError("search stopped at position " + std::to_string(reader.currentPosition()) + ": " +
                    reader.messageText());
         return kExitFinding;
     }
-    std::printf("%d\n", reader.currentPosition);
+    std::printf("%d\n", reader.currentPosition());
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "base/checksums.h"
+#include "base/picture_record.h"
 #include "base/rgb_image.h"
 #include "header/picture_header.h"
 
@@ -12,8 +13,7 @@ namespace {
 
 constexpr size_t kBufferBytes =
     static_cast<size_t>(PictureDecoder::kMaxWidth) * PictureDecoder::kMaxHeight * 3;
-constexpr size_t kRecordHeaderBytes = 512;
-constexpr size_t kDataOffset = kRecordHeaderBytes + 4; // header and the 32-bit length
+constexpr size_t kDataOffset = kRecordDataOffset; // header and the 32-bit length
 
 // Left, top, right, bottom in decoded pixels and stored rows (row 0 = bottom of the picture).
 constexpr FieldCodecDecoder::CropWindow kWindows625[4] = {
@@ -21,10 +21,10 @@ constexpr FieldCodecDecoder::CropWindow kWindows625[4] = {
 constexpr FieldCodecDecoder::CropWindow kWindows525[4] = {
     {8, 2, 708, 484}, {4, 1, 354, 242}, {3, 0, 176, 120}, {2, 0, 88, 59}};
 
-// The data of a record at `offset`: its stored length, cut to the bytes that follow.
+// The data of a record at `offset`: its signed stored length, cut to the bytes that follow; none
+// for a length of 0 or less.
 size_t dataLength(const uint8_t* bytes, size_t size, size_t offset) {
-    const size_t stored = readLe32(bytes + offset + kRecordHeaderBytes);
-    return std::min(stored, size - offset - kDataOffset);
+    return usableDataLength(recordDataLength(bytes + offset), size - offset).value_or(0);
 }
 
 } // namespace

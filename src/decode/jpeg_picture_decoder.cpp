@@ -3,8 +3,10 @@
 #include "base/picture_record.h"
 #include "decode/jpeg_memory.h"
 
+#include <algorithm>
+
 bool JpegPictureDecoder::init() {
-    if (!allocateBuffer(kCapacity)) {
+    if (!allocateBuffer(kBufferBytes)) {
         return false;
     }
     decodedWidth_ = 768;
@@ -21,9 +23,12 @@ bool JpegPictureDecoder::decode(const CompressedPicture& input, PictureHeader&) 
     if (!used) {
         return false;
     }
+    const uint8_t* data = input.data() + kRecordDataOffset;
     JpegDecodeResult result;
-    if (!decodeJpegFromMemory(input.data() + kRecordDataOffset, *used, buffer(), bufferSize(),
-                              result)) {
+    // The size is checked before decoding: rows of width x 3 bytes must fit the capacity.
+    if (!decodeJpegFromMemory(data, *used, nullptr, 0, result) ||
+        static_cast<size_t>(result.width) * 3 > kCapacity / std::max(result.height, 1) ||
+        !decodeJpegFromMemory(data, *used, buffer(), bufferSize(), result)) {
         return false;
     }
     decodedWidth_ = result.width;

@@ -18,41 +18,42 @@ PlayerCommand commandOf(PlayerCode code) {
     return command;
 }
 
-PlayerCode codeOfButton(int buttonId) {
-    switch (buttonId) {
-    case panel_button::kFirst:
+PlayerCode codeOfButton(PanelButton button) {
+    switch (button) {
+    case PanelButton::First:
         return PlayerCode::FirstPicture;
-    case panel_button::kFastBackward:
+    case PanelButton::FastBackward:
         return PlayerCode::FastBackward;
-    case panel_button::kPlayBackward:
+    case PanelButton::PlayBackward:
         return PlayerCode::PlayBackward;
-    case panel_button::kStepBackward:
+    case PanelButton::StepBackward:
         return PlayerCode::StepBackward;
-    case panel_button::kStop:
+    case PanelButton::Stop:
         return PlayerCode::Stop;
-    case panel_button::kStepForward:
+    case PanelButton::StepForward:
         return PlayerCode::StepForward;
-    case panel_button::kPlay:
+    case PanelButton::Play:
         return PlayerCode::PlayForward;
-    case panel_button::kFastForward:
+    case PanelButton::FastForward:
         return PlayerCode::FastForward;
-    case panel_button::kLast:
+    case PanelButton::Last:
         return PlayerCode::LastPicture;
-    case panel_button::kRepaint:
+    case PanelButton::Repaint:
         return PlayerCode::Repaint;
-    case panel_button::kFieldView:
+    case PanelButton::FieldView:
         return PlayerCode::ToggleFieldPairing;
-    case panel_button::kApply:
+    case PanelButton::Apply:
         return PlayerCode::Apply;
-    case panel_button::kGrey:
+    case PanelButton::Grey:
         return PlayerCode::Grey;
-    case panel_button::kUndo:
+    case PanelButton::Undo:
         return PlayerCode::Undo;
-    case panel_button::kUndoAll:
+    case PanelButton::UndoAll:
         return PlayerCode::UndoAll;
-    default:
-        return PlayerCode::Nothing;
+    case PanelButton::PictureSize:
+        break;
     }
+    return PlayerCode::Nothing;
 }
 
 } // namespace
@@ -70,7 +71,10 @@ bool CPlayer::startPlayer(platform::Window* videoWindow, platform::Window* panel
     }
     videoWindow_ = videoWindow;
     panelWindow_ = panelWindow;
-    queued_ = 0;
+    {
+        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        queued_ = 0;
+    }
     const auto bytes = static_cast<size_t>(platform::dibStride(kIdleWidth, 24)) * kIdleHeight;
     idleBuffer_.reset(new (std::nothrow) uint8_t[bytes]);
     if (!idleBuffer_ ||
@@ -93,8 +97,18 @@ bool CPlayer::openTrack(const std::string& path) {
     bool opened = false;
     {
         std::lock_guard<std::recursive_mutex> guard(mutex());
-        continuing_ = PlayerCommand{};
-        queued_ = 0;
+        {
+            std::lock_guard<std::mutex> queueGuard(queueMutex_);
+            // A field view toggle belongs to the viewer, not to the track: it outlives the queue.
+            for (int i = 0; i < queued_; ++i) {
+                if (queue_[i].code == PlayerCode::ToggleFieldPairing) {
+                    reader_.setFieldPairing(!reader_.fieldPairing());
+                }
+            }
+            continuing_ = PlayerCommand{};
+            queued_ = 0;
+            ++clears_;
+        }
         opened = reader_.open(path);
         newTrack_ = true;
     }
@@ -102,11 +116,11 @@ bool CPlayer::openTrack(const std::string& path) {
     return opened;
 }
 
-bool CPlayer::request(int buttonId) {
-    if (buttonId == panel_button::kPictureSize) {
+bool CPlayer::request(PanelButton button) {
+    if (button == PanelButton::PictureSize) {
         resizeToPicture();
     }
-    return enqueue(commandOf(codeOfButton(buttonId)), false, false);
+    return enqueue(commandOf(codeOfButton(button)), false, false);
 }
 
 bool CPlayer::gotoPicture(int index) {
@@ -116,14 +130,11 @@ bool CPlayer::gotoPicture(int index) {
 }
 
 void CPlayer::setDelay(int milliseconds) {
-    delay_.store(std::clamp(milliseconds, 0, 1000), std::memory_order_relaxed);
+    delay_.store(std::clamp(milliseconds, 0, kMaxDelay), std::memory_order_relaxed);
 }
 
 bool CPlayer::setScale(int step) {
-    {
-        std::lock_guard<std::recursive_mutex> guard(mutex());
-        reader_.decoderScaleStep = step;
-    }
+    scale_.store(step, std::memory_order_relaxed);
     return enqueue(commandOf(PlayerCode::ShowAgain), false, true);
 }
 
@@ -141,7 +152,32 @@ bool CPlayer::setCameraMask(uint32_t mask) {
 
 uint32_t CPlayer::cameraMask() {
     std::lock_guard<std::recursive_mutex> guard(mutex());
-    return reader_.cameraMask;
+    return reader_.cameraMask();
+}
+
+int CPlayer::pictureCount() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    return reader_.pictureCount();
+}
+
+std::optional<CalendarTime> CPlayer::firstPictureTime() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    return reader_.firstPictureTime();
+}
+
+std::optional<CalendarTime> CPlayer::lastPictureTime() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    return reader_.lastPictureTime();
+}
+
+bool CPlayer::fieldPairing() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    return reader_.fieldPairing();
+}
+
+bool CPlayer::processing() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    return reader_.processingActive();
 }
 
 bool CPlayer::exportSource(const std::function<void(const ExportPicture&)>& use) {
@@ -167,8 +203,11 @@ bool CPlayer::exportSource(const std::function<void(const ExportPicture&)>& use)
 PlayerStatus CPlayer::status() {
     std::lock_guard<std::recursive_mutex> guard(mutex());
     PlayerStatus s;
-    s.continuing = continuing_.code;
-    s.queued = queued_;
+    {
+        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        s.continuing = continuing_.code;
+        s.queued = queued_;
+    }
     s.trackOpen = reader_.isOpen();
     s.hasPicture = reader_.hasPicture();
     s.index = currentIndex();
@@ -182,7 +221,7 @@ PlayerStatus CPlayer::status() {
 bool CPlayer::enqueue(const PlayerCommand& command, bool clear, bool merge) {
     bool queued = true;
     {
-        std::lock_guard<std::recursive_mutex> guard(mutex());
+        std::lock_guard<std::mutex> guard(queueMutex_);
         if (merge && queued_ > 0 && queue_[queued_ - 1].code == command.code) {
             queue_[queued_ - 1] = command;
         } else if (queued_ < kQueueLimit) {
@@ -192,31 +231,64 @@ bool CPlayer::enqueue(const PlayerCommand& command, bool clear, bool merge) {
         }
         if (clear) {
             continuing_.code = PlayerCode::Nothing;
+            ++clears_;
         }
     }
     wake();
     return queued;
 }
 
+bool CPlayer::hasWork() {
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    return continuing_.code != PlayerCode::Nothing || queued_ > 0;
+}
+
 void CPlayer::run() {
     while (!stopRequested()) {
-        bool work = false;
-        {
-            std::lock_guard<std::recursive_mutex> guard(mutex());
-            work = continuing_.code != PlayerCode::Nothing || queued_ > 0;
-            if (work) {
-                runStep();
-            }
-        }
-        if (!work) {
+        if (!hasWork()) {
             waitWake(-1);
+        } else {
+            int64_t deadline = 0;
+            uint64_t clears = 0;
+            {
+                std::lock_guard<std::recursive_mutex> guard(mutex());
+                clears = runStep();
+                deadline = reader_.takePacingDeadline();
+            }
+            waitForPace(deadline, clears);
         }
         platform::sleepMs(10);
     }
 }
 
+bool CPlayer::paceInterrupted(uint64_t clearsBefore) {
+    if (stopRequested()) {
+        return true;
+    }
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    if (clears_ != clearsBefore) {
+        return true;
+    }
+    for (int i = 0; i < queued_; ++i) {
+        if (queue_[i].code == PlayerCode::Stop) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CPlayer::waitForPace(int64_t deadlineMs, uint64_t clearsBefore) {
+    for (;;) {
+        const int64_t left = deadlineMs - platform::tickMs();
+        if (left <= 0 || paceInterrupted(clearsBefore)) {
+            return;
+        }
+        waitWake(static_cast<int>(std::min<int64_t>(left, kMaxDelay)));
+    }
+}
+
 TrackPosition CPlayer::currentIndex() const {
-    const TrackPosition index = reader_.currentPosition;
+    const TrackPosition index = reader_.currentPosition();
     return reader_.isOpen() && index >= 0 && index < reader_.pictureCount() ? index : 0;
 }
 
@@ -226,47 +298,73 @@ void CPlayer::post(uint32_t message, uintptr_t wParam, intptr_t lParam, std::any
     }
 }
 
-void CPlayer::runStep() {
-    const TrackPosition start = currentIndex();
-    reader_.minimumTimePerPicture = delay_.load(std::memory_order_relaxed);
-    PlayerCommand command = continuing_;
-    if (queued_ > 0) {
-        const PlayerCommand first = queue_[0];
-        std::copy(queue_.begin() + 1, queue_.begin() + queued_, queue_.begin());
-        --queued_;
-        reader_.clearMessageText();
-        if (first.code != PlayerCode::Nothing) {
-            command = first;
-        }
+bool CPlayer::takeCommand(PlayerCommand& command) {
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    next_ = continuing_;
+    command = continuing_;
+    if (queued_ == 0) {
+        return false;
     }
+    const PlayerCommand first = queue_[0];
+    std::copy(queue_.begin() + 1, queue_.begin() + queued_, queue_.begin());
+    --queued_;
+    if (first.code != PlayerCode::Nothing) {
+        command = first;
+    }
+    return true;
+}
 
+uint64_t CPlayer::runStep() {
+    const TrackPosition start = currentIndex();
+    reader_.setMinimumTimePerPicture(delay_.load(std::memory_order_relaxed));
+    reader_.setDecoderScaleStep(scale_.load(std::memory_order_relaxed));
+    uint64_t clearsAtStart = 0;
+    {
+        std::lock_guard<std::mutex> guard(queueMutex_);
+        clearsAtStart = clears_;
+    }
+    PlayerCommand command;
+    if (takeCommand(command)) {
+        reader_.clearMessageText();
+    }
     act(command);
+    reportStep(command.code, start);
+    const uint64_t clears = commitContinuing(clearsAtStart);
+    if (command.code != PlayerCode::Nothing && command.code != PlayerCode::SearchRunning) {
+        newTrack_ = false;
+        present();
+    }
+    return clears;
+}
 
-    const PlayerCode code = command.code;
+void CPlayer::reportStep(PlayerCode code, TrackPosition start) {
     if (code != PlayerCode::Nothing && code != PlayerCode::SearchRunning &&
         code != PlayerCode::SetCameraMask) {
         // A copy travels with the message: the ring entry is rewritten by later steps.
         post(UM_PICTUREINFO, 0, 0, reader_.fillPictureInfo());
     }
-    if (continuing_.code != PlayerCode::ShowAgain && reader_.endReached) {
+    if (next_.code != PlayerCode::ShowAgain && reader_.endReached()) {
         // The end is reported once; the reader sets the flag again at the next end.
-        reader_.endReached = false;
-        continuing_.code = PlayerCode::Nothing;
+        reader_.clearEndReached();
+        next_.code = PlayerCode::Nothing;
         post(UM_BOUNDARY, 0, 0);
     }
     const TrackPosition index = currentIndex();
     if (newTrack_ || index != start) {
         post(UM_POSITION, 0, index);
     }
-    if (code != PlayerCode::Nothing && code != PlayerCode::SearchRunning) {
-        newTrack_ = false;
-        present();
-    }
+}
+
+uint64_t CPlayer::commitContinuing(uint64_t clearsAtStart) {
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    // A command queued with "clear" while the step ran ends what the step continues.
+    continuing_ = clears_ == clearsAtStart ? next_ : PlayerCommand{};
+    return clears_;
 }
 
 void CPlayer::settle(bool shown, PlayerCode whenFiltered) {
-    const bool filtered = !shown && reader_.lastMoveFiltered;
-    continuing_ = commandOf(filtered ? whenFiltered : PlayerCode::Nothing);
+    const bool filtered = !shown && reader_.lastMoveFiltered();
+    next_ = commandOf(filtered ? whenFiltered : PlayerCode::Nothing);
 }
 
 void CPlayer::act(PlayerCommand& command) {
@@ -283,14 +381,14 @@ void CPlayer::act(PlayerCommand& command) {
     case PlayerCode::PlayForward: {
         const bool forward = command.code == PlayerCode::PlayForward;
         const bool shown = reader_.move(forward ? 1 : -1, forward);
-        continuing_ = shown || reader_.lastMoveFiltered ? command : PlayerCommand{};
+        next_ = shown || reader_.lastMoveFiltered() ? command : PlayerCommand{};
         break;
     }
     case PlayerCode::StepBackward:
         settle(reader_.move(-1, false), PlayerCode::StepBackward);
         break;
     case PlayerCode::Stop:
-        continuing_ = PlayerCommand{};
+        next_ = PlayerCommand{};
         break;
     case PlayerCode::StepForward:
         settle(reader_.move(1, true), PlayerCode::StepForward);
@@ -302,7 +400,7 @@ void CPlayer::act(PlayerCommand& command) {
     case PlayerCode::GotoPicture: {
         const int index = command.payload.index;
         const bool valid = reader_.isOpen() && index >= 0 && index < reader_.pictureCount();
-        reader_.currentPosition = valid ? index : 0;
+        reader_.setCurrentPosition(valid ? index : 0);
         settle(reader_.move(0, true), PlayerCode::StepForward);
         break;
     }
@@ -310,8 +408,8 @@ void CPlayer::act(PlayerCommand& command) {
         settle(reader_.move(0, true), PlayerCode::StepForward);
         break;
     case PlayerCode::ToggleFieldPairing:
-        reader_.fieldPairing = !reader_.fieldPairing;
-        continuing_ = commandOf(PlayerCode::ShowAgain);
+        reader_.setFieldPairing(!reader_.fieldPairing());
+        next_ = commandOf(PlayerCode::ShowAgain);
         break;
     case PlayerCode::Search:
     case PlayerCode::SearchRunning:
@@ -319,12 +417,12 @@ void CPlayer::act(PlayerCommand& command) {
         break;
     case PlayerCode::SearchEnded:
         post(UM_SEARCHDONE, 0, 0);
-        continuing_ = commandOf(PlayerCode::ShowAgain);
+        next_ = commandOf(PlayerCode::ShowAgain);
         break;
     case PlayerCode::SetCameraMask:
-        reader_.cameraMask = command.payload.mask;
-        if (continuing_.code == PlayerCode::Nothing) {
-            continuing_ = commandOf(PlayerCode::ShowAgain);
+        reader_.setCameraMask(command.payload.mask);
+        if (next_.code == PlayerCode::Nothing) {
+            next_ = commandOf(PlayerCode::ShowAgain);
         }
         break;
     case PlayerCode::Grey:
@@ -347,23 +445,20 @@ void CPlayer::searchStep(PlayerCommand& command) {
         TimeStamp target;
         // An impossible date sets the target to 0, so the search ends on the first picture.
         target.setLocal(r.day, r.month, r.year, r.hour, r.minute, r.second, 0);
-        reader_.searchTarget = target.toMs();
-        reader_.searchLower = 0;
-        reader_.searchUpper =
-            reader_.isOpen() ? static_cast<TrackPosition>(reader_.last() - reader_.first()) : 0;
+        reader_.setSearch(target.toMs(), 0, std::max(reader_.pictureCount() - 1, 0));
         reader_.clearPicturePresent();
         command.code = PlayerCode::SearchRunning;
     }
-    continuing_ = commandOf(PlayerCode::SearchRunning);
+    next_ = commandOf(PlayerCode::SearchRunning);
     if (reader_.searchStep()) {
         return;
     }
-    if (reader_.endReached) {
-        continuing_ = PlayerCommand{};
-    } else if (reader_.lastMoveFiltered) {
+    if (reader_.endReached()) {
+        next_ = PlayerCommand{};
+    } else if (reader_.lastMoveFiltered()) {
         // The next pass moves on to an admitted picture.
         post(UM_SEARCHDONE, 0, 0);
-        continuing_ = commandOf(PlayerCode::ShowAgain);
+        next_ = commandOf(PlayerCode::ShowAgain);
     } else {
         command.code = PlayerCode::SearchEnded;
         act(command);

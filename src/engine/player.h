@@ -1,8 +1,10 @@
 // The playback engine: owns the open track, a worker thread that moves through it and shows
 // pictures, the command queue through which the windows talk to it, the zoom state and the
-// engine's copies of the image-processing settings. One recursive lock guards the engine, the
-// track reader and image processing; the worker holds it for a whole step. Results reach the
-// panel only as posted messages.
+// engine's copies of the image-processing settings. The recursive engine lock guards the
+// engine, the track reader and image processing; the worker holds it for a step, but not while
+// it waits out the minimum time per picture. The command queue and the continuing command have
+// a small lock of their own, so queuing never waits for a step. Results reach the panel only as
+// posted messages, each carrying a copy of what it reports.
 #pragma once
 
 #include "canvas/canvas.h"
@@ -17,6 +19,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 // A snapshot of the engine's state, taken under its lock.
@@ -41,7 +45,7 @@ struct ExportPicture {
     size_t byteCount = 0;
 };
 
-class CPlayer : public UndoProgress, public CWorkerThread {
+class CPlayer : public UndoProgress, private CWorkerThread {
 public:
     static constexpr int kQueueSlots = 32;
     static constexpr int kQueueLimit = 31;
@@ -49,6 +53,7 @@ public:
     static constexpr double kZoomFactorPerLevel = 1.25;
     static constexpr int kIdleWidth = 768;
     static constexpr int kIdleHeight = 576;
+    static constexpr int kMaxDelay = 1000;
 
     CPlayer();
     ~CPlayer() override;
@@ -56,19 +61,20 @@ public:
     // Initialises the reader, keeps both windows (which must outlive the engine), sets up the
     // idle screen and starts the worker at idle priority.
     bool startPlayer(platform::Window* videoWindow, platform::Window* panelWindow);
+    // Opens a track in place of the current one; field view toggles still queued are carried
+    // out first, the rest of the queue is dropped.
     bool openTrack(const std::string& path);
-    // Queues the command of a panel button (see panel_button); false when the queue is full.
-    bool request(int buttonId);
+    // Queues the command of a panel button; false when the queue is full.
+    bool request(PanelButton button);
     bool gotoPicture(int index);
-    // Minimum milliseconds per picture while playing, limited to 0 ... 1000 so that no step
-    // sleeps long; takes effect at the next step without waiting for the current one.
+    // Minimum milliseconds per picture, limited to 0 ... 1000; takes effect at the next step.
     void setDelay(int milliseconds);
-    // Decoder scale step 0 (full size) to 3 (an eighth); re-reads the current picture.
+    // Decoder scale step 0 (full size) to 3 (an eighth), taken by the next step; re-reads the
+    // current picture.
     bool setScale(int step);
     bool searchTime(const SearchRequest& request);
     // Bit n admits the pictures of stored camera number n.
     bool setCameraMask(uint32_t mask);
-    uint32_t cameraMask();
     // Runs use under the engine lock with the picture that export and print take; false, not
     // calling it, when no picture is shown.
     bool exportSource(const std::function<void(const ExportPicture&)>& use);
@@ -76,12 +82,21 @@ public:
     // (normally already held by the step that calls it).
     void present();
 
+    // What the panel and its dialogs read, under the engine lock.
+    uint32_t cameraMask();
+    int pictureCount();
+    std::optional<CalendarTime> firstPictureTime();
+    std::optional<CalendarTime> lastPictureTime();
+    bool fieldPairing();
+    bool processing();
+    PlayerStatus status();
+
     // Processing, zoom and blackbox. Slider positions run from 0 to 1000.
-    bool setTone(int parameter, int position);
-    double toneValue(int parameter) const;
-    int tonePosition(int parameter) const;
-    bool setFilterKind(int kind);
-    int filterKind() const { return filterKind_.load(std::memory_order_relaxed); }
+    bool setTone(ToneParameter parameter, int position);
+    double toneValue(ToneParameter parameter) const;
+    int tonePosition(ToneParameter parameter) const;
+    bool setFilterKind(FilterKind kind);
+    FilterKind filterKind() const { return filterKind_.load(std::memory_order_relaxed); }
     bool setFilterStrength(int position);
     int filterStrengthPosition() const;
     int filterStrengthPercent() const;
@@ -99,11 +114,6 @@ public:
     // Undo progress from image processing: posted to the panel as an UndoNotice.
     void progress(int current, int total) override;
 
-    PlayerStatus status();
-
-protected:
-    void run() override;
-
 private:
     struct Zoom {
         int level = 0;
@@ -111,8 +121,18 @@ private:
         int offsetY = 0;
     };
 
+    void run() override;
     bool enqueue(const PlayerCommand& command, bool clear, bool merge);
-    void runStep();
+    bool hasWork();
+    // Waits, without the engine lock, until the deadline of the minimum time per picture; a
+    // stop, a queued stop or a command that ends playing cuts the wait short.
+    void waitForPace(int64_t deadlineMs, uint64_t clearsBefore);
+    bool paceInterrupted(uint64_t clearsBefore);
+    // One step under the engine lock; returns the count of clearing commands at its end.
+    uint64_t runStep();
+    bool takeCommand(PlayerCommand& command);
+    void reportStep(PlayerCode code, TrackPosition start);
+    uint64_t commitContinuing(uint64_t clearsAtStart);
     void act(PlayerCommand& command);
     // After a move: idle, or whenFiltered when the move ended on excluded pictures.
     void settle(bool shown, PlayerCode whenFiltered);
@@ -140,16 +160,25 @@ private:
     CMaskBitmap* logo_ = nullptr;
     bool started_ = false;
 
+    // Under the engine lock.
     bool newTrack_ = true;
     Zoom zoom_;
+    PlayerCommand next_; // the continuing command as the running step leaves it
+
+    // Under the queue lock: the continuing command, the queue and the count of commands queued
+    // with "clear" (a step that sees it change leaves the engine idle, as if the clear came
+    // after it).
+    std::mutex queueMutex_;
     PlayerCommand continuing_;
     std::array<PlayerCommand, kQueueSlots> queue_{};
     int queued_ = 0;
+    uint64_t clears_ = 0;
 
-    // Written under the lock, read without it by the panel.
+    // Written by the windows, read without the lock.
     std::atomic<double> tone_[3] = {0.0, 0.0, 0.0};
     std::atomic<double> filterStrength_{0.0};
-    std::atomic<int> filterKind_{5};
-    // Handed to the reader at the start of each step, so setting it never waits for a step.
+    std::atomic<FilterKind> filterKind_{FilterStage::NoFilter};
+    // Handed to the reader at the start of each step, so setting them never waits for a step.
     std::atomic<int> delay_{0};
+    std::atomic<int> scale_{0};
 };

@@ -1,6 +1,9 @@
-// The commands that the windows queue for the playback engine, the search request, the undo
-// notice and the messages that the engine posts to the panel window.
+// The typed interface of the playback engine: the commands that the windows queue, the search
+// request, the undo notice, the messages that the engine posts to the panel window, the panel's
+// button identifiers, the tone parameters and the filter kinds.
 #pragma once
+
+#include "imaging/filter_stage.h"
 
 #include <cstdint>
 
@@ -81,22 +84,28 @@ inline constexpr uint32_t UM_POSITION = 0x404; // lParam: the current picture in
 inline constexpr uint32_t UM_SEARCHDONE = 0x405;
 inline constexpr uint32_t UM_UNDODONE = 0x407;
 
-// Panel button identifiers that request() understands.
-namespace panel_button {
-inline constexpr int kFirst = 101;
-inline constexpr int kFastBackward = 102;
-inline constexpr int kPlayBackward = 103;
-inline constexpr int kStepBackward = 104;
-inline constexpr int kStop = 105;
-inline constexpr int kStepForward = 106;
-inline constexpr int kPlay = 107;
-inline constexpr int kFastForward = 108;
-inline constexpr int kLast = 109;
-inline constexpr int kRepaint = 111;
-inline constexpr int kPictureSize = 112;
-inline constexpr int kFieldView = 114;
-inline constexpr int kApply = 129;
-inline constexpr int kGrey = 130;
-inline constexpr int kUndo = 131;
-inline constexpr int kUndoAll = 132;
-} // namespace panel_button
+// The panel button identifiers that request() understands; any other value queues code 0.
+enum class PanelButton : int32_t {
+    First = 101,
+    FastBackward = 102,
+    PlayBackward = 103,
+    StepBackward = 104,
+    Stop = 105,
+    StepForward = 106,
+    Play = 107,
+    FastForward = 108,
+    Last = 109,
+    Repaint = 111,
+    PictureSize = 112, // handled at once in the calling thread
+    FieldView = 114,
+    Apply = 129,
+    Grey = 130,
+    Undo = 131,
+    UndoAll = 132,
+};
+
+// The tone values that setTone sets from a slider position.
+enum class ToneParameter : int32_t { Brightness = 0, Contrast = 1, Gamma = 2 };
+
+// The neighbourhood filters of image processing, and "no filter".
+using FilterKind = FilterStage::Kind;

@@ -15,19 +15,15 @@ struct ToneRange {
     double maximum;
 };
 
-// Brightness, contrast, gamma; any other index reads as brightness.
-ToneRange toneRange(int parameter) {
-    switch (parameter) {
-    case 1:
-    case 2:
-        return {-1.0, 4.0};
-    default:
-        return {-1.0, 1.0};
-    }
+// Any value other than contrast or gamma counts as brightness.
+int toneIndex(ToneParameter parameter) {
+    return parameter == ToneParameter::Contrast || parameter == ToneParameter::Gamma
+               ? static_cast<int>(parameter)
+               : static_cast<int>(ToneParameter::Brightness);
 }
 
-int toneIndex(int parameter) {
-    return parameter == 1 || parameter == 2 ? parameter : 0;
+ToneRange toneRange(ToneParameter parameter) {
+    return toneIndex(parameter) == 0 ? ToneRange{-1.0, 1.0} : ToneRange{-1.0, 4.0};
 }
 
 // trunc(length / factor), the visible length of an axis.
@@ -46,32 +42,29 @@ int zoomedOffset(int offset, int length, double oldFactor, double newFactor, dou
 
 } // namespace
 
-bool CPlayer::setTone(int parameter, int position) {
+bool CPlayer::setTone(ToneParameter parameter, int position) {
     const ToneRange range = toneRange(parameter);
     PlayerCommand command;
     command.code = PlayerCode::SetTone;
-    {
-        std::lock_guard<std::recursive_mutex> guard(mutex());
-        tone_[toneIndex(parameter)].store(range.minimum +
-                                          (range.maximum - range.minimum) * position * 0.001);
-        for (int i = 0; i < 3; ++i) {
-            command.payload.tone[i] = tone_[i].load();
-        }
+    tone_[toneIndex(parameter)].store(range.minimum +
+                                      (range.maximum - range.minimum) * position * 0.001);
+    for (int i = 0; i < 3; ++i) {
+        command.payload.tone[i] = tone_[i].load();
     }
     return enqueue(command, true, true);
 }
 
-double CPlayer::toneValue(int parameter) const {
+double CPlayer::toneValue(ToneParameter parameter) const {
     return tone_[toneIndex(parameter)].load(std::memory_order_relaxed);
 }
 
-int CPlayer::tonePosition(int parameter) const {
+int CPlayer::tonePosition(ToneParameter parameter) const {
     const ToneRange range = toneRange(parameter);
     return static_cast<int>((toneValue(parameter) - range.minimum) /
                             (range.maximum - range.minimum) * 1000);
 }
 
-bool CPlayer::setFilterKind(int kind) {
+bool CPlayer::setFilterKind(FilterKind kind) {
     filterKind_.store(kind);
     PlayerCommand command;
     command.code = PlayerCode::SetFilterKind;
@@ -136,9 +129,11 @@ bool CPlayer::setProcessing(bool on) {
     bool result = true;
     {
         std::lock_guard<std::recursive_mutex> guard(mutex());
-        // Runs what is left here, so the worker finds nothing to do.
-        while (continuing_.code != PlayerCode::Nothing || queued_ > 0) {
+        // Runs what is left here, so the worker finds nothing to do; the minimum time per
+        // picture is not waited for.
+        while (hasWork()) {
             runStep();
+            reader_.takePacingDeadline();
         }
         if (on) {
             result = reader_.hasPicture() && reader_.beginProcessing();
@@ -151,7 +146,7 @@ bool CPlayer::setProcessing(bool on) {
             reader_.endProcessing();
         }
     }
-    request(panel_button::kRepaint);
+    request(PanelButton::Repaint);
     return result;
 }
 
@@ -166,7 +161,7 @@ void CPlayer::resetAdjustments() {
         value.store(0.0);
     }
     filterStrength_.store(0.0);
-    filterKind_.store(5);
+    filterKind_.store(FilterStage::NoFilter);
     zoom_ = Zoom{};
 }
 
@@ -283,9 +278,12 @@ void CPlayer::blackboxStep(const float (&box)[4]) {
         const bool horizontal = i % 2 == 0;
         const int32_t from = horizontal ? region.left : region.top;
         const int32_t span = horizontal ? region.width() : region.height();
-        // Points outside the window go to its edge; the picture clips there anyway.
-        const double relative = std::clamp(static_cast<double>(box[i]), 0.0, 1.0);
-        corners[i] = static_cast<int32_t>(std::trunc(span * relative + 0.5)) + from;
+        const int32_t length = horizontal ? picture.width : picture.height;
+        // A corner dragged past the window's edge lies outside the zoomed region: it is limited
+        // to one pixel beyond the picture, which image processing cuts to the picture's edge
+        // (so a rectangle wholly outside stays empty).
+        const double pixel = std::trunc(span * static_cast<double>(box[i]) + 0.5) + from;
+        corners[i] = static_cast<int32_t>(std::clamp(pixel, -1.0, static_cast<double>(length)));
     }
     reader_.imageProcessor().blacken(corners[0], corners[1], corners[2], corners[3]);
 }

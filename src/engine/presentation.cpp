@@ -1,6 +1,6 @@
 // Presentation: the shown picture, or the idle screen, stretched over the video window's
 // client area, and the window sized to the picture.
-#include "engine/gradient.h"
+#include "base/gradient.h"
 #include "engine/player.h"
 #include "engine/word_layout.h"
 #include "platform/stretch.h"

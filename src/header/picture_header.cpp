@@ -16,7 +16,7 @@ constexpr uint32_t kInfoWord = 0x4F464E49; // "INFO"
 constexpr size_t kInfoBodyOffset = 8;
 constexpr int kMaxInfoText = 71;
 // Milliseconds from 1601 to the end of the year 30827, the range of calendar conversions.
-constexpr int64_t kLastConvertibleMs = 910692730085477LL;
+constexpr int64_t kLastConvertibleMs = 922314988799999LL;
 
 // Copies the text at source into destination: up to its NUL, at most maxChars characters and
 // never from offset limit on; destination is NUL-terminated.
@@ -83,7 +83,7 @@ int PictureHeader::readForm(const uint8_t* buffer, size_t available) {
     if (readLe32(buffer) == kInfoWord) {
         return readInfo(buffer, available);
     }
-    if (available < kBinaryHeaderBytes) {
+    if (available < kPictureHeaderBytes) {
         return kHeaderBinaryTooShort;
     }
     headerVersion = readLe16(buffer + 500);
@@ -284,9 +284,9 @@ void PictureHeader::readTypedCommon(const uint8_t* h) {
     modified = modifiedAsStored = h[37] != 0;
     firstPictureNumber = readLe32(h + 40);
     lastPictureNumber = readLe32(h + 44);
-    cameraNumber = h[48];
+    cameraNumber = h[kCameraByteOffset];
     copyText(cameraName, h + 50, 31, 70);
-    copyText(infoText, h + 129, kMaxInfoText, 81);
+    copyText(infoText, h + kTagBlockOffset, kMaxInfoText, 81); // or the tagged info block
     std::memcpy(extraText, h + 210, 200);
     extraText[200] = '\0';
     width = readLe16(h + 364);

@@ -2,6 +2,7 @@
 // SNAKE and INFO), parsed into one record, and the kind of picture it announces.
 #pragma once
 
+#include "base/picture_record.h"
 #include "header/tag_chunk_reader.h"
 
 #include <cstddef>
@@ -26,10 +27,8 @@ inline constexpr int kHeaderBadVersion = -3;       // typed header, version not 
 inline constexpr int kHeaderBadCheck = -4;         // version-1 header check mismatch
 inline constexpr int kHeaderImplausible = -11;     // early header failing its plausibility
 
-inline constexpr size_t kBinaryHeaderBytes = 512;
 inline constexpr uint16_t kHeaderType119 = 119;
 inline constexpr uint16_t kHeaderType375 = 375;
-inline constexpr size_t kTagBlockOffset = 129;
 inline constexpr size_t kTagBlockBytes = 200;
 inline constexpr int kMaxExtraValues = 32;
 

@@ -10,7 +10,7 @@ class FilterStage {
 public:
     using Kernel = std::array<int32_t, 9>; // row above, the pixel's row, row below; left to right
 
-    enum Kind : int { Blur = 0, Edges = 1, Highpass1 = 2, Highpass2 = 3, Kind4 = 4, NoFilter = 5 };
+    enum Kind : int { Blur = 0, Edges = 1, Highpass1 = 2, Highpass2 = 3, Emboss = 4, NoFilter = 5 };
 
     // Kind 5 (no filter), strength 0.0, the identity kernel, normalised.
     void reset() { *this = FilterStage(); }

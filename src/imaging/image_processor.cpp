@@ -20,8 +20,8 @@ int64_t paddedRowLength(int32_t rowLength, int32_t alignment) {
 
 } // namespace
 
-bool ImageProcessor::start(double zoomFactor, int zoomLimit, const uint8_t* pixels, int32_t width,
-                           int32_t rowLength, int32_t height, int32_t alignment) {
+bool ImageProcessor::start(const uint8_t* pixels, int32_t width, int32_t rowLength, int32_t height,
+                           int32_t alignment) {
     clear();
     alignment = std::max(alignment, 1);
     if (pixels == nullptr || width <= 0 || height <= 0 || rowLength < width ||
@@ -44,8 +44,6 @@ bool ImageProcessor::start(double zoomFactor, int zoomLimit, const uint8_t* pixe
     source_ = pixels;
     sourceBytesPerRow_ = static_cast<int64_t>(rowLength) * 3;
     layout_ = layout;
-    zoomFactor_ = zoomFactor;
-    zoomLimit_ = zoomLimit;
     copySourceToCommitted();
     started_ = true;
     return true;
@@ -66,8 +64,6 @@ void ImageProcessor::clear() {
     filter_.reset();
     grey_.reset();
     blackbox_.reset();
-    zoomFactor_ = kDefaultZoomFactor;
-    zoomLimit_ = kDefaultZoomLimit;
 }
 
 void ImageProcessor::setToneValues(double brightness, double contrast, double gamma) {

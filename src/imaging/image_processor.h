@@ -21,8 +21,6 @@
 
 class ImageProcessor {
 public:
-    static constexpr double kDefaultZoomFactor = 1.25;
-    static constexpr int kDefaultZoomLimit = 12;
     // Largest work buffer start accepts (three are allocated).
     static constexpr size_t kMaxBufferBytes = size_t{256} << 20;
 
@@ -35,9 +33,9 @@ public:
     // pixels and of the alignment in bytes. False, and not started, for a missing or empty
     // picture, rowLength < width, an alignment outside 1..4096 (values below 1 count as 1), a
     // picture too large, or when memory is short.
-    bool start(double zoomFactor, int zoomLimit, const uint8_t* pixels, int32_t width,
-               int32_t rowLength, int32_t height, int32_t alignment);
-    // Frees the buffers and all steps; all stages neutral; zoom values back to their defaults.
+    bool start(const uint8_t* pixels, int32_t width, int32_t rowLength, int32_t height,
+               int32_t alignment);
+    // Frees the buffers and all steps; all stages neutral.
     void clear();
     bool isStarted() const { return started_; }
 
@@ -75,15 +73,11 @@ public:
     // The shown picture: blue-green-red, bottom row first, rowLength a multiple of 4. Empty
     // when not started. Valid until the next call that changes the processor.
     RgbImage output() const;
-    const PixelLayout& layout() const { return layout_; }
 
     const ToneStage& tone() const { return tone_; }
     const FilterStage& filter() const { return filter_; }
     const GreyStage& grey() const { return grey_; }
-    const BlackboxStage& blackbox() const { return blackbox_; }
     const std::vector<ProcessingStep>& steps() const { return steps_; }
-    double zoomFactor() const { return zoomFactor_; }
-    int zoomLimit() const { return zoomLimit_; }
 
 private:
     bool pending() const { return tone_.isActive() || filter_.isActive(); }
@@ -104,7 +98,4 @@ private:
     GreyStage grey_;
     BlackboxStage blackbox_;
     std::vector<ProcessingStep> steps_;
-
-    double zoomFactor_ = kDefaultZoomFactor;
-    int zoomLimit_ = kDefaultZoomLimit;
 };

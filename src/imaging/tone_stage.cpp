@@ -34,7 +34,8 @@ ToneStage::Table ToneStage::table() const {
     Table table{};
     for (int i = 0; i < 256; ++i) {
         const double x = (i * 0.00392156862745098 + brightness_ - 0.5) * (contrast_ + 1.0) + 0.5;
-        if (!(x > 0.0)) { // x = 0 gives black; x < 0 has no real power
+        // x = 0 gives black, x < 0 has no real power, and a gamma of -1 no finite exponent.
+        if (!(x > 0.0) || gamma_ + 1.0 == 0.0) {
             table[i] = 0;
             continue;
         }

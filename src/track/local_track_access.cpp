@@ -1,235 +1,217 @@
-// The file side of the track reader: opening and recognising, positioning, reading records
-// and headers, the end times and the camera filter.
+// The face of the track reader: opening with its end times, the messages, the description of
+// the shown picture and the image processing hooks; the rest is done by its parts.
 #include "track/local_track_access.h"
 
-#include "base/bytes.h"
-#include "base/checksums.h"
 #include "base/time_stamp.h"
-#include "platform/message_box.h"
+#include "platform/code_page.h"
 #include "text/text.h"
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 
-CLocalTrackAccessOrlo::CLocalTrackAccessOrlo() {
-    decoded_.width = 696;
-    decoded_.height = 576;
+namespace {
+
+// Copies text into a fixed field, cut to its size minus one and terminated.
+template <size_t N> void setField(char (&field)[N], const char* text) {
+    std::snprintf(field, N, "%s", text);
 }
 
-CLocalTrackAccessOrlo::~CLocalTrackAccessOrlo() = default;
+std::string ansiFromOem(const char* oem) {
+    // At most 255 characters pass the conversion.
+    return platform::oemToAnsi(std::string_view(oem, strnlen(oem, 255)));
+}
+
+CalendarTime timeOf(const PictureHeader& h) {
+    CalendarTime t;
+    t.day = h.day;
+    t.month = h.month;
+    t.year = h.year;
+    t.hour = h.hour;
+    t.minute = h.minute;
+    t.second = h.second;
+    t.millisecond = h.milliseconds;
+    return t;
+}
+
+} // namespace
+
+CLocalTrackAccessOrlo::CLocalTrackAccessOrlo(TrackReporter* reporter)
+    : messages_(reporter), file_(messages_), navigator_(file_, messages_, handoff_) {}
 
 bool CLocalTrackAccessOrlo::showError(const char* caption, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(messageText_, sizeof messageText_, format, arguments);
+    messages_.showErrorV(caption, format, arguments);
     va_end(arguments);
-    platform::showMessageBox(caption, messageText_, platform::MessageIcon::Error);
     return false;
 }
 
 bool CLocalTrackAccessOrlo::report(const char* format, ...) {
-    char text[256];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    messages_.reportV(format, arguments);
     va_end(arguments);
-    std::snprintf(messageText_, sizeof messageText_, "%s", text);
-    if (reportEcho_) {
-        std::printf("%s\n", messageText_);
-    }
     return false;
-}
-
-void CLocalTrackAccessOrlo::failMove() {
-    lastMoveFiltered = false;
-    picturePresent_ = false;
 }
 
 bool CLocalTrackAccessOrlo::failOpen(const char* key) {
     if (key != nullptr) {
-        showError(lookupText("this"), "%s", lookupText(key));
+        messages_.showError(lookupText("this"), "%s", lookupText(key));
     }
     close();
-    failMove();
-    return false;
+    return navigator_.failMove();
 }
 
 void CLocalTrackAccessOrlo::close() {
     file_.close();
-    buffer1_.reset();
-    buffer2_.reset();
-    currentPosition = 0;
-    minimumTimePerPicture = 0;
-    endReached = false;
-    picturePresent_ = false;
+    navigator_.reset();
     infoIndex_ = 0;
-    singlePicture_ = false;
-    dataChecksum1_ = 0;
-    dataChecksum2_ = 0;
-    usedLength1_ = 0;
-    usedLength2_ = 0;
-    pairShown_ = false;
-    layout_ = TrackLayout{};
-    fileSize_ = 0;
-    processor_.clear();
+    firstTime_.reset();
+    lastTime_.reset();
+    handoff_.processor().clear();
 }
 
 bool CLocalTrackAccessOrlo::open(const std::string& path) {
     close();
-    const std::optional<uint64_t> size = platform::fileSize(path);
-    if (!size) {
-        return failOpen("cantopentrack");
+    if (const char* failure = file_.open(path)) {
+        return failOpen(failure);
     }
-    path_ = path;
-    if (!file_.open(path)) {
-        return failOpen("cantopentrack");
-    }
-    fileSize_ = *size;
-    uint8_t head[kTrackHeadBytes];
-    if (file_.read(head, sizeof head) != sizeof head) {
-        return failOpen("invalidtrack");
-    }
-    uint32_t trailer = 0;
-    if (needsTrailer(head, fileSize_)) {
-        uint8_t last[4];
-        const uint64_t remembered = file_.position();
-        if (!file_.seek(fileSize_ - 4) || file_.read(last, sizeof last) != sizeof last) {
-            return failOpen("cantopentrack");
-        }
-        file_.seek(remembered);
-        trailer = readLe32(last);
-    }
-    const std::optional<TrackLayout> layout = recognizeTrack(head, fileSize_, trailer);
-    if (!layout) {
-        return failOpen("invalidtrack");
-    }
-    layout_ = *layout;
-    singlePicture_ = layout_.form == TrackForm::SinglePicture;
-    // A single picture's record becomes F + 4 bytes when rearranged; buffer 1 holds two
-    // records of either kind for a field pair.
-    const uint64_t record = recordCapacity();
-    buffer1_.reset(new (std::nothrow) uint8_t[record * 2]);
-    buffer2_.reset(new (std::nothrow) uint8_t[record]);
-    if (!buffer1_ || !buffer2_) {
-        return failOpen("nomem");
-    }
-    cameraMask = kAllCameras;
+    navigator_.setCameraMask(kAllCameras);
     if (!readEndTimes()) {
         return failOpen(nullptr);
     }
-    currentPosition = 0;
-    return true;
-}
-
-bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWanted, uint64_t extra) {
-    if (position >= -63 && position <= -1) {
-        position = 0;
-    }
-    const uint32_t slot = slotOfPosition(layout_, position);
-    uint64_t offset = slotOffset(layout_, slot) + extra;
-    if (singlePicture_ && headerWanted) {
-        offset += layout_.headerOffset;
-    }
-    if (!file_.seek(offset)) {
-        report("%s", lookupText("poserror"));
-        failMove();
-        return false;
-    }
-    return true;
-}
-
-uint64_t CLocalTrackAccessOrlo::recordCapacity() const {
-    return singlePicture_ ? layout_.slotSize + 4 : layout_.slotSize;
-}
-
-bool CLocalTrackAccessOrlo::readPicture(TrackPosition position, uint8_t* buffer,
-                                        uint32_t* dataChecksum) {
-    if (!isOpen() || buffer == nullptr) {
-        failMove();
-        return false;
-    }
-    const bool whole = dataChecksum != nullptr;
-    const uint64_t length = whole ? layout_.slotSize : kPictureHeaderBytes;
-    if (!seekPicture(position, !whole && singlePicture_, 0)) {
-        return false;
-    }
-    if (file_.read(buffer, length) != length) {
-        report("%s", lookupText("cantreadpic"));
-        failMove();
-        return false;
-    }
-    if (!whole) {
-        return true;
-    }
-    if (singlePicture_) {
-        // Header to the front, then the data length F - 512, then the data (marker included).
-        const uint64_t dataBytes = layout_.slotSize - kPictureHeaderBytes;
-        uint8_t header[kPictureHeaderBytes];
-        std::memcpy(header, buffer + dataBytes, kPictureHeaderBytes);
-        std::memmove(buffer + kRecordDataOffset, buffer, dataBytes);
-        std::memcpy(buffer, header, kPictureHeaderBytes);
-        writeLe32(buffer + kPictureHeaderBytes, static_cast<uint32_t>(dataBytes));
-    }
-    const std::optional<uint32_t> used =
-        usableDataLength(recordDataLength(buffer), recordCapacity());
-    if (!used) {
-        failMove();
-        return false;
-    }
-    *dataChecksum = crc32Bzip2(buffer + kRecordDataOffset, *used);
-    (buffer == buffer2_.get() ? usedLength2_ : usedLength1_) = *used;
-    return true;
-}
-
-bool CLocalTrackAccessOrlo::readHeaderInto(TrackPosition position, uint8_t* buffer,
-                                           PictureHeader& header) {
-    return readPicture(position, buffer, nullptr) && parseHeader(buffer, header);
-}
-
-bool CLocalTrackAccessOrlo::parseHeader(const uint8_t* buffer, PictureHeader& header) {
-    if (header.parse(buffer, kPictureHeaderBytes) != kHeaderOk) {
-        report("%s", lookupText("cantreadpic"));
-        failMove();
-        return false;
-    }
+    navigator_.setPosition(0);
     return true;
 }
 
 bool CLocalTrackAccessOrlo::readEndTimes() {
-    const auto keep = [](const PictureHeader& h, CalendarTime& t) {
-        t.day = h.day;
-        t.month = h.month;
-        t.year = h.year;
-        t.hour = h.hour;
-        t.minute = h.minute;
-        t.second = h.second;
-        t.millisecond = h.milliseconds;
-    };
-    currentPosition = static_cast<TrackPosition>(last() - first());
-    if (!readHeaderInto(currentPosition, buffer1_.get(), currentHeader_)) {
+    if (pictureCount() == 0) {
+        return true; // nothing recorded: no picture times
+    }
+    PictureRecord& record = file_.first();
+    const auto newest = static_cast<TrackPosition>(last() - first());
+    navigator_.setPosition(newest);
+    if (!file_.readHeader(newest, record.bytes.get(), record.header)) {
         return false;
     }
-    keep(currentHeader_, lastTime_);
-    currentPosition = 0;
-    if (!readHeaderInto(0, buffer1_.get(), currentHeader_)) {
+    lastTime_ = timeOf(record.header);
+    navigator_.setPosition(0);
+    if (!file_.readHeader(0, record.bytes.get(), record.header)) {
         return false;
     }
-    keep(currentHeader_, firstTime_);
+    firstTime_ = timeOf(record.header);
     return true;
 }
 
-bool CLocalTrackAccessOrlo::passesCameraFilter(TrackPosition position) {
-    if (!seekPicture(position, true, 48)) {
-        return true;
-    }
-    uint8_t camera = 0;
-    if (file_.read(&camera, 1) != 1) {
-        return true;
-    }
-    return (cameraMask >> (camera % 32) & 1u) != 0;
+bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWanted, uint64_t extra) {
+    return file_.seekPicture(position, headerWanted, extra) || navigator_.failMove();
 }
 
-int CLocalTrackAccessOrlo::pictureCount() const {
-    return isOpen() ? static_cast<int>(last() - first() + 1) : 0;
+bool CLocalTrackAccessOrlo::readPicture(TrackPosition position, uint8_t* buffer,
+                                        uint32_t* dataChecksum) {
+    return file_.readPicture(position, buffer, dataChecksum) || navigator_.failMove();
+}
+
+bool CLocalTrackAccessOrlo::passesCameraFilter(TrackPosition position) {
+    return file_.passesCameraFilter(position, navigator_.cameraMask());
+}
+
+bool CLocalTrackAccessOrlo::initialize() {
+    navigator_.setDecoderScaleStep(0);
+    navigator_.setFieldPairing(false);
+    navigator_.reset();
+    infoIndex_ = 0;
+    processingActive_ = false;
+    if (!handoff_.initialize()) {
+        showError(lookupText("this"), "%s", lookupText("nomem"));
+        return navigator_.failMove();
+    }
+    return true;
+}
+
+bool CLocalTrackAccessOrlo::hasPicture() const {
+    return isOpen() && shownPicture().pixels != nullptr && navigator_.picturePresent();
+}
+
+const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
+    infoIndex_ = (infoIndex_ + 1) % static_cast<int>(infoRing_.size());
+    PictureInfo& info = infoRing_[static_cast<size_t>(infoIndex_)];
+    info = PictureInfo{};
+    info.width = decodedPicture().width;
+    info.height = decodedPicture().height;
+    if (hasPicture()) {
+        const PictureHeader& h = currentHeader();
+        const TrackPosition position = currentPosition();
+        setField(info.date, formatDate(h.day, h.month, h.year).c_str());
+        setField(info.time, formatTime(h.hour, h.minute, h.second).c_str());
+        setField(info.milliseconds, formatMilliseconds(h.milliseconds).c_str());
+        std::snprintf(info.camera, sizeof info.camera, "%02d: %s", h.cameraNumber + 1,
+                      ansiFromOem(h.cameraName).c_str());
+        setField(info.info, ansiFromOem(h.infoText).c_str());
+        std::snprintf(info.indexText, sizeof info.indexText, "%d", position);
+        info.index = position;
+        setField(info.serialNumber, ansiFromOem(h.serialNumber).c_str());
+        info.modified = h.modifiedFor(dataChecksum1()) ? 1 : 0;
+        setField(info.marker, h.pictureType == 1 ? "A" : "");
+    } else {
+        setField(info.date, kNoDateText);
+        setField(info.time, kNoTimeText);
+        std::snprintf(info.camera, sizeof info.camera, "%s    -", lookupText("camera"));
+        setField(info.indexText, "-");
+    }
+    return info;
+}
+
+const char* CLocalTrackAccessOrlo::statusText() {
+    static thread_local char display[600];
+    const char* text = messageText();
+    if (text[0] == '\0') {
+        return nullptr;
+    }
+    if (lastMoveFiltered()) {
+        std::snprintf(display, sizeof display, "%s", text);
+    } else {
+        std::snprintf(display, sizeof display, "%s\n%s", lookupText("error"), text);
+    }
+    return display;
+}
+
+bool CLocalTrackAccessOrlo::beginProcessing() {
+    if (!hasPicture()) {
+        return false;
+    }
+    const bool overlay = handoff_.overlay();
+    handoff_.setOverlay(false);
+    // Processing starts only on a picture that was really decoded again.
+    if (!decodeCurrent(pairShown()) || !handoff_.startProcessing()) {
+        handoff_.setOverlay(overlay);
+        return false;
+    }
+    processingActive_ = true;
+    return true;
+}
+
+void CLocalTrackAccessOrlo::refreshProcessing() {
+    file_.first().header.setModified(handoff_.processor().hasChanges());
+    handoff_.showProcessed();
+}
+
+bool CLocalTrackAccessOrlo::endProcessing() {
+    processingActive_ = false;
+    handoff_.showDecoded();
+    handoff_.setOverlay(true);
+    return decodeCurrent(pairShown());
+}
+
+const uint8_t* CLocalTrackAccessOrlo::processedPixels() {
+    if (processingActive_) {
+        return shownPicture().pixels;
+    }
+    if (!hasPicture()) {
+        return nullptr;
+    }
+    handoff_.setOverlay(false);
+    decodeCurrent(pairShown());
+    handoff_.setOverlay(true);
+    return shownPicture().pixels;
 }

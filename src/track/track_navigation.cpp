@@ -1,330 +1,224 @@
-// The navigation side of the track reader: steps with end detection, the camera filter and
-// field pairing, the hand-off to the decode pipeline, the search steps, the description of the
-// shown picture and the image processing hooks.
-#include "track/local_track_access.h"
+#include "track/track_navigation.h"
 
-#include "base/time_stamp.h"
 #include "platform/clock.h"
-#include "platform/code_page.h"
-#include "text/text.h"
 
-#include <cstdio>
 #include <cstring>
 
-namespace {
-
-// Copies text into a fixed field, cut to its size minus one and terminated.
-template <size_t N> void setField(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text);
-}
-
-std::string ansiFromOem(const char* oem) {
-    // At most 255 characters pass the conversion.
-    return platform::oemToAnsi(std::string_view(oem, strnlen(oem, 255)));
-}
-
-} // namespace
-
-bool CLocalTrackAccessOrlo::initialize() {
-    decoderScaleStep = 0;
-    fieldPairing = false;
-    minimumTimePerPicture = 0;
-    endReached = false;
-    infoIndex_ = 0;
-    currentPosition = 0;
+void TrackNavigator::reset() {
+    position_ = 0;
+    minimumTime_ = 0;
+    endReached_ = false;
+    picturePresent_ = false;
     pairShown_ = false;
-    processingActive_ = false;
-    if (!fieldCodec_.init() || !jpeg_.init()) {
-        showError(lookupText("this"), "%s", lookupText("nomem"));
-        failMove();
-        return false;
-    }
-    pipeline_.registerDecoder(static_cast<int>(PictureKind::TypedBinary), &fieldCodec_);
-    pipeline_.registerDecoder(static_cast<int>(PictureKind::EarlyOrInfo), &jpeg_);
-    pipeline_.startPipeline();
-    fieldCodec_.setOutputSize(0, 720, 576);
-    decoded_.pixels = fieldCodec_.pixels();
-    decoded_.width = fieldCodec_.width();
-    decoded_.height = fieldCodec_.height();
-    decoded_.rowLength = fieldCodec_.rowLength();
-    decoded_.formatFlags = fieldCodec_.formatFlags();
-    shown_ = decoded_;
-    return true;
+    pacingDeadline_ = 0;
 }
 
-bool CLocalTrackAccessOrlo::step(int delta) {
-    endReached = false;
-    if (!isOpen()) {
-        failMove();
-        return false;
+bool TrackNavigator::failMove() {
+    lastMoveFiltered_ = false;
+    picturePresent_ = false;
+    return false;
+}
+
+bool TrackNavigator::step(int delta) {
+    endReached_ = false;
+    if (!file_.isOpen()) {
+        return failMove();
     }
-    const int64_t t0 = platform::tickMs();
-    TrackPosition i = currentPosition;
-    const TrackPosition lastSlot = static_cast<TrackPosition>(slotCount() - 1);
-    while (delta != 0 && !endReached) {
-        int64_t time = 0;
-        if (fieldPairing) {
-            if (!readHeaderInto(i, buffer1_.get(), currentHeader_)) {
-                return false;
-            }
-            time = currentHeader_.time;
-        }
-        int counted = 0;
-        if (delta > 0) {
-            if (i >= lastSlot) {
-                report("%s", lookupText("orloerr_last"));
-                picturePresent_ = false;
-                endReached = true;
-            } else {
-                ++i;
-            }
-            counted = 1;
-        } else {
-            if (i <= 0) {
-                report("%s", lookupText("orloerr_first"));
-                picturePresent_ = false;
-                endReached = true;
-            } else {
-                --i;
-            }
-            counted = -1;
-        }
-        // Skipping the other field of the frame just left does not count as a move.
-        if (fieldPairing && !endReached) {
-            const bool forwardFromFirst = currentHeader_.firstField && counted > 0;
-            const bool backwardFromSecond = !currentHeader_.firstField && counted < 0;
-            if (forwardFromFirst || backwardFromSecond) {
-                if (!readHeaderInto(i, buffer2_.get(), partnerHeader_)) {
-                    return false;
-                }
-                if (partnerHeader_.time == time + counted) {
-                    continue;
-                }
-            }
-        }
-        delta -= counted;
+    const int64_t startMs = platform::tickMs();
+    if (!walk(delta)) {
+        return failMove();
     }
-    currentPosition = i;
-    if (!passesCameraFilter(i)) {
-        lastMoveFiltered = true;
-        return false;
-    }
-    if (!readPicture(i, buffer1_.get(), &dataChecksum1_)) {
-        report("%s", lookupText("cantreadpic"));
-        failMove();
-        return false;
-    }
-    if (!parseHeader(buffer1_.get(), currentHeader_)) {
+    if (!file_.passesCameraFilter(position_, cameraMask_)) {
+        lastMoveFiltered_ = true;
         return false;
     }
     bool pair = false;
-    if (fieldPairing && currentHeader_.fieldPicture) {
-        bool read = false;
-        if (currentHeader_.firstField) {
-            read = readPicture(i + 1, buffer2_.get(), &dataChecksum2_);
-            if (read && !parseHeader(buffer2_.get(), partnerHeader_)) {
-                return false;
-            }
-        } else {
-            // A second field: its partner is the previous picture, which goes to buffer 1.
-            std::memcpy(buffer2_.get(), buffer1_.get(), recordCapacity());
-            partnerHeader_ = currentHeader_;
-            dataChecksum2_ = dataChecksum1_;
-            usedLength2_ = usedLength1_;
-            read = readPicture(i > 0 ? i - 1 : 0, buffer1_.get(), &dataChecksum1_);
-            if (read && !parseHeader(buffer1_.get(), currentHeader_)) {
-                return false;
-            }
-        }
-        pair = read && partnerHeader_.time - currentHeader_.time == 1;
-        if (!read && !currentHeader_.firstField) {
-            // The failed read may have left buffer 1 half written: take the shown field back.
-            std::memcpy(buffer1_.get(), buffer2_.get(), recordCapacity());
-            currentHeader_ = partnerHeader_;
-            dataChecksum1_ = dataChecksum2_;
-            usedLength1_ = usedLength2_;
-        }
+    if (!readShown(pair)) {
+        return failMove();
     }
     pairShown_ = pair;
     if (!decodeCurrent(pair)) {
-        failMove();
         return false;
     }
-    const int64_t elapsed = platform::tickMs() - t0;
-    if (elapsed < minimumTimePerPicture) {
-        platform::sleepMs(static_cast<int>(minimumTimePerPicture - elapsed));
-    }
+    pace(startMs);
     picturePresent_ = true;
-    lastMoveFiltered = false;
+    lastMoveFiltered_ = false;
     return true;
 }
 
-bool CLocalTrackAccessOrlo::move(int delta, bool forward) {
+bool TrackNavigator::walk(int delta) {
+    TrackPosition i = position_;
+    while (delta != 0 && !endReached_) {
+        if (fieldPairing_ && !file_.readHeader(i, scratch_, walkHeader_)) {
+            return false;
+        }
+        const int counted = delta > 0 ? 1 : -1;
+        const bool atEnd =
+            counted > 0 ? i >= static_cast<TrackPosition>(file_.slotCount() - 1) : i <= 0;
+        if (atEnd) {
+            reachEnd(counted > 0);
+        } else {
+            i += counted;
+        }
+        bool other = false;
+        if (fieldPairing_ && !endReached_ && !isOtherFieldOf(walkHeader_, i, counted, other)) {
+            return false;
+        }
+        // Skipping the other field of the frame just left does not count as a move.
+        if (!other) {
+            delta -= counted;
+        }
+    }
+    position_ = i;
+    return true;
+}
+
+bool TrackNavigator::isOtherFieldOf(const PictureHeader& from, TrackPosition position, int counted,
+                                    bool& other) {
+    other = false;
+    const bool forwardFromFirst = from.firstField && counted > 0;
+    const bool backwardFromSecond = !from.firstField && counted < 0;
+    if (!forwardFromFirst && !backwardFromSecond) {
+        return true;
+    }
+    const int64_t time = from.time;
+    if (!file_.readHeader(position, scratch_, probeHeader_)) {
+        return false;
+    }
+    other = probeHeader_.time == time + counted;
+    return true;
+}
+
+void TrackNavigator::reachEnd(bool forward) {
+    messages_.reportKey(forward ? "orloerr_last" : "orloerr_first");
+    picturePresent_ = false;
+    endReached_ = true;
+}
+
+bool TrackNavigator::readShown(bool& pair) {
+    PictureRecord& shown = file_.first();
+    if (!file_.readPicture(position_, shown.bytes.get(), &shown.checksum, &shown.usedLength)) {
+        return messages_.reportKey("cantreadpic");
+    }
+    if (!file_.parseHeader(shown.bytes.get(), shown.header)) {
+        return false;
+    }
+    pair = false;
+    if (!fieldPairing_ || !shown.header.fieldPicture) {
+        return true;
+    }
+    return shown.header.firstField ? readPartnerAfter(pair) : readPartnerBefore(pair);
+}
+
+bool TrackNavigator::readPartnerAfter(bool& pair) {
+    const PictureRecord& shown = file_.first();
+    PictureRecord& partner = file_.second();
+    if (!file_.readPicture(position_ + 1, partner.bytes.get(), &partner.checksum,
+                           &partner.usedLength)) {
+        return true; // an unreadable partner: the field is shown alone
+    }
+    if (!file_.parseHeader(partner.bytes.get(), partner.header)) {
+        return false;
+    }
+    pair = partner.header.time - shown.header.time == 1;
+    return true;
+}
+
+bool TrackNavigator::readPartnerBefore(bool& pair) {
+    // The shown picture is a second field: its first field, the previous picture, goes to
+    // buffer 1 and the second field to buffer 2, the order in which the pair is decoded.
+    PictureRecord& first = file_.first();
+    PictureRecord& second = file_.second();
+    std::memcpy(second.bytes.get(), first.bytes.get(), first.recordLength());
+    second.usedLength = first.usedLength;
+    second.checksum = first.checksum;
+    second.header = first.header;
+    const bool read = file_.readPicture(position_ > 0 ? position_ - 1 : 0, first.bytes.get(),
+                                        &first.checksum, &first.usedLength);
+    const bool parsed = read && file_.parseHeader(first.bytes.get(), first.header);
+    pair = parsed && second.header.time - first.header.time == 1;
+    if (!pair) {
+        // No frame: the second field itself is the shown picture again.
+        std::memcpy(first.bytes.get(), second.bytes.get(), second.recordLength());
+        first.usedLength = second.usedLength;
+        first.checksum = second.checksum;
+        first.header = second.header;
+    }
+    return !read || parsed;
+}
+
+bool TrackNavigator::decodeCurrent(bool pair) {
+    if (!file_.isOpen()) {
+        return false;
+    }
+    if (!handoff_.decode(file_.first(), file_.second(), pair, scaleStep_)) {
+        messages_.reportKey("decompresserror");
+        return failMove();
+    }
+    return true;
+}
+
+void TrackNavigator::pace(int64_t startMs) {
+    pacingDeadline_ = minimumTime_ > 0 ? startMs + minimumTime_ : 0;
+}
+
+int64_t TrackNavigator::takePacingDeadline() {
+    const int64_t deadline = pacingDeadline_;
+    pacingDeadline_ = 0;
+    return deadline;
+}
+
+bool TrackNavigator::move(int delta, bool forward) {
     bool result = step(delta);
-    for (int calls = 1; !result && lastMoveFiltered && !endReached && calls < kMoveAttempts;
+    for (int calls = 1; !result && lastMoveFiltered_ && !endReached_ && calls < kMoveAttempts;
          ++calls) {
         result = step(forward ? 1 : -1);
     }
     return result;
 }
 
-bool CLocalTrackAccessOrlo::moveTo(TrackPosition position, bool forward) {
-    currentPosition = position;
+bool TrackNavigator::moveTo(TrackPosition position, bool forward) {
+    position_ = position;
     return move(0, forward);
 }
 
-bool CLocalTrackAccessOrlo::decodeCurrent(bool pair) {
-    if (!isOpen()) {
-        return false;
-    }
-    // Record lengths come from the cut data lengths, never from the raw length words.
-    size_t length = kRecordDataOffset + usedLength1_;
-    if (pair) {
-        const size_t second = kRecordDataOffset + usedLength2_;
-        std::memcpy(buffer1_.get() + length, buffer2_.get(), second);
-        length += second;
-    }
-    if (!pipeline_.submitPicture(1, buffer1_.get(), length)) {
-        return true; // no room for the copy: the picture is skipped
-    }
-    pipeline_.setRequestedOutput(64, 48, 192, decoderScaleStep);
-    while (pipeline_.hasPendingPicture()) {
-        processor_.clear();
-        RgbImage image;
-        if (!pipeline_.decodeNext(image)) {
-            report("%s", lookupText("decompresserror"));
-            failMove();
-            return false;
-        }
-        decoded_ = image;
-        shown_ = image;
-    }
-    return true;
+void TrackNavigator::setSearch(int64_t targetMs, TrackPosition lower, TrackPosition upper) {
+    searchTarget_ = targetMs;
+    searchLower_ = lower;
+    searchUpper_ = upper;
 }
 
-bool CLocalTrackAccessOrlo::hasPicture() const {
-    return isOpen() && shown_.pixels != nullptr && picturePresent_;
-}
-
-const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
-    infoIndex_ = (infoIndex_ + 1) % static_cast<int>(infoRing_.size());
-    PictureInfo& info = infoRing_[static_cast<size_t>(infoIndex_)];
-    info = PictureInfo{};
-    info.width = decoded_.width;
-    info.height = decoded_.height;
-    if (hasPicture()) {
-        const PictureHeader& h = currentHeader_;
-        setField(info.date, formatDate(h.day, h.month, h.year).c_str());
-        setField(info.time, formatTime(h.hour, h.minute, h.second).c_str());
-        setField(info.milliseconds, formatMilliseconds(h.milliseconds).c_str());
-        std::snprintf(info.camera, sizeof info.camera, "%02d: %s", h.cameraNumber + 1,
-                      ansiFromOem(h.cameraName).c_str());
-        setField(info.info, ansiFromOem(h.infoText).c_str());
-        std::snprintf(info.indexText, sizeof info.indexText, "%d", currentPosition);
-        info.index = currentPosition;
-        setField(info.serialNumber, ansiFromOem(h.serialNumber).c_str());
-        info.modified = h.modifiedFor(dataChecksum1_) ? 1 : 0;
-        setField(info.marker, h.pictureType == 1 ? "A" : "");
-    } else {
-        setField(info.date, kNoDateText);
-        setField(info.time, kNoTimeText);
-        std::snprintf(info.camera, sizeof info.camera, "%s    -", lookupText("camera"));
-        setField(info.indexText, "-");
-    }
-    return info;
-}
-
-const char* CLocalTrackAccessOrlo::statusText() {
-    static thread_local char display[600];
-    if (messageText_[0] == '\0') {
-        return nullptr;
-    }
-    if (lastMoveFiltered) {
-        std::snprintf(display, sizeof display, "%s", messageText_);
-    } else {
-        std::snprintf(display, sizeof display, "%s\n%s", lookupText("error"), messageText_);
-    }
-    return display;
-}
-
-bool CLocalTrackAccessOrlo::searchStep() {
+bool TrackNavigator::searchStep() {
     for (int round = 0; round < kSearchRounds; ++round) {
         const uint32_t sum =
-            static_cast<uint32_t>(searchLower) + static_cast<uint32_t>(searchUpper);
+            static_cast<uint32_t>(searchLower_) + static_cast<uint32_t>(searchUpper_);
         const auto mid = static_cast<TrackPosition>(sum >> 1);
-        currentPosition = mid;
-        if (!readPicture(mid, buffer1_.get(), nullptr) ||
-            currentHeader_.parse(buffer1_.get(), kPictureHeaderBytes) != kHeaderOk) {
-            report("%s", lookupText("cantreadpic"));
-            return false;
+        position_ = mid;
+        if (!file_.readPicture(mid, scratch_, nullptr) ||
+            probeHeader_.parse(scratch_, kPictureHeaderBytes) != kHeaderOk) {
+            messages_.reportKey("cantreadpic");
+            return failMove();
         }
-        const int64_t t = currentHeader_.time;
+        const int64_t t = probeHeader_.time;
         bool finished = false;
-        if (static_cast<int64_t>(searchUpper) - searchLower == 1) {
+        if (static_cast<int64_t>(searchUpper_) - searchLower_ == 1) {
             finished = true;
-            if (t >= searchTarget) {
-                currentPosition = searchLower;
-                searchUpper = searchLower;
+            if (t >= searchTarget_) {
+                position_ = searchLower_;
+                searchUpper_ = searchLower_;
             } else {
-                currentPosition = searchUpper;
-                searchLower = searchUpper;
+                position_ = searchUpper_;
+                searchLower_ = searchUpper_;
             }
-        } else if (t > searchTarget) {
-            searchUpper = mid;
+        } else if (t > searchTarget_) {
+            searchUpper_ = mid;
         } else {
-            searchLower = mid;
+            searchLower_ = mid;
         }
-        if (searchLower == searchUpper || finished) {
+        if (searchLower_ == searchUpper_ || finished) {
             move(0, true);
             return false;
         }
     }
     return true;
-}
-
-bool CLocalTrackAccessOrlo::beginProcessing() {
-    if (!hasPicture()) {
-        return false;
-    }
-    const bool overlay = pipeline_.overlay();
-    pipeline_.setOverlay(false);
-    // Processing starts only on a picture that was really decoded again.
-    if (!decodeCurrent(pairShown_) || decoded_.pixels == nullptr ||
-        !processor_.start(ImageProcessor::kDefaultZoomFactor, ImageProcessor::kDefaultZoomLimit,
-                          decoded_.pixels, decoded_.width, decoded_.rowLength, decoded_.height,
-                          4)) {
-        pipeline_.setOverlay(overlay);
-        return false;
-    }
-    processingActive_ = true;
-    return true;
-}
-
-void CLocalTrackAccessOrlo::refreshProcessing() {
-    currentHeader_.setModified(processor_.hasChanges());
-    RgbImage output = processor_.output();
-    if (output.pixels != nullptr) {
-        output.formatFlags |= decoded_.formatFlags & RgbImage::FieldPicture;
-        shown_ = output;
-    }
-}
-
-bool CLocalTrackAccessOrlo::endProcessing() {
-    processingActive_ = false;
-    shown_ = decoded_;
-    pipeline_.setOverlay(true);
-    return decodeCurrent(pairShown_);
-}
-
-const uint8_t* CLocalTrackAccessOrlo::processedPixels() {
-    if (processingActive_) {
-        return shown_.pixels;
-    }
-    if (!hasPicture()) {
-        return nullptr;
-    }
-    pipeline_.setOverlay(false);
-    decodeCurrent(pairShown_);
-    pipeline_.setOverlay(true);
-    return shown_.pixels;
 }

@@ -59,7 +59,7 @@ protected:
     // Opens the track and shows its first picture, as the panel does.
     void openAndShowFirst(const std::string& path) {
         ASSERT_TRUE(player.openTrack(path));
-        ASSERT_TRUE(player.request(panel_button::kFirst));
+        ASSERT_TRUE(player.request(PanelButton::First));
         waitIdle();
     }
 

@@ -1,4 +1,4 @@
-#include "engine/gradient.h"
+#include "base/gradient.h"
 #include "engine_fixture.h"
 
 #include <any>
@@ -6,8 +6,6 @@
 #include <functional>
 
 namespace {
-
-using namespace panel_button;
 
 // Whether two colours differ by at most tolerance in every channel (JPEG is lossy).
 bool near(uint32_t colour, uint32_t expected, int tolerance = 24) {
@@ -32,7 +30,7 @@ std::vector<intptr_t> range(intptr_t first, intptr_t last) {
 TEST_F(EngineTest, PlaysToTheEndThenReportsTheBoundaryAndIdles) {
     openAndShowFirst(writeTrack(5));
     panel.clearMessages();
-    ASSERT_TRUE(player.request(kPlay));
+    ASSERT_TRUE(player.request(PanelButton::Play));
     ASSERT_TRUE(waitForMessage(UM_BOUNDARY));
     const PlayerStatus s = waitIdle();
     EXPECT_EQ(s.index, 4);
@@ -59,10 +57,10 @@ TEST_F(EngineTest, PlaysToTheEndThenReportsTheBoundaryAndIdles) {
 
 TEST_F(EngineTest, PlayingBackwardsStopsAtTheFirstPicture) {
     openAndShowFirst(writeTrack(4));
-    ASSERT_TRUE(player.request(kLast));
+    ASSERT_TRUE(player.request(PanelButton::Last));
     EXPECT_EQ(waitIdle().index, 3);
     panel.clearMessages();
-    ASSERT_TRUE(player.request(kPlayBackward));
+    ASSERT_TRUE(player.request(PanelButton::PlayBackward));
     ASSERT_TRUE(waitForMessage(UM_BOUNDARY));
     EXPECT_EQ(waitIdle().index, 0);
     EXPECT_EQ(posted(UM_POSITION), (std::vector<intptr_t>{2, 1, 0}));
@@ -78,7 +76,7 @@ TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     // A failed open leaves no track: moves show the idle screen.
     panel.clearMessages();
     EXPECT_FALSE(player.openTrack(folder.file("missing.trk")));
-    ASSERT_TRUE(player.request(kFirst));
+    ASSERT_TRUE(player.request(PanelButton::First));
     const PlayerStatus s = waitIdle();
     EXPECT_FALSE(s.trackOpen);
     EXPECT_FALSE(s.hasPicture);
@@ -90,7 +88,7 @@ TEST_F(EngineTest, PlayingWithNoCameraAdmittedCrossesTwentyPicturesPerStep) {
     openAndShowFirst(writeTrack(60));
     panel.clearMessages();
     ASSERT_TRUE(player.setCameraMask(0));
-    ASSERT_TRUE(player.request(kPlay));
+    ASSERT_TRUE(player.request(PanelButton::Play));
     ASSERT_TRUE(waitForMessage(UM_BOUNDARY));
     const PlayerStatus s = waitIdle();
     EXPECT_EQ(s.index, 59);
@@ -118,7 +116,7 @@ TEST_F(EngineTest, SingleStepCrossesExcludedPicturesUntilAnAdmittedOne) {
     ASSERT_TRUE(player.setCameraMask(1)); // camera 1 (stored number 0) only
     waitIdle();
     panel.clearMessages();
-    ASSERT_TRUE(player.request(kStepForward));
+    ASSERT_TRUE(player.request(PanelButton::StepForward));
     const PlayerStatus s = waitIdle();
     EXPECT_EQ(s.index, 45);
     EXPECT_TRUE(s.hasPicture);
@@ -130,16 +128,16 @@ TEST_F(EngineTest, FastForwardRefreshesWhenIdleAndKeepsPlaying) {
     openAndShowFirst(writeTrack(30));
     panel.clearMessages();
     const int draws = video.drawCount();
-    ASSERT_TRUE(player.request(kFastForward));
+    ASSERT_TRUE(player.request(PanelButton::FastForward));
     EXPECT_EQ(waitIdle().index, 0);
     EXPECT_EQ(posted(UM_PICTUREINFO).size(), 1u);
     EXPECT_TRUE(posted(UM_POSITION).empty());
     EXPECT_EQ(video.drawCount(), draws + 1);
 
     panel.clearMessages();
-    ASSERT_TRUE(player.request(kPlay));
-    ASSERT_TRUE(player.request(kFastForward));
-    ASSERT_TRUE(player.request(kFastBackward));
+    ASSERT_TRUE(player.request(PanelButton::Play));
+    ASSERT_TRUE(player.request(PanelButton::FastForward));
+    ASSERT_TRUE(player.request(PanelButton::FastBackward));
     ASSERT_TRUE(waitForMessage(UM_BOUNDARY));
     EXPECT_EQ(waitIdle().index, 29);
     EXPECT_EQ(posted(UM_POSITION), range(1, 29)); // no picture skipped
@@ -148,13 +146,13 @@ TEST_F(EngineTest, FastForwardRefreshesWhenIdleAndKeepsPlaying) {
 TEST_F(EngineTest, StopAndClearingCommandsEndPlaying) {
     openAndShowFirst(writeTrack(200));
     player.setDelay(50); // playing to the end would take more than ten seconds
-    ASSERT_TRUE(player.request(kPlay));
+    ASSERT_TRUE(player.request(PanelButton::Play));
     ASSERT_TRUE(waitForMessage(UM_POSITION, 3));
-    ASSERT_TRUE(player.request(kStop));
+    ASSERT_TRUE(player.request(PanelButton::Stop));
     EXPECT_LT(waitIdle().index, 199);
     player.setDelay(0);
 
-    ASSERT_TRUE(player.request(kPlay));
+    ASSERT_TRUE(player.request(PanelButton::Play));
     ASSERT_TRUE(player.gotoPicture(150)); // clears playing, then shows 150
     EXPECT_EQ(waitIdle().index, 150);
     ASSERT_TRUE(player.gotoPicture(5000)); // beyond the track: the first picture
@@ -167,21 +165,21 @@ TEST(EngineQueue, DropsThe32ndCommandAndMergesSliderCommands) {
     // Never started: nothing takes commands out of the queue until setProcessing runs them.
     CPlayer player;
     for (int i = 0; i < CPlayer::kQueueLimit; ++i) {
-        ASSERT_TRUE(player.request(kStepForward)) << i;
+        ASSERT_TRUE(player.request(PanelButton::StepForward)) << i;
     }
-    EXPECT_FALSE(player.request(kStepForward));
+    EXPECT_FALSE(player.request(PanelButton::StepForward));
     EXPECT_FALSE(player.setCameraMask(7)); // the last waiting command has another code
     EXPECT_EQ(player.status().queued, CPlayer::kQueueLimit);
 
     CPlayer merging;
     EXPECT_TRUE(merging.setCameraMask(5));
     EXPECT_TRUE(merging.setCameraMask(3));
-    EXPECT_TRUE(merging.setTone(0, 700));
-    EXPECT_TRUE(merging.setTone(0, 800));
+    EXPECT_TRUE(merging.setTone(ToneParameter::Brightness, 700));
+    EXPECT_TRUE(merging.setTone(ToneParameter::Brightness, 800));
     EXPECT_TRUE(merging.gotoPicture(1));
     EXPECT_TRUE(merging.gotoPicture(2));
-    EXPECT_TRUE(merging.request(kStepForward));
-    EXPECT_TRUE(merging.request(kStepForward)); // buttons never merge
+    EXPECT_TRUE(merging.request(PanelButton::StepForward));
+    EXPECT_TRUE(merging.request(PanelButton::StepForward)); // buttons never merge
     EXPECT_EQ(merging.status().queued, 5);
     merging.setProcessing(false);
     EXPECT_EQ(merging.cameraMask(), 3u);   // the latest mask was the one that waited
@@ -192,7 +190,7 @@ TEST_F(EngineTest, WindowToPictureSizeDoublesAFieldPictureAndResetsZoom) {
     openAndShowFirst(writeTrack(3));
     ASSERT_TRUE(player.zoomAt(true, 64, 32));
     EXPECT_EQ(waitIdle().zoomLevel, 1);
-    ASSERT_TRUE(player.request(kPictureSize));
+    ASSERT_TRUE(player.request(PanelButton::PictureSize));
     platform::Rect client;
     ASSERT_TRUE(video.clientRect(client));
     EXPECT_EQ(client.width(), 64); // the 64 x 32 field is shown at double height
@@ -207,10 +205,10 @@ TEST_F(EngineTest, WindowToPictureSizeDoublesAFieldPictureAndResetsZoom) {
 
     // Without a picture nothing changes.
     ASSERT_TRUE(player.openTrack(folder.file("missing.trk")) == false);
-    ASSERT_TRUE(player.request(kFirst));
+    ASSERT_TRUE(player.request(PanelButton::First));
     waitIdle();
     video.resizeClient(100, 50);
-    ASSERT_TRUE(player.request(kPictureSize));
+    ASSERT_TRUE(player.request(PanelButton::PictureSize));
     ASSERT_TRUE(video.clientRect(client));
     EXPECT_EQ(client.width(), 100);
 }
@@ -260,13 +258,14 @@ TEST_F(EngineTest, CommandsThatShowThePictureAgainStayOnItAndGoIdle) {
         size_t infos; // picture infos posted until the engine is idle
     };
     const Case cases[] = {
-        {"field view", [&] { return player.request(kFieldView); }, 2}, // 13, then 10
-        {"field view back", [&] { return player.request(kFieldView); }, 2},
-        {"scale", [&] { return player.setScale(1); }, 1},               // 10
-        {"full scale", [&] { return player.setScale(0); }, 1},          //
-        {"camera mask", [&] { return player.setCameraMask(0xFF); }, 1}, // 16 (no info), 10
-        {"repaint", [&] { return player.request(kRepaint); }, 1},       // 11
-        {"unknown button", [&] { return player.request(4711); }, 0},    // 0: nothing continues
+        {"field view", [&] { return player.request(PanelButton::FieldView); }, 2}, // 13, then 10
+        {"field view back", [&] { return player.request(PanelButton::FieldView); }, 2},
+        {"scale", [&] { return player.setScale(1); }, 1},                     // 10
+        {"full scale", [&] { return player.setScale(0); }, 1},                //
+        {"camera mask", [&] { return player.setCameraMask(0xFF); }, 1},       // 16 (no info), 10
+        {"repaint", [&] { return player.request(PanelButton::Repaint); }, 1}, // 11
+        {"unknown button", [&] { return player.request(static_cast<PanelButton>(4711)); },
+         0}, // 0: nothing continues
     };
     for (const Case& c : cases) {
         panel.clearMessages();
@@ -346,7 +345,7 @@ TEST_F(EngineTest, ZoomRegionStaysInsideASmallerPicture) {
     for (int i = 0; i < 12; ++i) {
         ASSERT_TRUE(player.zoomAt(true, 640, 0)); // top right of the 64 x 32 picture
     }
-    ASSERT_TRUE(player.request(kStepForward)); // on to the 16 x 8 picture
+    ASSERT_TRUE(player.request(PanelButton::StepForward)); // on to the 16 x 8 picture
     waitIdle();
     ExportPicture seen;
     ASSERT_TRUE(player.exportSource([&](const ExportPicture& picture) { seen = picture; }));
@@ -396,7 +395,7 @@ int changedPixels(const platform::ClientPicture& picture, const std::vector<uint
 }
 
 TEST_F(EngineTest, IdleScreenWithoutTrackShowsGradientAndLogoOnly) {
-    ASSERT_TRUE(player.request(kRepaint));
+    ASSERT_TRUE(player.request(PanelButton::Repaint));
     waitIdle();
     const platform::ClientPicture picture = video.picture();
     const std::vector<uint8_t> gradient = idleGradient(128, 64);
@@ -418,8 +417,8 @@ TEST_F(EngineTest, IdleScreenAfterAReadErrorShowsTheErrorAndTheMessageLines) {
     ASSERT_TRUE(testkit::writeFile(path, track.bytes()));
     video.resizeClient(600, 200);
     openAndShowFirst(path);
-    ASSERT_TRUE(player.request(kLast));
-    ASSERT_TRUE(player.request(kStepForward));
+    ASSERT_TRUE(player.request(PanelButton::Last));
+    ASSERT_TRUE(player.request(PanelButton::StepForward));
     EXPECT_FALSE(waitIdle().hasPicture);
 
     // "Error!" on the first line, then the reader's message, whose own line feed is kept:
@@ -442,7 +441,7 @@ TEST_F(EngineTest, IdleScreenAfterAReadErrorShowsTheErrorAndTheMessageLines) {
 
 TEST_F(EngineTest, IdleScreenWiderThanItsBufferIsStretched) {
     video.resizeClient(1000, 300);
-    ASSERT_TRUE(player.request(kRepaint));
+    ASSERT_TRUE(player.request(PanelButton::Repaint));
     waitIdle();
     const platform::ClientPicture picture = video.picture();
     const std::vector<uint8_t> gradient = idleGradient(CPlayer::kIdleWidth, 300);

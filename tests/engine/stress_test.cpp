@@ -5,20 +5,18 @@
 
 namespace {
 
-using namespace panel_button;
-
 // One thread fires random commands at a playing engine while the worker runs and another
 // thread reads the panel's values; afterwards the engine still answers a stop.
 TEST_F(EngineTest, RandomCommandsWhilePlaying) {
     openAndShowFirst(writeTrack(40));
     video.resizeClient(160, 120);
-    ASSERT_TRUE(player.request(kPlay));
+    ASSERT_TRUE(player.request(PanelButton::Play));
 
     std::atomic<bool> done{false};
     std::thread reader([&] {
         while (!done.load()) {
-            (void)player.toneValue(1);
-            (void)player.tonePosition(2);
+            (void)player.toneValue(ToneParameter::Contrast);
+            (void)player.tonePosition(ToneParameter::Gamma);
             (void)player.filterStrengthPercent();
             (void)player.filterKind();
             (void)player.undoSteps();
@@ -31,10 +29,13 @@ TEST_F(EngineTest, RandomCommandsWhilePlaying) {
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    constexpr int kButtons[] = {kFirst, kFastBackward, kPlayBackward, kStepBackward,
-                                kStop,  kStepForward,  kPlay,         kFastForward,
-                                kLast,  kRepaint,      kFieldView,    kApply,
-                                kGrey,  kUndo,         kUndoAll,      kPictureSize};
+    constexpr PanelButton kButtons[] = {
+        PanelButton::First,        PanelButton::FastBackward, PanelButton::PlayBackward,
+        PanelButton::StepBackward, PanelButton::Stop,         PanelButton::StepForward,
+        PanelButton::Play,         PanelButton::FastForward,  PanelButton::Last,
+        PanelButton::Repaint,      PanelButton::FieldView,    PanelButton::Apply,
+        PanelButton::Grey,         PanelButton::Undo,         PanelButton::UndoAll,
+        PanelButton::PictureSize};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < until; ++i) {
         switch (pick(0, 14)) {
@@ -60,10 +61,10 @@ TEST_F(EngineTest, RandomCommandsWhilePlaying) {
             }
             break;
         case 7:
-            player.setTone(pick(0, 2), pick(0, 1000));
+            player.setTone(static_cast<ToneParameter>(pick(0, 2)), pick(0, 1000));
             break;
         case 8:
-            player.setFilterKind(pick(0, 5));
+            player.setFilterKind(static_cast<FilterKind>(pick(0, 5)));
             player.setFilterStrength(pick(0, 1000));
             break;
         case 9:
@@ -96,10 +97,10 @@ TEST_F(EngineTest, RandomCommandsWhilePlaying) {
 
     player.setProcessing(false);
     ASSERT_TRUE(player.setCameraMask(CLocalTrackAccessOrlo::kAllCameras));
-    ASSERT_TRUE(player.request(kStop));
+    ASSERT_TRUE(player.request(PanelButton::Stop));
     waitIdle();
     panel.clearMessages();
-    ASSERT_TRUE(player.request(kFirst));
+    ASSERT_TRUE(player.request(PanelButton::First));
     EXPECT_EQ(waitIdle().index, 0);
     EXPECT_TRUE(waitForMessage(UM_PICTUREINFO));
 }

@@ -433,7 +433,15 @@ TEST(PictureHeader, InfoBodyBeyondTheRecordIsCutToIt) {
 }
 
 TEST(PictureHeader, InfoTimeOutsideTheCalendarKeepsTheTime) {
-    for (const int64_t time : {int64_t{-1}, INT64_MAX, INT64_MIN}) {
+    // The last millisecond of 30827 (UTC) still converts; one more does not.
+    constexpr int64_t kEndOf30827 = 922314988799999;
+    PictureHeader last;
+    ASSERT_EQ(parseExact(last, testkit::infoHeader({infoChunk(
+                                   "TIME", testkit::infoU64(static_cast<uint64_t>(kEndOf30827)))})),
+              kHeaderOk);
+    EXPECT_TRUE(last.timeConverted);
+    EXPECT_GE(last.year, 30827); // in local time: 30828 east of Greenwich
+    for (const int64_t time : {int64_t{-1}, kEndOf30827 + 1, INT64_MAX, INT64_MIN}) {
         PictureHeader h;
         ASSERT_EQ(parseExact(h, testkit::infoHeader({infoChunk(
                                     "TIME", testkit::infoU64(static_cast<uint64_t>(time)))})),

@@ -105,7 +105,7 @@ TEST(FilterStage, KernelColumnsRunLeftToRight) {
             source.setPixel(x, y, static_cast<uint8_t>(10 * x), 0, 0);
         }
     }
-    const TestPicture out = filtered(filter(FilterStage::Kind4, 1.0), source);
+    const TestPicture out = filtered(filter(FilterStage::Emboss, 1.0), source);
     EXPECT_EQ(out.at(2, 1), 80);
     EXPECT_EQ(out.at(4, 1), 100);
 }

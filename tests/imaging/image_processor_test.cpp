@@ -34,7 +34,7 @@ std::vector<uint8_t> visible(const TestPicture& picture) {
 struct ProcessorTest : testing::Test {
     ProcessorTest() : decoded(9, 7) {
         decoded.randomise(7);
-        EXPECT_TRUE(processor.start(1.25, 12, decoded.data(), 9, 9, 7, 4));
+        EXPECT_TRUE(processor.start(decoded.data(), 9, 9, 7, 4));
     }
     std::vector<uint8_t> shown() const { return visible(processor.output()); }
 
@@ -62,11 +62,9 @@ TEST(ImageProcessorStart, RefusesPicturesItCannotWorkOn) {
     ImageProcessor processor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " " << c.rowLength << " " << c.height);
-        EXPECT_FALSE(
-            processor.start(2.0, 3, c.pixels, c.width, c.rowLength, c.height, c.alignment));
+        EXPECT_FALSE(processor.start(c.pixels, c.width, c.rowLength, c.height, c.alignment));
         EXPECT_FALSE(processor.isStarted());
         EXPECT_EQ(processor.output().pixels, nullptr);
-        EXPECT_EQ(processor.zoomFactor(), ImageProcessor::kDefaultZoomFactor);
     }
 }
 
@@ -83,7 +81,7 @@ TEST(ImageProcessorStart, PadsRowsToAMultipleOfFourPixelsAndKeepsThePicture) {
         TestPicture source(c.width, 3, c.rowLength * 3);
         source.randomise(5); // the source's own padding too
         ImageProcessor processor;
-        ASSERT_TRUE(processor.start(1.25, 12, source.data(), c.width, c.rowLength, 3, c.alignment));
+        ASSERT_TRUE(processor.start(source.data(), c.width, c.rowLength, 3, c.alignment));
         const RgbImage out = processor.output();
         EXPECT_EQ(out.rowLength, c.expectedRowLength);
         EXPECT_EQ(out.width, c.width);
@@ -103,9 +101,7 @@ TEST(ImageProcessorStart, PadsRowsToAMultipleOfFourPixelsAndKeepsThePicture) {
 TEST(ImageProcessorStart, ClearForgetsEverything) {
     TestPicture source(4, 4);
     ImageProcessor processor;
-    ASSERT_TRUE(processor.start(2.0, 5, source.data(), 4, 4, 4, 4));
-    EXPECT_EQ(processor.zoomFactor(), 2.0);
-    EXPECT_EQ(processor.zoomLimit(), 5);
+    ASSERT_TRUE(processor.start(source.data(), 4, 4, 4, 4));
     processor.setToneValues(0.5, 0, 0);
     processor.selectFilter(FilterStage::Blur);
     processor.setStrength(0.5);
@@ -117,8 +113,6 @@ TEST(ImageProcessorStart, ClearForgetsEverything) {
     EXPECT_EQ(processor.output().pixels, nullptr);
     EXPECT_EQ(processor.grey().red(), GreyStage::kNeutralRed);
     EXPECT_EQ(processor.filter().kind(), FilterStage::NoFilter);
-    EXPECT_EQ(processor.zoomFactor(), 1.25);
-    EXPECT_EQ(processor.zoomLimit(), 12);
 }
 
 TEST(ImageProcessorStart, NotStartedOperationsOnlyStoreValues) {
@@ -144,7 +138,7 @@ TEST(ImageProcessorTiny, PicturesOfOnePixelOrOneRowGoThroughEveryOperation) {
         TestPicture source(width, height);
         source.randomise(9);
         ImageProcessor processor;
-        ASSERT_TRUE(processor.start(1.25, 12, source.data(), width, width, height, 4));
+        ASSERT_TRUE(processor.start(source.data(), width, width, height, 4));
         processor.setToneValues(0.1, 0.2, 0.3);
         processor.selectFilter(FilterStage::Highpass2);
         processor.setStrength(1.0);

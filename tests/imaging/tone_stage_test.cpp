@@ -35,6 +35,7 @@ TEST(ToneStage, ExtremeValuesSaturateWithoutWrapping) {
         {1.0, 0.0, 0.0, 255, 255},       // x = 1 + i / 255
         {0.0, -1.0, 0.0, 127, 127},      // x = 0.5: 127.9995 truncated
         {0.0, 0.0, -1.0, 0, 0},          // no finite exponent: black
+        {1.0, 2.0, -1.0, 0, 0},          // black even for levels above 1
         {0.0, 0.0, -1.0 + 1e-9, 0, 255}, // huge exponent: 0 below x = 1
         {1e300, 0.0, 0.0, 255, 255},
         {-1e300, 0.0, 0.0, 0, 0},

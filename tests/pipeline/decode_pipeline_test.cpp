@@ -1,7 +1,10 @@
 #include "decode/decode_pipeline.h"
 
+#include "base/bytes.h"
+#include "decode/field_codec_decoder.h"
 #include "decode/jpeg_memory.h"
 #include "decode/jpeg_picture_decoder.h"
+#include "testkit/field_codec_encoder.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
 
@@ -80,6 +83,35 @@ TEST_F(Pipeline, JpegCapacityIsTheBufferSize) {
     EXPECT_FALSE(decode(jpegRecord(tooTall), image));
     const Bytes tooWide = testkit::encodeJpeg(Bytes(720 * 576 * 3, 90), 720, 576, 50);
     EXPECT_FALSE(decode(jpegRecord(tooWide), image));
+    // 766 x 3 x 385 = 884730 bytes fit, although the rows padded to 768 pixels take more.
+    const Bytes padded = testkit::encodeJpeg(Bytes(766 * 385 * 3, 90), 766, 385, 50);
+    ASSERT_TRUE(decode(jpegRecord(padded), image));
+    EXPECT_EQ(image.width, 766);
+    EXPECT_EQ(image.rowLength, 768);
+    EXPECT_EQ(image.height, 385);
+}
+
+// Both records' data lengths are signed: a negative one means no data, not the rest of the
+// picture.
+TEST(PipelineFieldCodec, NegativeDataLengthMeansNoData) {
+    FieldCodecDecoder decoder;
+    ASSERT_TRUE(decoder.init());
+    DecodePipeline pipeline;
+    pipeline.registerDecoder(2, &decoder);
+    pipeline.startPipeline();
+    const auto decodeOnce = [&](const Bytes& record) {
+        RgbImage image;
+        EXPECT_TRUE(pipeline.submitPicture(1, record.data(), record.size()));
+        EXPECT_TRUE(pipeline.decodeNext(image));
+        return Bytes(image.pixels, image.pixels + image.bytesPerRow() * image.height);
+    };
+    const Bytes first = testkit::encodeScenePicture(1, testkit::VideoStandard::Lines625);
+    const Bytes shown = decodeOnce(first);
+    Bytes other = testkit::encodeScenePicture(9, testkit::VideoStandard::Lines625);
+    EXPECT_NE(decodeOnce(other), shown);
+    decodeOnce(first);
+    writeLe32(other.data() + 512, 0x80000010u); // negative
+    EXPECT_EQ(decodeOnce(other), shown);        // the previous picture stays
 }
 
 TEST_F(Pipeline, JpegDataProblems) {

@@ -35,4 +35,52 @@ TEST(WorkerThread, WakesAndStops) {
     thread.stopAndJoin(); // returns well before the 5 s wait would end
 }
 
+// A thread that asks itself to stop, and one that destroys its own object.
+class SelfStoppingThread final : public CWorkerThread {
+public:
+    ~SelfStoppingThread() override { stopAndJoin(); }
+    std::atomic<bool> finished{false};
+
+protected:
+    void run() override {
+        stopAndJoin(); // must neither wait for itself nor end the process
+        finished = stopRequested();
+    }
+};
+
+class SelfDestroyingThread final : public CWorkerThread {
+public:
+    explicit SelfDestroyingThread(std::atomic<bool>& done) : done_(done) {}
+    ~SelfDestroyingThread() override { stopAndJoin(); }
+
+protected:
+    void run() override {
+        std::atomic<bool>& done = done_;
+        delete this; // the object goes while its thread still runs
+        done = true;
+    }
+
+private:
+    std::atomic<bool>& done_;
+};
+
+template <typename Condition> bool eventually(Condition condition) {
+    for (int i = 0; i < 400 && !condition(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+TEST(WorkerThread, StopFromTheThreadItselfAndTheThreadIdAfterItEnds) {
+    SelfStoppingThread thread;
+    EXPECT_FALSE(thread.running());
+    ASSERT_TRUE(thread.start("self"));
+    EXPECT_TRUE(eventually([&] { return thread.finished.load() && !thread.running(); }));
+    thread.setPriority(platform::ThreadPriority::Idle); // no thread to apply it to any more
+
+    std::atomic<bool> done{false};
+    ASSERT_TRUE((new SelfDestroyingThread(done))->start("gone"));
+    EXPECT_TRUE(eventually([&] { return done.load(); }));
+}
+
 } // namespace

@@ -1,7 +1,6 @@
 #include "track/local_track_access.h"
 
 #include "base/checksums.h"
-#include "platform/message_box.h"
 #include "text/text.h"
 #include "track_files.h"
 
@@ -16,26 +15,19 @@ namespace {
 using testkit::Bytes;
 using testkit::TrackHeaderSpec;
 
-// Records the message boxes shown instead of printing them.
-class RecordedBoxes : public platform::MessageBoxService {
+// Records the failures the reader reports instead of showing them.
+class RecordedFailures : public TrackReporter {
 public:
-    RecordedBoxes() { previous_ = platform::setMessageBoxService(this); }
-    ~RecordedBoxes() override { platform::setMessageBoxService(previous_); }
-    void show(std::string_view caption, std::string_view text, platform::MessageIcon) override {
+    void showError(std::string_view caption, std::string_view text) override {
         captions.emplace_back(caption);
         texts.emplace_back(text);
     }
     std::vector<std::string> captions;
     std::vector<std::string> texts;
-
-private:
-    platform::MessageBoxService* previous_;
 };
 
 class TrackReader : public ::testing::Test {
 protected:
-    void SetUp() override { reader.setReportEcho(false); }
-
     // Writes a track of N slots with JPEG pictures numbered by slot in the given slots.
     std::string writeTrack(const TrackHeaderSpec& spec, const std::vector<uint32_t>& slots,
                            const std::vector<uint8_t>& cameras = {}) {
@@ -63,7 +55,8 @@ protected:
     }
 
     TempFolder folder;
-    CLocalTrackAccessOrlo reader;
+    RecordedFailures failures;
+    CLocalTrackAccessOrlo reader{&failures};
     int tracks = 0;
 };
 
@@ -76,8 +69,8 @@ TEST_F(TrackReader, WrappedRingMapsPositionsFromTheWriteIndex) {
     EXPECT_EQ(numberAt(0), 6u);  // slot 5
     EXPECT_EQ(numberAt(4), 10u); // slot 9
     EXPECT_EQ(numberAt(5), 1u);  // slot 0
-    EXPECT_EQ(reader.currentPosition, 0);
-    EXPECT_EQ(reader.cameraMask, 0x00FFFFFFu);
+    EXPECT_EQ(reader.currentPosition(), 0);
+    EXPECT_EQ(reader.cameraMask(), 0x00FFFFFFu);
 }
 
 TEST_F(TrackReader, CameraFilterReadsByte48ModuloThirtyTwo) {
@@ -86,10 +79,10 @@ TEST_F(TrackReader, CameraFilterReadsByte48ModuloThirtyTwo) {
     ASSERT_TRUE(reader.open(path));
     EXPECT_FALSE(reader.passesCameraFilter(1)); // 24 is outside the 24 cameras
     EXPECT_TRUE(reader.passesCameraFilter(0));
-    reader.cameraMask = 0x2;
+    reader.setCameraMask(0x2);
     EXPECT_TRUE(reader.passesCameraFilter(0)); // 33 tests bit 1
     EXPECT_TRUE(reader.passesCameraFilter(2));
-    reader.cameraMask = 0x1;
+    reader.setCameraMask(0x1);
     EXPECT_FALSE(reader.passesCameraFilter(0));
 }
 
@@ -113,7 +106,8 @@ TEST_F(TrackReader, SinglePictureFileIsRearrangedIntoARecord) {
     ASSERT_TRUE(testkit::writeFile(path, file));
     ASSERT_TRUE(reader.open(path));
     EXPECT_EQ(reader.pictureCount(), 1);
-    EXPECT_EQ(reader.firstPictureTime().second, reader.lastPictureTime().second);
+    ASSERT_TRUE(reader.firstPictureTime() && reader.lastPictureTime());
+    EXPECT_EQ(reader.firstPictureTime()->second, reader.lastPictureTime()->second);
     std::vector<uint8_t> record(reader.recordCapacity());
     uint32_t crc = 0;
     ASSERT_TRUE(reader.readPicture(0, record.data(), &crc));
@@ -138,21 +132,21 @@ TEST_F(TrackReader, OpenFailuresShowTheirMessageAndLeaveNoTrackOpen) {
     for (const Case& c :
          {Case{folder.file("missing.trk"), "cantopentrack"}, Case{folder.file(""), "cantopentrack"},
           Case{shortFile, "invalidtrack"}, Case{badHeader, "invalidtrack"}}) {
-        RecordedBoxes boxes;
+        failures = RecordedFailures{};
         ASSERT_TRUE(reader.open(valid));
         EXPECT_FALSE(reader.open(c.path)) << c.path;
         EXPECT_FALSE(reader.isOpen());
         EXPECT_EQ(reader.pictureCount(), 0);
-        ASSERT_EQ(boxes.texts.size(), 1u) << c.path;
-        EXPECT_EQ(boxes.texts[0], lookupText(c.key));
-        EXPECT_EQ(boxes.captions[0], "CD Video Player");
+        ASSERT_EQ(failures.texts.size(), 1u) << c.path;
+        EXPECT_EQ(failures.texts[0], lookupText(c.key));
+        EXPECT_EQ(failures.captions[0], "CD Video Player");
     }
     // A recognised track whose newest picture cannot be parsed fails without a message box.
-    RecordedBoxes boxes;
+    failures = RecordedFailures{};
     const std::string emptySlots =
         writeTrack({.slotSizeKiB = 8, .slotCount = 4, .writeIndex = 3}, {0, 1});
     EXPECT_FALSE(reader.open(emptySlots));
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(failures.texts.empty());
     EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
     EXPECT_FALSE(reader.isOpen());
 }
@@ -178,6 +172,86 @@ TEST_F(TrackReader, ReadsBeyondFourGibibytes) {
     ASSERT_TRUE(reader.open(path)); // reads the newest picture, at slot 69998
     EXPECT_EQ(reader.pictureCount(), 69999);
     EXPECT_EQ(numberAt(69998), 69999u);
+}
+
+TEST_F(TrackReader, RingWithoutARecordedPictureOpensEmpty) {
+    const std::string path = writeTrack({.slotSizeKiB = 8, .slotCount = 4, .writeIndex = 0}, {});
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.pictureCount(), 0);
+    EXPECT_FALSE(reader.firstPictureTime());
+    EXPECT_FALSE(reader.lastPictureTime());
+    EXPECT_TRUE(failures.texts.empty());
+    EXPECT_STREQ(reader.messageText(), "");
+}
+
+TEST_F(TrackReader, WithoutATrackEverySeekIsRefused) {
+    uint8_t buffer[kRecordDataOffset] = {};
+    uint32_t crc = 0;
+    for (TrackPosition p : {0, 5, -1}) {
+        EXPECT_FALSE(reader.seekPicture(p, true, 0));
+        EXPECT_FALSE(reader.readPicture(p, buffer, &crc));
+        EXPECT_FALSE(reader.readPicture(p, buffer, nullptr));
+        EXPECT_TRUE(reader.passesCameraFilter(p)); // nothing to read: it passes
+    }
+    EXPECT_FALSE(reader.step(1));
+    EXPECT_FALSE(reader.searchStep());
+    EXPECT_FALSE(reader.hasPicture());
+}
+
+TEST_F(TrackReader, CameraFilterOfASinglePictureFileReadsHeaderByte48) {
+    Bytes data = smallJpeg();
+    data.insert(data.begin(), {0xFF, 0xFF, 0xFF, 0xFF});
+    data[48] = 7; // the data's own byte 48 must not count
+    Bytes header = earlyPictureHeader(1, 0);
+    header[48] = 1;
+    const std::string path = folder.file("camera.jpg");
+    ASSERT_TRUE(testkit::writeFile(path, testkit::singlePictureFile(data, header)));
+    ASSERT_TRUE(reader.open(path));
+    reader.setCameraMask(1u << 1);
+    EXPECT_TRUE(reader.passesCameraFilter(0));
+    reader.setCameraMask(1u << 7);
+    EXPECT_FALSE(reader.passesCameraFilter(0));
+}
+
+// A sparse track of 70000 slots, with pictures one second apart only where a search for a time
+// before the first picture looks: at 0 and at 69999 / 2^k.
+TEST_F(TrackReader, SearchReadsAtMostSixteenHeadersPerCall) {
+    constexpr uint32_t kSlots = 70000;
+    const TrackHeaderSpec spec{.slotSizeKiB = 1, .slotCount = kSlots, .writeIndex = kSlots};
+    const std::string path = folder.file("sparse.trk");
+    const Bytes head = testkit::trackHeadV5(spec);
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    std::vector<uint32_t> written{0, kSlots - 2};
+    for (uint32_t p = (kSlots - 2) / 2; p > 0; p /= 2) {
+        written.push_back(p);
+    }
+    for (uint32_t p : written) {
+        testkit::EarlyHeaderSpec picture;
+        picture.pictureNumber = p + 1;
+        picture.firstPictureNumber = 1;
+        picture.lastPictureNumber = kSlots;
+        picture.hour = static_cast<int>(p / 3600);
+        picture.minute = static_cast<int>(p / 60 % 60);
+        picture.second = static_cast<int>(p % 60);
+        const Bytes record =
+            testkit::pictureRecord(testkit::earlyHeader(picture), Bytes(8, 1), 1024);
+        ASSERT_EQ(::pwrite(fd, record.data(), record.size(),
+                           static_cast<off_t>(head.size() + uint64_t{p} * 1024)),
+                  static_cast<ssize_t>(record.size()));
+    }
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(head.size() + uint64_t{kSlots} * 1024)), 0);
+    ::close(fd);
+    ASSERT_TRUE(reader.open(path));
+    ASSERT_EQ(reader.pictureCount(), static_cast<int>(kSlots - 1));
+
+    reader.setSearch(0, 0, static_cast<TrackPosition>(kSlots - 2));
+    EXPECT_TRUE(reader.searchStep()); // sixteen halvings leave the bounds 0 and 1
+    EXPECT_EQ(reader.currentPosition(), 1);
+    EXPECT_FALSE(reader.searchStep());
+    EXPECT_EQ(reader.currentPosition(), 0);
+    EXPECT_STREQ(reader.messageText(), "");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "track/local_track_access.h"
 
+#include "base/checksums.h"
+#include "testkit/field_codec_encoder.h"
 #include "text/text.h"
 #include "track_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,10 +21,7 @@ constexpr uint8_t kSecondField = 0x04;
 
 class Navigation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reader.setReportEcho(false);
-        ASSERT_TRUE(reader.initialize());
-    }
+    void SetUp() override { ASSERT_TRUE(reader.initialize()); }
 
     // A track of JPEG pictures one second apart, wrapped or not.
     void openJpegTrack(uint32_t count, uint32_t slots, std::vector<uint8_t> cameras = {}) {
@@ -53,46 +53,46 @@ TEST_F(Navigation, StepsShowPicturesAndStopAtBothEnds) {
     EXPECT_EQ(reader.shownPicture().formatFlags, RgbImage::BottomUp | RgbImage::FieldPicture);
 
     EXPECT_TRUE(reader.step(-1)); // at position 0
-    EXPECT_TRUE(reader.endReached);
+    EXPECT_TRUE(reader.endReached());
     EXPECT_STREQ(reader.messageText(), lookupText("orloerr_first"));
-    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentPosition(), 0);
     EXPECT_TRUE(reader.hasPicture()); // the first picture is shown again
 
-    reader.currentPosition = 3;
+    reader.setCurrentPosition(3);
     EXPECT_TRUE(reader.step(3)); // one move to 4, then the end
-    EXPECT_EQ(reader.currentPosition, 4);
-    EXPECT_TRUE(reader.endReached);
+    EXPECT_EQ(reader.currentPosition(), 4);
+    EXPECT_TRUE(reader.endReached());
     EXPECT_STREQ(reader.messageText(), lookupText("orloerr_last"));
     EXPECT_TRUE(reader.hasPicture());
 
     reader.clearMessageText();
     EXPECT_TRUE(reader.step(-2));
-    EXPECT_FALSE(reader.endReached);
-    EXPECT_EQ(reader.currentPosition, 2);
+    EXPECT_FALSE(reader.endReached());
+    EXPECT_EQ(reader.currentPosition(), 2);
 }
 
 TEST_F(Navigation, SteppingGoesBeyondAnUnwrappedRecording) {
     openJpegTrack(3, 6);
-    reader.currentPosition = 2;
+    reader.setCurrentPosition(2);
     EXPECT_FALSE(reader.step(1)); // position 3 is an empty slot
-    EXPECT_EQ(reader.currentPosition, 3);
+    EXPECT_EQ(reader.currentPosition(), 3);
     EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
     EXPECT_FALSE(reader.hasPicture());
-    EXPECT_FALSE(reader.lastMoveFiltered);
+    EXPECT_FALSE(reader.lastMoveFiltered());
 }
 
 TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
     openJpegTrack(30, 30, {0, 1, 1, 0});
-    reader.cameraMask = 0x1;
+    reader.setCameraMask(0x1);
     EXPECT_TRUE(reader.moveTo(1, true)); // 1 and 2 are camera 2: on to 3
-    EXPECT_EQ(reader.currentPosition, 3);
+    EXPECT_EQ(reader.currentPosition(), 3);
     EXPECT_TRUE(reader.moveTo(2, false));
-    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentPosition(), 0);
 
-    reader.cameraMask = 0;
+    reader.setCameraMask(0);
     EXPECT_FALSE(reader.moveTo(0, true));
-    EXPECT_TRUE(reader.lastMoveFiltered);
-    EXPECT_EQ(reader.currentPosition, 19);   // the first step and 19 more
+    EXPECT_TRUE(reader.lastMoveFiltered());
+    EXPECT_EQ(reader.currentPosition(), 19); // the first step and 19 more
     EXPECT_EQ(reader.statusText(), nullptr); // a filtered picture is no failure: no message
     reader.report("%s", "note");
     EXPECT_STREQ(reader.statusText(), "note"); // no "Error!" line after a filtered move
@@ -129,17 +129,15 @@ TEST_F(Navigation, SearchLandsOnTheFirstPictureAtOrAfterTheTarget) {
     const int64_t t7 = timeOf(7);
     for (const Case& c : {Case{t6 + 5000, 7}, Case{t7, 7}, Case{t6, 6}, Case{timeOf(0) - 1, 0},
                           Case{timeOf(11) + 1, 11}}) {
-        reader.searchTarget = c.target;
-        reader.searchLower = 0;
-        reader.searchUpper = 11;
+        reader.setSearch(c.target, 0, 11);
         while (reader.searchStep()) {
         }
-        EXPECT_EQ(reader.currentPosition, c.expected) << c.target;
+        EXPECT_EQ(reader.currentPosition(), c.expected) << c.target;
         EXPECT_TRUE(reader.hasPicture());
     }
-    reader.searchLower = reader.searchUpper = 0;
+    reader.setSearch(0, 0, 0);
     EXPECT_FALSE(reader.searchStep());
-    EXPECT_EQ(reader.currentPosition, 0);
+    EXPECT_EQ(reader.currentPosition(), 0);
 }
 
 TEST_F(Navigation, PictureInfoDescribesTheShownPicture) {
@@ -170,52 +168,208 @@ TEST_F(Navigation, PictureInfoDescribesTheShownPicture) {
     EXPECT_EQ(&reader.fillPictureInfo(), first);
 }
 
-// Field pictures with typed headers; each field's time in milliseconds is given.
+// Typed headers for field pictures: the field flags and the time in milliseconds of each slot;
+// a negative time leaves the slot empty (empty slots at the end lie beyond the recording). Picture
+// numbers are positions + 1, and the data of position p is 40 bytes of value p, so that each record
+// has a checksum of its own.
+struct Field {
+    uint8_t flags;
+    int ms;
+};
+constexpr uint8_t kFramePicture = 0x00;
+constexpr int kEmpty = -1;
+
+Bytes fieldData(size_t position) {
+    return Bytes(40, static_cast<uint8_t>(position));
+}
+
 class FieldPairing : public Navigation {
 protected:
-    void openFields(const std::vector<std::pair<uint8_t, int>>& fields) {
+    void openFields(const std::vector<Field>& fields) {
+        size_t recorded = fields.size();
+        while (recorded > 0 && fields[recorded - 1].ms < 0) {
+            --recorded;
+        }
         testkit::TrackBuilder track({.slotSizeKiB = 8,
-                                     .slotCount = static_cast<uint64_t>(fields.size()),
-                                     .writeIndex = fields.size()});
+                                     .slotCount = static_cast<uint64_t>(fields.size()) + 1,
+                                     .writeIndex = recorded});
         for (size_t i = 0; i < fields.size(); ++i) {
-            const Bytes header = typedPictureHeader(static_cast<uint32_t>(i + 1), 0,
-                                                    fields[i].second, fields[i].first);
+            if (fields[i].ms < 0) {
+                continue;
+            }
+            const Bytes header =
+                typedPictureHeader(static_cast<uint32_t>(i + 1), 0, fields[i].ms, fields[i].flags);
             track.setRecord(static_cast<uint32_t>(i),
-                            testkit::pictureRecord(header, Bytes(40, 0), track.slotSize()));
+                            testkit::pictureRecord(header, fieldData(i), track.slotSize()));
         }
         openBytes(track.bytes());
-        reader.fieldPairing = true;
+        reader.setFieldPairing(true);
     }
 };
 
-TEST_F(FieldPairing, FieldsOneMillisecondApartFormAFrame) {
-    openFields({{kFirstField, 0}, {kSecondField, 1}, {kFirstField, 40}, {kSecondField, 42}});
-    ASSERT_TRUE(reader.step(0));
-    EXPECT_TRUE(reader.pairShown());
-    ASSERT_TRUE(reader.step(1)); // the second field of the frame is skipped
-    EXPECT_EQ(reader.currentPosition, 2);
-    EXPECT_FALSE(reader.pairShown());    // 2 ms apart: shown alone
-    ASSERT_TRUE(reader.moveTo(1, true)); // a second field shows with its first
-    EXPECT_TRUE(reader.pairShown());
-    EXPECT_EQ(reader.currentHeader().pictureNumber, 1u);
-    EXPECT_EQ(reader.partnerHeader().pictureNumber, 2u);
+TEST_F(FieldPairing, MovesPairsAndTheShownRecord) {
+    const Field f0{kFirstField, 0}, s1{kSecondField, 1}, f40{kFirstField, 40},
+        s41{kSecondField, 41};
+    struct Case {
+        const char* name;
+        std::vector<Field> fields;
+        TrackPosition start;
+        int delta;
+        TrackPosition position;
+        bool pair;
+        uint32_t shown;   // picture number in buffer 1, whose header describes the picture
+        uint32_t partner; // picture number in buffer 2 for a pair
+    };
+    const Case cases[] = {
+        {"forward skips the frame's second field", {f0, s1, f40, s41}, 0, 1, 2, true, 3, 4},
+        {"backward skips the frame's first field", {f0, s1, f40, s41}, 3, -1, 1, true, 1, 2},
+        {"fields 2 ms apart stay alone", {f0, {kSecondField, 2}}, 0, 0, 0, false, 1, 0},
+        {"a second field after a frame picture shows itself",
+         {{kFramePicture, 0}, {kSecondField, 5}},
+         1,
+         0,
+         1,
+         false,
+         2,
+         0},
+        {"a second field after another frame's field shows itself",
+         {f0, {kSecondField, 5}},
+         1,
+         0,
+         1,
+         false,
+         2,
+         0},
+        {"an unreadable partner leaves the first field alone",
+         {f0, {0, kEmpty}},
+         0,
+         0,
+         0,
+         false,
+         1,
+         0},
+        {"a second field with an unreadable first field is restored",
+         {f40, {0, kEmpty}, s41},
+         2,
+         0,
+         2,
+         false,
+         3,
+         0},
+        {"a second field at position 0 is its own partner", {s1, f40}, 0, 0, 0, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFields(c.fields);
+        reader.setCurrentPosition(c.start);
+        ASSERT_TRUE(reader.step(c.delta));
+        EXPECT_TRUE(reader.hasPicture());
+        EXPECT_EQ(reader.currentPosition(), c.position);
+        EXPECT_EQ(reader.pairShown(), c.pair);
+        EXPECT_EQ(reader.currentHeader().pictureNumber, c.shown);
+        const Bytes data = fieldData(c.shown - 1);
+        EXPECT_EQ(reader.dataChecksum1(), crc32Bzip2(data.data(), data.size()));
+        if (c.pair) {
+            EXPECT_EQ(reader.partnerHeader().pictureNumber, c.partner);
+        }
+    }
 }
 
-TEST_F(FieldPairing, SecondFieldAtPositionZeroIsItsOwnPartner) {
-    openFields({{kSecondField, 1}, {kFirstField, 40}});
+// The pairing walk reads headers into scratch space: a step that ends filtered or failed keeps
+// what describes, and what re-decodes, the shown picture.
+TEST_F(FieldPairing, FilteredOrFailedStepsKeepTheShownRecord) {
+    openFields({{kFirstField, 0}, {kSecondField, 1}, {kFirstField, 40}, {0, kEmpty}});
     ASSERT_TRUE(reader.step(0));
-    EXPECT_FALSE(reader.pairShown());
-    EXPECT_EQ(reader.currentPosition, 0);
+    ASSERT_TRUE(reader.pairShown());
+    const uint32_t checksum = reader.dataChecksum1();
+
+    reader.setCameraMask(0);
+    EXPECT_FALSE(reader.step(1)); // walks over 1 to 2, which is filtered
+    EXPECT_TRUE(reader.lastMoveFiltered());
     EXPECT_EQ(reader.currentHeader().pictureNumber, 1u);
+    EXPECT_EQ(reader.dataChecksum1(), checksum);
+
+    reader.setCameraMask(CLocalTrackAccessOrlo::kAllCameras);
+    ASSERT_TRUE(reader.step(0));  // picture 3, a first field without a partner
+    EXPECT_FALSE(reader.step(1)); // the walk cannot read the empty slot's header
+    EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
+    EXPECT_EQ(reader.currentHeader().pictureNumber, 3u);
+    EXPECT_TRUE(reader.decodeCurrent(reader.pairShown()));
 }
 
 TEST_F(Navigation, StatusTextPrefixesErrors) {
     openJpegTrack(2, 4);
     EXPECT_EQ(reader.statusText(), nullptr);
-    reader.currentPosition = 1;
+    reader.setCurrentPosition(1);
     EXPECT_FALSE(reader.step(1));
     EXPECT_EQ(std::string(reader.statusText()),
               std::string(lookupText("error")) + "\n" + lookupText("cantreadpic"));
+}
+
+TEST_F(Navigation, AlteredPictureMarkFollowsTheDataChecksum) {
+    const Bytes data(40, 9);
+    const uint32_t crc = crc32Bzip2(data.data(), data.size());
+    struct Case {
+        uint32_t storedChecksum;
+        uint8_t storedModified;
+        char expected;
+    };
+    const Case cases[] = {{crc, 0, 0}, {crc + 1, 0, 1}, {0, 0, 0}, {crc, 1, 1}, {0, 1, 1}};
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = 5, .writeIndex = 5});
+    for (uint32_t i = 0; i < 5; ++i) {
+        testkit::TypedHeaderSpec spec;
+        spec.pictureNumber = i + 1;
+        spec.second = static_cast<int>(i);
+        spec.dataChecksum = cases[i].storedChecksum;
+        spec.modified = cases[i].storedModified;
+        track.setRecord(i,
+                        testkit::pictureRecord(testkit::typedHeader(spec), data, track.slotSize()));
+    }
+    openBytes(track.bytes());
+    for (TrackPosition p = 0; p < 5; ++p) {
+        ASSERT_TRUE(reader.moveTo(p, true));
+        EXPECT_EQ(reader.fillPictureInfo().modified, cases[p].expected) << p;
+    }
+}
+
+// A field codec picture of the scene, with a typed header whose tagged info block marks two
+// cells of the overlay grid.
+TEST_F(Navigation, FieldCodecPictureAndItsOverlayThroughThePipeline) {
+    const Bytes picture = testkit::encodeScenePicture(3, testkit::VideoStandard::Lines625);
+    testkit::TypedHeaderSpec spec;
+    spec.tagBlock = testkit::maskListRecord(testkit::cellMask({{3, 3}, {10, 12}}));
+    Bytes record = testkit::typedHeader(spec);
+    record.insert(record.end(), picture.begin() + 512, picture.end());
+    testkit::TrackBuilder track(
+        {.slotSizeKiB = 256, .slotCount = 1, .writeIndex = 0, .wrapped = true});
+    Bytes slot(track.slotSize(), 0);
+    std::copy(record.begin(), record.end(), slot.begin());
+    track.setRecord(0, slot);
+    openBytes(track.bytes());
+
+    ASSERT_TRUE(reader.step(0)); // the overlay is off until processing has been left once
+    const RgbImage shown = reader.shownPicture();
+    EXPECT_EQ(shown.width, 684); // the crop window of a full-size 625-line picture
+    EXPECT_EQ(shown.height, 568);
+    EXPECT_EQ(shown.formatFlags, RgbImage::BottomUp);
+    const size_t bytes = static_cast<size_t>(shown.bytesPerRow()) * shown.height;
+    const Bytes plain(shown.pixels, shown.pixels + bytes);
+    EXPECT_GT(std::count(plain.begin(), plain.end(), plain[bytes / 2]), 0);
+    EXPECT_LT(std::count(plain.begin(), plain.end(), plain[bytes / 2]), bytes / 4); // a scene
+
+    ASSERT_TRUE(reader.beginProcessing());
+    ASSERT_TRUE(reader.endProcessing()); // decodes again with the overlay on
+    const Bytes outlined(reader.shownPicture().pixels, reader.shownPicture().pixels + bytes);
+    size_t inverted = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+        if (outlined[i] != plain[i]) {
+            ASSERT_EQ(outlined[i], plain[i] ^ 0xFF) << i;
+            ++inverted;
+        }
+    }
+    EXPECT_GT(inverted, 100u); // two cell outlines
+    // Export takes the picture without the overlay.
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), reader.processedPixels()));
 }
 
 } // namespace

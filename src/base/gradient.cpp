@@ -1,4 +1,4 @@
-#include "engine/gradient.h"
+#include "base/gradient.h"
 
 #include <utility>
 

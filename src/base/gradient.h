@@ -1,4 +1,5 @@
-// A four-corner colour gradient in 16.16 fixed point, one addition per byte.
+// A four-corner colour gradient in 16.16 fixed point, one addition per byte: the idle screen
+// and the placeholder of pictures without data.
 #pragma once
 
 #include <cstddef>
