@@ -35,7 +35,7 @@ struct Viewer {
         processEventsUntil([&] { return surface.paintCount() > 0; });
         player.startPlayer(&surface, &messages);
         player.openTrack(path);
-        player.request(panel_button::kFirst);
+        player.request(PanelButton::First);
         processEventsUntil([&] {
             const PlayerStatus status = player.status();
             return status.hasPicture && status.queued == 0 &&

@@ -32,7 +32,7 @@ bool EngineOnlyPanel::create(CMainFrame& frame) {
     if (!initialTrackPath_.empty() && !player_.openTrack(initialTrackPath_)) {
         initialTrackPath_.clear();
     }
-    player_.request(panel_button::kFirst);
+    player_.request(PanelButton::First);
     logMessage("createPanel OK.\n");
     return true;
 }
@@ -52,7 +52,7 @@ void EngineOnlyPanel::blackbox(const platform::Rect& rectangle) {
 }
 
 bool EngineOnlyPanel::request(int buttonId) {
-    return started_ && player_.request(buttonId);
+    return started_ && player_.request(static_cast<PanelButton>(buttonId));
 }
 
 bool EngineOnlyPanel::handleKey(int key) {
@@ -62,7 +62,7 @@ bool EngineOnlyPanel::handleKey(int key) {
     const PlayerCode continuing = player_.status().continuing;
     const bool playing =
         continuing == PlayerCode::PlayForward || continuing == PlayerCode::PlayBackward;
-    player_.request(playing ? panel_button::kStop : panel_button::kPlay);
+    player_.request(playing ? PanelButton::Stop : PanelButton::Play);
     return true;
 }
 

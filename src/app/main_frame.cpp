@@ -59,7 +59,7 @@ bool CMainFrame::loadFrame() {
     layout->setSpacing(0);
     layout->addWidget(view_);
     setFocusProxy(view_);
-    view_->setResizeHandler([this] { panel_->request(panel_button::kRepaint); });
+    view_->setResizeHandler([this] { panel_->request(static_cast<int>(PanelButton::Repaint)); });
 
     setWindowTitle(platform::qt::fromAnsi(lookupText("viewtitle")));
     panel_->setInitialTrackPath(withoutQuotes(commandLine_));

@@ -3,7 +3,7 @@
 #include "engine/player.h"
 
 void stopPlaybackFor(CPlayer& player, const PanelHooks& hooks) {
-    player.request(panel_button::kStop);
+    player.request(PanelButton::Stop);
     if (hooks.playbackStopped) {
         hooks.playbackStopped();
     }

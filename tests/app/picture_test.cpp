@@ -129,16 +129,10 @@ TEST(RealPicture, ATrackThatCannotBeOpenedIsReportedOutsideTheEngineLock) {
         // The reader raised the message inside openTrack, under the engine lock; the box opens
         // only once another thread can take that lock (between the worker's steps).
         if (engine != nullptr) {
-            lockFreeWhileShown &= std::async(std::launch::async, [&] {
-                                      for (int attempt = 0; attempt < 5000; ++attempt) {
-                                          if (engine->mutex().try_lock()) {
-                                              engine->mutex().unlock();
-                                              return true;
-                                          }
-                                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                      }
-                                      return false;
-                                  }).get();
+            // status() takes the engine lock; it must come back while the box is up.
+            auto status = std::async(std::launch::async, [&] { engine->status(); });
+            lockFreeWhileShown &=
+                status.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
         }
         shown.push_back(message.text);
     });
