@@ -3,6 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// Removes the option when it is the first argument; true when it was there.
+bool takeLeadingOption(int& argc, char** argv, std::string_view option);
 
 // The program's arguments joined with single blanks, as the command line that started it.
 std::string joinedCommandLine(int argc, const char* const* argv);

@@ -1,0 +1,146 @@
+// The control panel: a caption-less 624 x 184 window docked below the video window that shows
+// the skin with the information display, the bitmap buttons and sliders of its two modes
+// (playback and processing) and a caption. It owns the playback engine, turns every button
+// and slider into an engine call and mirrors what the engine posts back. Where the window
+// system cannot place windows, or when asked, it is laid out inside the video window's frame
+// below the picture instead, with the same pixels and behaviour.
+#pragma once
+
+#include "app/panel_link.h"
+#include "base/picture_info.h"
+#include "engine/player.h"
+#include "export/export_choice.h"
+#include "panel/info_display.h"
+#include "panel/skin_control_logic.h"
+#include "panel/skin_image.h"
+#include "platform/qt/message_window.h"
+#include "text/text.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class CLatchButton;
+class CSkinButton;
+class CSkinSlider;
+
+namespace platform {
+class SettingsStore;
+}
+
+class CControlPanel final : public QWidget, public PanelLink {
+public:
+    enum class Placement {
+        OwnWindow,  // a top-level window of its own, docked below the frame
+        InsideFrame // a child of the frame, below the picture area
+    };
+    // Asks for the track to open, starting at the given path; none when cancelled.
+    using TrackChooser =
+        std::function<std::optional<std::string>(QWidget* parent, const std::string& initial)>;
+
+    static constexpr int kPlayback = 0;
+    static constexpr int kProcessing = 1;
+
+    explicit CControlPanel(Placement placement = defaultPlacement(),
+                           Language language = chosenLanguage());
+    // Writes the placement of a panel window of its own; the engine stops before the windows go.
+    ~CControlPanel() override;
+
+    // Inside the frame where the window system does not let programs place their windows.
+    static Placement defaultPlacement();
+    Placement placement() const { return placement_; }
+
+    // PanelLink, for the frame and the video view.
+    void setInitialTrackPath(std::string path) override;
+    bool create(CMainFrame& frame) override;
+    int processingMode() override { return panelMode_; }
+    bool zoomToolSelected() override { return zoomTool_; }
+    void zoomAbout(int x, int y, bool zoomOut) override;
+    void blackbox(const platform::Rect& rectangle) override;
+    void redock() override;
+    bool request(int buttonId) override;
+    // Space plays forwards or stops in playback mode, as the play and stop buttons do.
+    bool handleKey(int key) override;
+
+    // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
+    void setPanel(int mode);
+    // A button's command, as a click on it sends it.
+    void command(int id);
+    // What the user sees: the caption, the tool tip of a button, the mode's controls.
+    QString caption() const;
+    QString buttonToolTip(int id);
+    QString sliderToolTip(int id) const;
+
+    // Replaces the file dialog of command 110 (tests).
+    void setTrackChooser(TrackChooser chooser) { trackChooser_ = std::move(chooser); }
+    // The file dialog command 110 runs: no filter, the initial path selected.
+    static std::optional<std::string> chooseTrackFile(QWidget* parent, const std::string& initial);
+
+    CPlayer& player() { return player_; }
+    CSkinButton* button(int id) const;
+    CSkinSlider* slider(int id) const;
+    int playMode() const { return playMode_; }
+    bool fieldView() const { return fieldView_; }
+    const std::string& initialPath() const { return initialPath_; }
+    // The skin picture as painted: background, labels, title, display and caption.
+    const QImage& backgroundPicture() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool createControls();
+    void restorePlacement();
+    void savePlacement();
+    void releaseDirectionButtons();
+    void runDirection(int id);
+    void openTrackCommand();
+    void openTrackAndRange(const std::string& path);
+    void enterProcessing();
+    void selectFilterKind(int kind);
+    void refreshProcessingControls();
+    void sliderNotice(int id, SliderNotice notice);
+    void received(const platform::PostedMessage& message);
+    void setSliderTip(int id, const QString& text);
+    void repaintDisplay();
+    void stopPlaybackHooks();
+
+    const Placement placement_;
+    const Language language_;
+    CMainFrame* owner_ = nullptr;
+    platform::SettingsStore* settings_ = nullptr;
+    QPoint dragAnchor_;
+    bool draggingPanel_ = false;
+
+    // The skin as loaded, the working copy with the mode's texts, and the picture painted on
+    // screen, into which the display and the caption are copied; the sliders' backdrop.
+    std::optional<SkinImage> pristine_;
+    SkinImage working_;
+    QImage background_;
+
+    int panelMode_ = kPlayback;
+    bool zoomTool_ = false;
+    std::map<int, CSkinButton*> buttons_; // children, deleted with the panel window
+    std::map<int, CSkinSlider*> sliders_;
+    std::map<int, QString> sliderTips_;
+    int playMode_ = 0;
+    bool fieldView_ = false;
+    CInfoDisplay display_;
+    std::optional<QFont> captionFont_;
+    std::string initialPath_;
+    ExportState exportState_;
+    PictureInfo lastInfo_; // the last picture shown, for the printed page
+    TrackChooser trackChooser_;
+    platform::qt::MessageWindow messages_;
+    CPlayer player_; // declared last: stops first, while everything it posts to still exists
+};
