@@ -6,6 +6,7 @@
 #include "app/picture_print.h"
 #include "app/video_view.h"
 #include "base/log.h"
+#include "panel/filter_latches.h"
 #include "panel/panel_layout.h"
 #include "panel/panel_skin.h"
 #include "panel/qt/camera_filter_dialog.h"
@@ -13,7 +14,6 @@
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
-#include "panel/filter_latches.h"
 #include "platform/message_box.h"
 #include "platform/qt/text_conversion.h"
 #include "platform/resources.h"
@@ -42,12 +42,11 @@ namespace {
 constexpr int kFirst = 101, kFastBackward = 102, kPlayBackward = 103, kStepBackward = 104,
               kStop = 105, kStepForward = 106, kPlay = 107, kFastForward = 108, kLast = 109,
               kEject = 110, kPictureSize = 112, kExport = 113, kFieldView = 114, kPrint = 126,
-              kSearch = 127, kCameraFilter = 128, kEnterProcessing = 129, kGrey = 130,
-              kUndo = 131, kUndoAll = 132, kLeaveProcessing = 133, kApplyChanges = 134,
-              kFirstFilter = 139, kLastFilter = 142, kTool = 143;
-constexpr int kPositionSlider = 123, kDelaySlider = 124, kScaleSlider = 125,
-              kStrengthSlider = 135, kBrightnessSlider = 136, kContrastSlider = 137,
-              kGammaSlider = 138;
+              kSearch = 127, kCameraFilter = 128, kEnterProcessing = 129, kGrey = 130, kUndo = 131,
+              kUndoAll = 132, kLeaveProcessing = 133, kApplyChanges = 134, kFirstFilter = 139,
+              kLastFilter = 142, kTool = 143;
+constexpr int kPositionSlider = 123, kDelaySlider = 124, kScaleSlider = 125, kStrengthSlider = 135,
+              kBrightnessSlider = 136, kContrastSlider = 137, kGammaSlider = 138;
 // A tool tip text fits the platform's 80-character request buffer with its terminator.
 constexpr size_t kToolTipChars = 79;
 
@@ -101,7 +100,7 @@ CControlPanel::~CControlPanel() {
 
 CControlPanel::Placement CControlPanel::defaultPlacement() {
     return QGuiApplication::platformName() == QLatin1String("wayland") ? Placement::InsideFrame
-                                                                        : Placement::OwnWindow;
+                                                                       : Placement::OwnWindow;
 }
 
 void CControlPanel::setInitialTrackPath(std::string path) {
@@ -143,7 +142,8 @@ bool CControlPanel::create(CMainFrame& frame) {
         openTrackAndRange(initialPath_);
     } else {
         // The open dialog comes up as soon as the event loop runs.
-        QMetaObject::invokeMethod(this, [this] { command(kEject); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { command(kEject); }, Qt::QueuedConnection);
     }
     logMessage("createPanel OK.\n");
     return true;
@@ -164,9 +164,8 @@ bool CControlPanel::createControls() {
     auto makeSlider = [this](const layout::SliderSpec& spec) {
         auto* slider = new CSkinSlider(this, spec.id);
         if (!slider->create(spec.x, layout::kSliderY, spec.track, layout::kThumbBitmap,
-                            &background_, [this](int id, SliderNotice notice) {
-                                sliderNotice(id, notice);
-                            })) {
+                            &background_,
+                            [this](int id, SliderNotice notice) { sliderNotice(id, notice); })) {
             return false;
         }
         slider->setRange(spec.min, spec.max);
@@ -463,7 +462,8 @@ void CControlPanel::sliderNotice(int id, SliderNotice notice) {
     case kStrengthSlider:
         if (moved) {
             player_.setFilterStrength(value);
-            setSliderTip(id, formatted("%s %d %%", text("Filter"), player_.filterStrengthPercent()));
+            setSliderTip(id,
+                         formatted("%s %d %%", text("Filter"), player_.filterStrengthPercent()));
         }
         break;
     case kBrightnessSlider:

@@ -87,6 +87,10 @@ public:
     int playMode() const { return playMode_; }
     bool fieldView() const { return fieldView_; }
     const std::string& initialPath() const { return initialPath_; }
+    // The picture information the display last took.
+    const PictureInfo& lastPictureInfo() const { return lastInfo_; }
+    // Where the engine posts its messages; tests post there as the engine does.
+    platform::Window& engineMessages() { return messages_; }
     // The skin picture as painted: background, labels, title, display and caption.
     const QImage& backgroundPicture() const { return background_; }
 

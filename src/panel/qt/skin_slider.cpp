@@ -43,6 +43,14 @@ int CSkinSlider::getPos() const {
     return model_ ? model_->getPos() : 0;
 }
 
+int CSkinSlider::rangeMin() const {
+    return model_ ? model_->min() : 0;
+}
+
+int CSkinSlider::rangeMax() const {
+    return model_ ? model_->max() : 0;
+}
+
 bool CSkinSlider::isDragging() const {
     return model_ && model_->isDragging();
 }

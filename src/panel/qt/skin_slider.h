@@ -29,6 +29,8 @@ public:
     // Places the thumb for a value without notifying.
     void setPos(int value);
     int getPos() const;
+    int rangeMin() const;
+    int rangeMax() const;
     bool isDragging() const;
     int controlId() const { return controlId_; }
     // The thumb's centre in slider pixels, for tests and tools.
