@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QToolTip>
 
@@ -87,6 +88,8 @@ void copyRect(QImage& target, const QImage& source, const QRect& area) {
 CControlPanel::CControlPanel(Placement placement, Language language)
     : placement_(placement), language_(language), display_(language) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panel is rarely the active window (the video window is); its tips show anyway.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     trackChooser_ = &CControlPanel::chooseTrackFile;
     messages_.setHandler([this](const platform::PostedMessage& message) { received(message); });
@@ -130,6 +133,12 @@ bool CControlPanel::create(CMainFrame& frame) {
             return false;
         }
         frameLayout->addWidget(this, 0, Qt::AlignHCenter);
+        // Beside the panel, the frame continues the skin's edge colour.
+        const uint32_t edge = pristine_->colourAt(0, pristine_->height / 2);
+        QPalette palette = frame.palette();
+        palette.setColor(QPalette::Window, QColor::fromRgb(edge));
+        frame.setPalette(palette);
+        frame.setAutoFillBackground(true);
     }
     if (!createControls()) {
         return false;
