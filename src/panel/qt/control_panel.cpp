@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
 
@@ -50,6 +51,24 @@ constexpr int kPositionSlider = 123, kDelaySlider = 124, kScaleSlider = 125, kSt
               kBrightnessSlider = 136, kContrastSlider = 137, kGammaSlider = 138;
 // A tool tip text fits the platform's 80-character request buffer with its terminator.
 constexpr size_t kToolTipChars = 79;
+// The panel's tips come quickly, stay long and follow the mouse from control to control.
+constexpr int kToolTipDelayMs = 250;
+constexpr int kToolTipShownMs = 38528;
+
+class PanelToolTipStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        switch (hint) {
+        case SH_ToolTip_WakeUpDelay:
+            return kToolTipDelayMs;
+        case SH_ToolTip_FallAsleepDelay:
+            return 0;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    }
+};
 
 const QRect kDisplayRect(layout::kDisplayLeft, layout::kDisplayTop,
                          layout::kDisplayRight - layout::kDisplayLeft,
@@ -86,7 +105,8 @@ void copyRect(QImage& target, const QImage& source, const QRect& area) {
 } // namespace
 
 CControlPanel::CControlPanel(Placement placement, Language language)
-    : placement_(placement), language_(language), display_(language) {
+    : placement_(placement), language_(language),
+      toolTipStyle_(std::make_unique<PanelToolTipStyle>()), display_(language) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The panel is rarely the active window (the video window is); its tips show anyway.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -98,6 +118,13 @@ CControlPanel::CControlPanel(Placement placement, Language language)
 CControlPanel::~CControlPanel() {
     if (owner_ != nullptr && placement_ == Placement::OwnWindow) {
         savePlacement();
+    }
+    // The controls go before the style they use.
+    for (const auto& [id, button] : buttons_) {
+        delete button;
+    }
+    for (const auto& [id, slider] : sliders_) {
+        delete slider;
     }
 }
 
@@ -166,6 +193,8 @@ bool CControlPanel::createControls() {
                                   : new CSkinButton(this, place, spec.id);
         const bool loaded = button->loadImages(spec.normal, spec.pushed, 0, spec.disabled);
         button->setToolTipSource([this](int id) { return buttonToolTip(id); });
+        button->setToolTipDuration(kToolTipShownMs);
+        button->setStyle(toolTipStyle_.get());
         connect(button, &QAbstractButton::clicked, this, [this, id = spec.id] { command(id); });
         buttons_[spec.id] = button;
         return loaded;
@@ -179,6 +208,8 @@ bool CControlPanel::createControls() {
         }
         slider->setRange(spec.min, spec.max);
         slider->setPos(spec.initial);
+        slider->setToolTipDuration(kToolTipShownMs);
+        slider->setStyle(toolTipStyle_.get());
         sliders_[spec.id] = slider;
         return true;
     };
@@ -497,7 +528,7 @@ void CControlPanel::setSliderTip(int id, const QString& text) {
     slider->setToolTip(text);
     // The tip follows the value while the mouse is on the slider (during a drag, too).
     if (slider->underMouse() || slider->isDragging()) {
-        QToolTip::showText(QCursor::pos(), text, slider);
+        QToolTip::showText(QCursor::pos(), text, slider, {}, kToolTipShownMs);
     }
 }
 

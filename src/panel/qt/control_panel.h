@@ -22,12 +22,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 class CLatchButton;
 class CSkinButton;
 class CSkinSlider;
+class QStyle;
 
 namespace platform {
 class SettingsStore;
@@ -123,6 +125,7 @@ private:
     const Language language_;
     CMainFrame* owner_ = nullptr;
     platform::SettingsStore* settings_ = nullptr;
+    std::unique_ptr<QStyle> toolTipStyle_; // the controls' tool tip timing
     QPoint dragAnchor_;
     bool draggingPanel_ = false;
 

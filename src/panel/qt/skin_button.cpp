@@ -42,7 +42,8 @@ bool CSkinButton::event(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this, {},
+                               toolTipDuration());
         }
         return true;
     }
