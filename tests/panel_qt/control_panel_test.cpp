@@ -482,6 +482,7 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
     QApplication::processEvents();
     ASSERT_EQ(viewer.panel->sliderToolTip(124), QStringLiteral("Delay 1000"));
     constexpr qint64 kBoundMs = 250; // a generous bound, far below the 1000 ms wait
+    qint64 slowest = 0;
     auto timed = [&](const std::function<void()>& act) {
         viewer.click(107);
         QTest::qWait(50); // the worker now waits out its 1000 ms
@@ -489,6 +490,7 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
         elapsed.start();
         act();
         QApplication::processEvents();
+        slowest = std::max(slowest, elapsed.elapsed());
         return elapsed.elapsed();
     };
     for (const int id : {101, 103, 104, 105, 106, 107, 109, 112, 114}) {
@@ -504,6 +506,7 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
                   kBoundMs)
             << id;
     }
+    RecordProperty("slowest_ms", static_cast<int>(slowest));
     viewer.click(105);
 }
 
