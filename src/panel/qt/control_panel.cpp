@@ -259,7 +259,8 @@ void CControlPanel::setPanel(int mode) {
         sliders_.at(spec.id)->setVisible(layout::shownIn(spec.mode, processing));
     }
     drawSkinTexts(working_, processing, display_, language_);
-    background_ = toQImage(working_);
+    skin_ = toQImage(working_);
+    background_ = skin_.copy();
     logMessage("SetPanel needed: %" PRId64 " ms\n", static_cast<int64_t>(elapsed.elapsed()));
     panelMode_ = mode;
     update();
@@ -702,8 +703,7 @@ void CControlPanel::paintEvent(QPaintEvent* event) {
     {
         // The caption is drawn afresh on the skin's own pixels, so smoothed edges never build
         // up over repeated paints.
-        const QImage skin = toQImage(working_);
-        copyRect(background_, skin, kCaptionRect);
+        copyRect(background_, skin_, kCaptionRect);
         QPainter painter(&background_);
         painter.setFont(*captionFont_);
         painter.setPen(Qt::black);

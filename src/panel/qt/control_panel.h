@@ -129,10 +129,12 @@ private:
     QPoint dragAnchor_;
     bool draggingPanel_ = false;
 
-    // The skin as loaded, the working copy with the mode's texts, and the picture painted on
-    // screen, into which the display and the caption are copied; the sliders' backdrop.
+    // The skin as loaded, the working copy with the mode's texts (as drawn and as a toolkit
+    // image), and the picture painted on screen, into which the display and the caption are
+    // copied; the sliders' backdrop.
     std::optional<SkinImage> pristine_;
     SkinImage working_;
+    QImage skin_;
     QImage background_;
 
     int panelMode_ = kPlayback;
