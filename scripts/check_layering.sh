@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks every #include "lib/..." of the files under src/ against the library edges that the
 # fenced "layering" block of ARCHITECTURE.md allows, and fails on any other edge. A file's
-# library is its folder under src/ (src/platform/qt/ is the library platform_qt, src/panel/qt/ panel_qt); an include of
-# "platform/qt/..." counts as one of platform_qt.
+# library is its folder under src/, and a toolkit subfolder src/X/qt/ is the library X_qt; an
+# include of "X/qt/..." counts as one of X_qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +14,9 @@ fi
 
 find src \( -name '*.h' -o -name '*.cpp' \) | sort | awk -v edges="$edges" '
 function libraryOf(path) {
-    if (path ~ /^platform\/qt\//) {
-        return "platform_qt"
-    }
-    if (path ~ /^panel\/qt\//) {
-        return "panel_qt"
+    if (path ~ /^[A-Za-z0-9_]+\/qt\//) {
+        sub(/\/qt\/.*/, "_qt", path)
+        return path
     }
     sub(/\/.*/, "", path)
     return path

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 out="${TMPDIR:-/tmp}/vidoria-demo"
 mkdir -p "$out"
-build/bin/vidoria-cli mktrack "$out/demo.trk" --preset demo
+build/bin/vidoria-mktrack "$out/demo.trk" --preset demo
 build/bin/vidoria-cli info "$out/demo.trk"
 build/bin/vidoria-cli verify "$out/demo.trk"
 build/bin/vidoria-cli export "$out/demo.trk" --position 0 --pair-fields -o "$out/frame0.jpg"

@@ -5,6 +5,7 @@
 
 #include "testkit/track_writer.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -27,8 +28,14 @@ struct DemoTrackSpec {
 // "demo", "pal", "ntsc", "mixed" or "damaged".
 bool parseDemoPreset(const std::string& name, DemoPreset& preset);
 
-// The whole track file. progress, when given, is called with (done, total) frames.
-Bytes makeDemoTrack(const DemoTrackSpec& spec,
+// Writes the whole track file to out in memory that does not grow with the track: each record
+// goes into the scratch file (read and write, empty) as soon as it is encoded, and once the
+// largest record fixes the slot size the records are copied from there into their slots.
+// progress, when given, is called with (done, total) frames. False on a write or read error.
+bool writeDemoTrack(const DemoTrackSpec& spec, std::FILE* out, std::FILE* scratch,
                     const std::function<void(int, int)>& progress = nullptr);
+
+// Writes the track to the file at path, with an unnamed scratch file; false on any error.
+bool writeDemoTrackFile(const DemoTrackSpec& spec, const std::string& path);
 
 } // namespace testkit

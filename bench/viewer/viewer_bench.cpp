@@ -29,7 +29,7 @@ struct Viewer {
         path = folder.filePath("bench.trk").toStdString();
         testkit::DemoTrackSpec spec;
         spec.pictures = 2;
-        testkit::writeFile(path, testkit::makeDemoTrack(spec));
+        testkit::writeDemoTrackFile(spec, path);
         surface.resize(720, 576);
         surface.show();
         processEventsUntil([&] { return surface.paintCount() > 0; });

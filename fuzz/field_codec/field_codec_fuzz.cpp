@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to FieldCodecDecoder::decode at every scale step: once as a whole
-// picture (one or two records, header included), and once as a field stream wrapped in a
-// record of a typed header, alone and as both fields of a two-record picture.
+// Feeds arbitrary bytes to FieldCodecDecoder::decode. The first byte chooses the core (bit 0),
+// the header type 119 or 375 (bit 1), the scale step (bits 2 and 3) and what the other bytes
+// are (bits 4 and 5): a whole picture (one or two records, header included), or a field
+// stream wrapped in a record of a typed header, alone or as both fields of a two-record
+// picture. One decoder serves every run, as in the viewer.
 #include "fuzz_target.h"
 
 #include "base/bytes.h"
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// Larger inputs only add slices that the decoder skips or cuts; they would slow every run.
+constexpr size_t kMaxInput = 128 * 1024;
 
 FieldCodecDecoder& decoder() {
     static FieldCodecDecoder instance;
@@ -33,7 +38,7 @@ void appendRecord(std::vector<uint8_t>& out, const uint8_t* stream, size_t lengt
     }
 }
 
-void decodeAtEveryStep(const std::vector<uint8_t>& picture) {
+void decode(const std::vector<uint8_t>& picture, int step) {
     CompressedPicture input;
     if (input.bytes.append(picture.data(), picture.size()) < 0) {
         return;
@@ -41,41 +46,49 @@ void decodeAtEveryStep(const std::vector<uint8_t>& picture) {
     input.valid = true;
     PictureHeader header;
     header.parse(input.data(), input.length());
-    auto& d = decoder();
-    for (int step = 0; step < 4; ++step) {
-        d.setOutputSize(step, 0, 0);
-        if (!d.decode(input, header)) {
-            __builtin_trap(); // decode reports true in every case
-        }
-        // The exposed window must lie inside the buffer.
-        const uint8_t* first = d.pixels();
-        const size_t span = (static_cast<size_t>(d.height() - 1) * d.rowLength() + d.width()) * 3;
-        const uint8_t* base = d.PictureDecoder::pixels();
-        if (d.width() > d.rowLength() || first < base || first + span > base + 768 * 576 * 3) {
-            __builtin_trap();
-        }
+    FieldCodecDecoder& d = decoder();
+    d.setOutputSize(step, 0, 0);
+    if (!d.decode(input, header)) {
+        __builtin_trap(); // decode reports true in every case
+    }
+    // The exposed window must lie inside the buffer.
+    const uint8_t* first = d.pixels();
+    const size_t span = (static_cast<size_t>(d.height() - 1) * d.rowLength() + d.width()) * 3;
+    const uint8_t* base = d.PictureDecoder::pixels();
+    if (d.width() > d.rowLength() || first < base || first + span > base + 768 * 576 * 3) {
+        __builtin_trap();
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const uint8_t selector = size > 0 ? data[0] : 0;
+    if (size < 1 || size > kMaxInput) {
+        return 0;
+    }
+    const uint8_t selector = data[0];
+    const uint8_t* payload = data + 1;
+    const size_t length = size - 1;
     fieldcodec::forceFieldCodecCore(selector & 1 ? fieldcodec::CoreKind::Simd
                                                  : fieldcodec::CoreKind::Plain);
-    decodeAtEveryStep(std::vector<uint8_t>(data, data + size));
-
     const uint16_t type = selector & 2 ? 375 : 119;
-    std::vector<uint8_t> single;
-    appendRecord(single, data, size, type);
-    decodeAtEveryStep(single);
-
-    // The second record must hold more than 1028 bytes to count as one.
-    std::vector<uint8_t> second(data, data + size);
-    second.resize(size > 1029 ? size : 1029);
-    std::vector<uint8_t> pair;
-    appendRecord(pair, data, size, type);
-    appendRecord(pair, second.data(), second.size(), type);
-    decodeAtEveryStep(pair);
+    const int step = selector >> 2 & 3;
+    std::vector<uint8_t> picture;
+    switch (selector >> 4 & 3) {
+    case 1:
+        appendRecord(picture, payload, length, type);
+        break;
+    case 2: {
+        // The second record must hold more than 1028 bytes to count as one.
+        std::vector<uint8_t> second(payload, payload + length);
+        second.resize(length > 1029 ? length : 1029);
+        appendRecord(picture, payload, length, type);
+        appendRecord(picture, second.data(), second.size(), type);
+        break;
+    }
+    default:
+        picture.assign(payload, payload + length);
+    }
+    decode(picture, step);
     return 0;
 }

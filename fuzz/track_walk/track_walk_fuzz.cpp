@@ -1,41 +1,28 @@
 // Opens any bytes as a track file and walks it: steps both ways with and without field
-// pairing, moves past filtered cameras and runs the date and time search.
+// pairing, moves past filtered cameras and runs the date and time search. The bytes are read
+// from memory through the platform's binary-file interface, so no file is written.
 #include "fuzz_target.h"
+#include "quiet_reader.h"
 
+#include "platform/binary_file.h"
 #include "track/local_track_access.h"
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-class SilentReporter final : public TrackReporter {
-public:
-    void showError(std::string_view, std::string_view) override {}
-};
-
-const std::string& inputPath() {
-    static const std::string path = "/tmp/vidoria_fuzz_track_" + std::to_string(::getpid());
-    return path;
-}
+constexpr const char* kTrackPath = "fuzz-input.trk";
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentReporter silent;
     static CLocalTrackAccessOrlo* reader = [] {
-        auto* r = new CLocalTrackAccessOrlo(&silent);
+        CLocalTrackAccessOrlo* r = makeQuietReader();
         r->initialize();
         return r;
     }();
-    std::FILE* file = std::fopen(inputPath().c_str(), "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    if (reader->open(inputPath())) {
+    platform::setMemoryFile(kTrackPath, data, size);
+    if (reader->open(kTrackPath)) {
         for (bool pairing : {false, true}) {
             reader->setFieldPairing(pairing);
             reader->moveTo(0, true);
@@ -59,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reader->processedPixels();
         reader->close();
     }
+    platform::setMemoryFile(kTrackPath, nullptr, 0);
     return 0;
 }

@@ -51,8 +51,8 @@ void EngineOnlyPanel::blackbox(const platform::Rect& rectangle) {
     player_.blackbox(rectangle);
 }
 
-bool EngineOnlyPanel::request(int buttonId) {
-    return started_ && player_.request(static_cast<PanelButton>(buttonId));
+bool EngineOnlyPanel::request(PanelButton button) {
+    return started_ && player_.request(button);
 }
 
 bool EngineOnlyPanel::handleKey(int key) {

@@ -26,7 +26,7 @@ public:
     void blackbox(const platform::Rect& rectangle) override;
     // The panel is not a window of its own yet.
     void redock() override {}
-    bool request(int buttonId) override;
+    bool request(PanelButton button) override;
     bool handleKey(int key) override;
 
     CPlayer& player() { return player_; }

@@ -32,6 +32,8 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelL
 }
 
 CMainFrame::~CMainFrame() {
+    // The geometry without the window manager's decorations: setting the same geometry at the
+    // next start puts the window back exactly.
     if (loaded_) {
         savePlacement(settings_, geometry());
     }
@@ -59,7 +61,7 @@ bool CMainFrame::loadFrame() {
     layout->setSpacing(0);
     layout->addWidget(view_);
     setFocusProxy(view_);
-    view_->setResizeHandler([this] { panel_->request(static_cast<int>(PanelButton::Repaint)); });
+    view_->setResizeHandler([this] { panel_->request(PanelButton::Repaint); });
 
     setWindowTitle(platform::qt::fromAnsi(lookupText("viewtitle")));
     panel_->setInitialTrackPath(withoutQuotes(commandLine_));

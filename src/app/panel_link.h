@@ -2,6 +2,7 @@
 // engine. The interim EngineOnlyPanel serves until the skinned panel window implements it.
 #pragma once
 
+#include "engine/player_command.h"
 #include "platform/window.h"
 
 #include <string>
@@ -28,8 +29,8 @@ public:
     virtual void blackbox(const platform::Rect& rectangle) = 0;
     // Keeps the panel docked below the frame after the frame moved or changed size.
     virtual void redock() = 0;
-    // Passes a button identifier to the engine (111: repaint the video window).
-    virtual bool request(int buttonId) = 0;
+    // Passes a button to the engine (Repaint: repaint the video window).
+    virtual bool request(PanelButton button) = 0;
     // A key pressed in the video window; true when the panel handled it.
     virtual bool handleKey(int key) = 0;
 };

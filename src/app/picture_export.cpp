@@ -32,7 +32,7 @@ void exportShownPicture(QWidget* owner, CPlayer& player, ExportState& state,
 }
 
 bool exportPictureTo(CPlayer& player, const std::string& path) {
-    const ExportFormat format = exportFormatForPath(path);
+    const PictureFormat format = exportFormatForPath(path);
     ByteBuffer copy;
     PictureRegion region;
     bool copied = false;

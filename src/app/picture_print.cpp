@@ -4,7 +4,7 @@
 #include "engine/player.h"
 #include "export/export_files.h"
 #include "platform/message_box.h"
-#include "platform/qt/text_conversion.h"
+#include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
 #include <QPainter>
@@ -69,7 +69,7 @@ bool printPictureOn(QPrinter& printer, CPlayer& player, const PictureInfo& lastI
     if (!picture) {
         return false;
     }
-    printer.setDocName(platform::qt::fromWindows1252(lookupText(kDocumentName)));
+    printer.setDocName(platform::qt::fromAnsi(lookupText(kDocumentName)));
     QPainter painter;
     if (!printer.isValid() || !painter.begin(&printer)) {
         platform::showMessageBox(kApplicationTitle, lookupText(kPrinterError),

@@ -1,7 +1,7 @@
 #include "app/print_page.h"
 
 #include "export/print_layout.h"
-#include "platform/qt/text_conversion.h"
+#include "platform/qt/ansi_text.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -40,7 +40,7 @@ void drawCellText(QPainter& painter, const platform::Rect& area, const std::stri
     painter.save();
     painter.setClipRect(toQRect(area));
     painter.drawText(toQRect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     platform::qt::fromWindows1252(text));
+                     platform::qt::fromAnsi(text));
     painter.restore();
 }
 

@@ -1,13 +1,20 @@
 // vidoria-cli export and export-all: pictures as the viewer shows them, written as BMP or JPEG.
 #include "cli/cli.h"
+#include "cli/walk_plan.h"
 
 #include "decode/field_codec_core.h"
+#include "export/export_choice.h"
 #include "export/export_files.h"
+#include "export/region_export.h"
+#include "platform/console.h"
+#include "platform/replacing_file.h"
 #include "track/local_track_access.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -15,39 +22,51 @@ namespace {
 
 constexpr const char* kExportUsage =
     "usage: vidoria-cli export TRACK --position N [--scale 0-3] [--pair-fields]\n"
-    "                          [--core plain|simd] [--camera-mask HEX] -o OUT\n"
-    "Moves to position N as the viewer does (skipping filtered cameras forwards) and writes the\n"
-    "shown picture to OUT: a JPEG for a name ending in .jpg, a BMP otherwise. Exit status 1\n"
-    "when no picture is shown there (MPEG-2, SNAKE, unreadable).\n";
+    "                          [--core plain|simd] [--camera-mask HEX] [--format bmp|jpg]\n"
+    "                          -o OUT\n"
+    "Moves to recorded position N as the viewer does (skipping filtered cameras forwards) and\n"
+    "writes the shown picture to OUT: a JPEG for a name ending in .jpg, a BMP otherwise, unless\n"
+    "--format says. OUT '-' is standard output (BMP unless --format jpg). An existing file is\n"
+    "replaced only once the new one is complete and keeps its permissions; a symbolic link's\n"
+    "target is replaced; a device or FIFO is written directly. Exit status 1 when no picture\n"
+    "is shown there (MPEG-2, SNAKE, unreadable), 2 when OUT cannot be written.\n";
 
 constexpr const char* kExportAllUsage =
-    "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K]\n"
-    "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>.\n";
+    "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
+    "                              [--pair-fields] [--core plain|simd] [--camera-mask HEX]\n"
+    "                              [--salvage]\n"
+    "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>.\n"
+    "Exit status 1 when some position shows no picture or lies beyond the end of the file;\n"
+    "a picture that cannot be written stops the export at once with exit status 2.\n"
+    "--salvage opens a track whose oldest or newest picture cannot be read.\n";
 
-// Options shared by both commands; false (after printing why) when one is malformed.
+// The options of a command plus those that set up the view.
+std::vector<CommandLine::Option> withViewOptions(std::vector<CommandLine::Option> options) {
+    options.insert(
+        options.end(),
+        {{"--scale", true}, {"--pair-fields", false}, {"--core", true}, {"--camera-mask", true}});
+    return options;
+}
+
+// Options shared by both commands.
 struct ViewOptions {
     int64_t scale = 0;
     bool pairFields = false;
     int64_t cameraMask = CLocalTrackAccessOrlo::kAllCameras;
-    std::string core;
 };
 
-bool takeViewOptions(Arguments& args, ViewOptions& options) {
-    std::string text;
-    if (takeOption(args, "--scale", text) && !parseNumber(text, 10, 0, 3, options.scale)) {
-        printError("--scale takes 0 to 3");
+// False (after printing why) when an option is malformed.
+bool takeViewOptions(const CommandLine& line, ViewOptions& options) {
+    if (!line.number("--scale", 10, 0, 3, options.scale) ||
+        !line.number("--camera-mask", 16, 0, 0xFFFFFFFFll, options.cameraMask)) {
         return false;
     }
-    options.pairFields = takeFlag(args, "--pair-fields");
-    if (takeOption(args, "--camera-mask", text) &&
-        !parseNumber(text, 16, 0, 0xFFFFFFFFll, options.cameraMask)) {
-        printError("--camera-mask takes a hexadecimal number");
-        return false;
-    }
-    if (takeOption(args, "--core", options.core)) {
-        const std::optional<fieldcodec::CoreKind> core = fieldcodec::parseCoreKind(options.core);
+    options.pairFields = line.has("--pair-fields");
+    if (line.has("--core")) {
+        const std::optional<fieldcodec::CoreKind> core =
+            fieldcodec::parseCoreKind(line.value("--core"));
         if (!core) {
-            printError("--core takes plain or simd");
+            line.usageError("--core takes plain or simd");
             return false;
         }
         fieldcodec::forceFieldCodecCore(*core);
@@ -55,9 +74,21 @@ bool takeViewOptions(Arguments& args, ViewOptions& options) {
     return true;
 }
 
+// False (after printing why) when --format names no format.
+bool takeFormat(const CommandLine& line, std::optional<PictureFormat>& format) {
+    const std::string name = line.value("--format");
+    if (name == "bmp" || name == "jpg") {
+        format = name == "jpg" ? PictureFormat::Jpeg : PictureFormat::Bitmap;
+    } else if (line.has("--format")) {
+        line.usageError("--format takes bmp or jpg");
+        return false;
+    }
+    return true;
+}
+
 bool openForViewing(CLocalTrackAccessOrlo& reader, const std::string& path,
-                    const ViewOptions& options) {
-    if (!reader.initialize() || !openTrack(reader, path)) {
+                    const ViewOptions& options, bool salvage) {
+    if (!reader.initialize() || !openTrack(reader, path, salvage)) {
         return false;
     }
     reader.setDecoderScaleStep(static_cast<int>(options.scale));
@@ -66,100 +97,134 @@ bool openForViewing(CLocalTrackAccessOrlo& reader, const std::string& path,
     return true;
 }
 
-// Shows the position and writes the picture; false (after printing why) when nothing is shown.
-bool exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position, const std::string& out) {
+enum class Exported { Written, NoPicture, WriteFailed };
+
+// Shows the position and writes the picture; prints why when it does not.
+Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
+                        const std::string& out, PictureFormat format) {
     reader.clearMessageText();
     reader.moveTo(position, true);
     const uint8_t* pixels = reader.hasPicture() ? reader.processedPixels() : nullptr;
     if (pixels == nullptr) {
-        const char* reason = reader.statusText();
+        const std::string reason = readerMessage(reader);
         printError("no picture is shown at position " + std::to_string(position) +
-                   (reason != nullptr ? std::string(": ") + reader.messageText() : ""));
-        return false;
+                   (reason.empty() ? "" : ": " + reason));
+        return Exported::NoPicture;
     }
     const RgbImage& shown = reader.shownPicture();
-    if (!exportPicture(out, pixels, shown.rowLength, shown.height,
-                       {0, 0, shown.width, shown.height})) {
-        printError("cannot write " + out);
-        return false;
+    std::string reason;
+    if (!exportPicture(out, format, pixels, shown.rowLength, shown.height,
+                       {0, 0, shown.width, shown.height}, &reason)) {
+        printError("cannot write " + out + ": " + reason);
+        return Exported::WriteFailed;
     }
-    return true;
+    return Exported::Written;
+}
+
+int exitStatusOf(Exported result) {
+    switch (result) {
+    case Exported::Written:
+        return kExitOk;
+    case Exported::NoPicture:
+        return kExitFinding;
+    case Exported::WriteFailed:
+        break;
+    }
+    return kExitUsage;
 }
 
 } // namespace
 
-int runExport(Arguments args) {
-    if (printHelp(args, kExportUsage)) {
-        return kExitOk;
+int runExport(const Arguments& args) {
+    const CommandLine line(
+        "export", kExportUsage,
+        withViewOptions({{"--position", true}, {"-o", true}, {"--format", true}}), args);
+    if (const std::optional<int> status = line.stop(1)) {
+        return *status;
     }
     ViewOptions options;
-    std::string positionText;
-    std::string out;
+    std::optional<PictureFormat> format;
     int64_t position = 0;
-    if (!takeViewOptions(args, options)) {
+    if (!takeViewOptions(line, options) || !takeFormat(line, format) ||
+        !line.number("--position", 10, 0, 0x7FFFFFFF, position)) {
         return kExitUsage;
     }
-    if (!takeOption(args, "--position", positionText) || !takeOption(args, "-o", out) ||
-        !noUnknownOptions(args, kExportUsage) || args.size() != 1 ||
-        !parseNumber(positionText, 10, 0, 0x7FFFFFFF, position)) {
-        std::fputs(kExportUsage, stderr);
-        return kExitUsage;
+    if (!line.has("--position") || !line.has("-o")) {
+        return line.usageError(line.has("-o") ? "--position is missing" : "-o is missing");
+    }
+    const std::string out = line.value("-o");
+    if (out == platform::kStandardOutput && platform::isTerminal(stdout)) {
+        return line.usageError("standard output is a terminal: redirect it or name a file");
     }
     CLocalTrackAccessOrlo reader;
-    if (!openForViewing(reader, args[0], options)) {
+    if (!openForViewing(reader, line.arguments()[0], options, false)) {
         return kExitUsage;
     }
-    if (position >= reader.slotCount()) {
-        printError("positions run from 0 to " + std::to_string(reader.slotCount() - 1));
-        return kExitUsage;
+    if (position >= reader.pictureCount()) {
+        return line.usageError(reader.pictureCount() == 0
+                                   ? "the track holds no recorded picture"
+                                   : "recorded positions run from 0 to " +
+                                         std::to_string(reader.pictureCount() - 1));
     }
-    return exportPosition(reader, static_cast<TrackPosition>(position), out) ? kExitOk
-                                                                             : kExitFinding;
+    const PictureFormat chosen = format.value_or(
+        out == platform::kStandardOutput ? PictureFormat::Bitmap : exportFormatForPath(out));
+    return exitStatusOf(exportPosition(reader, static_cast<TrackPosition>(position), out, chosen));
 }
 
-int runExportAll(Arguments args) {
-    if (printHelp(args, kExportAllUsage)) {
-        return kExitOk;
+int runExportAll(const Arguments& args) {
+    const CommandLine line(
+        "export-all", kExportAllUsage,
+        withViewOptions(
+            {{"-o", true}, {"--format", true}, {"--every", true}, {"--salvage", false}}),
+        args);
+    if (const std::optional<int> status = line.stop(1)) {
+        return *status;
     }
     ViewOptions options;
-    std::string dir;
-    std::string format = "bmp";
-    std::string everyText = "1";
+    std::optional<PictureFormat> format;
     int64_t every = 1;
-    if (!takeViewOptions(args, options)) {
+    if (!takeViewOptions(line, options) || !takeFormat(line, format) ||
+        !line.number("--every", 10, 1, 0x7FFFFFFF, every)) {
         return kExitUsage;
     }
-    takeOption(args, "--format", format);
-    takeOption(args, "--every", everyText);
-    if (!takeOption(args, "-o", dir) || !noUnknownOptions(args, kExportAllUsage) ||
-        args.size() != 1 || (format != "bmp" && format != "jpg") ||
-        !parseNumber(everyText, 10, 1, 0x7FFFFFFF, every)) {
-        std::fputs(kExportAllUsage, stderr);
-        return kExitUsage;
+    if (!line.has("-o")) {
+        return line.usageError("-o is missing");
     }
+    const std::filesystem::path dir = line.value("-o");
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        printError("cannot create " + dir);
+        printError("cannot create " + dir.string() + ": " + error.message());
         return kExitUsage;
     }
     CLocalTrackAccessOrlo reader;
-    if (!openForViewing(reader, args[0], options)) {
+    if (!openForViewing(reader, line.arguments()[0], options, line.has("--salvage"))) {
         return kExitUsage;
     }
-    const int count = reader.pictureCount();
-    int failed = 0;
-    int written = 0;
-    ProgressBar progress("exporting", count);
-    for (int64_t p = 0; p < count; p += every) {
-        const std::string name =
-            (std::filesystem::path(dir) / ("picture_" + std::to_string(p) + "." + format)).string();
-        exportPosition(reader, static_cast<TrackPosition>(p), name) ? ++written : ++failed;
-        progress.update(p + 1);
+    const PictureFormat chosen = format.value_or(PictureFormat::Bitmap);
+    const char* extension = chosen == PictureFormat::Jpeg ? ".jpg" : ".bmp";
+    const WalkPlan plan = planWalk(reader, 0, reader.pictureCount() - 1);
+    int64_t written = 0;
+    int64_t failed = 0;
+    ProgressBar progress("exporting", plan.walked);
+    for (const PositionRange& range : plan.ranges) {
+        // The first multiple of K inside the range.
+        for (int64_t p = (range.first + every - 1) / every * every; p <= range.last; p += every) {
+            const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
+            const Exported result =
+                exportPosition(reader, static_cast<TrackPosition>(p), name, chosen);
+            if (result == Exported::WriteFailed) {
+                return kExitUsage;
+            }
+            result == Exported::Written ? ++written : ++failed;
+            progress.update((written + failed) * every);
+        }
     }
-    progress.update(count);
-    std::printf("%d pictures written, %d without a picture\n", written, failed);
-    return failed == 0 ? kExitOk : kExitFinding;
+    if (plan.beyondFile > 0) {
+        plan.printFinding(false);
+    }
+    std::printf("%" PRId64 " pictures written, %" PRId64 " without a picture\n", written, failed);
+    return failed == 0 && plan.beyondFile == 0 ? kExitOk : kExitFinding;
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // vidoria-cli info TRACK [--json]: what the track header says, and the times of the first and
 // last recorded picture.
 #include "cli/cli.h"
+#include "cli/walk_plan.h"
 
 #include "base/time_stamp.h"
 #include "track/local_track_access.h"
@@ -29,48 +30,53 @@ std::string dateTime(const CalendarTime& t) {
 }
 
 constexpr const char* kInfoUsage =
-    "usage: vidoria-cli info TRACK [--json]\n"
-    "Shows the form, slot size, slot count, write index, whether the ring has wrapped, the\n"
-    "number of recorded pictures and the times of the first and last of them.\n";
+    "usage: vidoria-cli info TRACK [--json] [--salvage]\n"
+    "Shows the form, slot size, slot count (and how many slots the file holds), write index,\n"
+    "whether the ring has wrapped, the number of recorded pictures and the times of the\n"
+    "first and last of them. --salvage opens a track whose oldest or newest picture cannot\n"
+    "be read; its times are then unknown.\n";
 
 } // namespace
 
-int runInfo(Arguments args) {
-    if (printHelp(args, kInfoUsage)) {
-        return kExitOk;
-    }
-    const bool json = takeFlag(args, "--json");
-    if (!noUnknownOptions(args, kInfoUsage)) {
-        return kExitUsage;
-    }
-    if (args.size() != 1) {
-        std::fputs(kInfoUsage, stderr);
-        return kExitUsage;
+int runInfo(const Arguments& args) {
+    const CommandLine line("info", kInfoUsage, {{"--json", false}, {"--salvage", false}}, args);
+    if (const std::optional<int> status = line.stop(1)) {
+        return *status;
     }
     CLocalTrackAccessOrlo reader;
-    if (!openTrack(reader, args[0])) {
+    if (!openTrack(reader, line.arguments()[0], line.has("--salvage"))) {
         return kExitUsage;
     }
     const TrackLayout& layout = reader.layout();
-    const std::string first = dateTime(reader.firstPictureTime().value_or(CalendarTime{}));
-    const std::string last = dateTime(reader.lastPictureTime().value_or(CalendarTime{}));
-    if (json) {
+    const uint64_t held = slotsInFile(layout, reader.fileSize());
+    // No times: a salvaged track whose end pictures cannot be read, or a ring without a
+    // recorded picture.
+    const bool known =
+        reader.firstPictureTime().has_value() && reader.lastPictureTime().has_value();
+    const std::string first = known ? dateTime(*reader.firstPictureTime()) : "";
+    const std::string last = known ? dateTime(*reader.lastPictureTime()) : "";
+    if (line.has("--json")) {
+        const std::string quotedFirst = known ? "\"" + first + "\"" : "null";
+        const std::string quotedLast = known ? "\"" + last + "\"" : "null";
         std::printf("{\"form\":\"%s\",\"slotSize\":%" PRIu64 ",\"slotCount\":%u,"
-                    "\"writeIndex\":%u,\"wrapped\":%s,\"pictures\":%d,\"first\":\"%s\","
-                    "\"last\":\"%s\"}\n",
-                    formName(layout.form), layout.slotSize, layout.header.slotCount,
+                    "\"slotsInFile\":%" PRIu64 ",\"writeIndex\":%u,\"wrapped\":%s,"
+                    "\"pictures\":%d,\"first\":%s,\"last\":%s}\n",
+                    formName(layout.form), layout.slotSize, layout.header.slotCount, held,
                     layout.range.writeIndex, layout.wrapped ? "true" : "false",
-                    reader.pictureCount(), first.c_str(), last.c_str());
-    } else {
-        std::printf("form:          %s\n", formName(layout.form));
-        std::printf("slot size:     %" PRIu64 " bytes\n", layout.slotSize);
-        std::printf("slot count:    %u\n", layout.header.slotCount);
-        std::printf("write index:   %u\n", layout.range.writeIndex);
-        std::printf("wrapped:       %s\n", layout.wrapped ? "yes" : "no");
-        std::printf("pictures:      %d\n", reader.pictureCount());
-        std::printf("first picture: %s\n", first.c_str());
-        std::printf("last picture:  %s\n", last.c_str());
+                    reader.pictureCount(), quotedFirst.c_str(), quotedLast.c_str());
+        return kExitOk;
     }
+    const char* unknown = reader.endTimesKnown()
+                              ? "none (no recorded picture)"
+                              : "unknown (the oldest or newest picture cannot be read)";
+    std::printf("form:          %s\n", formName(layout.form));
+    std::printf("slot size:     %" PRIu64 " bytes\n", layout.slotSize);
+    std::printf("slot count:    %u (%" PRIu64 " in the file)\n", layout.header.slotCount, held);
+    std::printf("write index:   %u\n", layout.range.writeIndex);
+    std::printf("wrapped:       %s\n", layout.wrapped ? "yes" : "no");
+    std::printf("pictures:      %d\n", reader.pictureCount());
+    std::printf("first picture: %s\n", known ? first.c_str() : unknown);
+    std::printf("last picture:  %s\n", known ? last.c_str() : unknown);
     return kExitOk;
 }
 

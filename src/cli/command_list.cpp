@@ -1,6 +1,7 @@
-// vidoria-cli list TRACK [--from N] [--to M] [--json]: one line per position.
+// vidoria-cli list TRACK [--from N] [--to M] [--json] [--salvage]: one line per position.
 #include "cli/cli.h"
 #include "cli/picture_inspection.h"
+#include "cli/walk_plan.h"
 
 #include "base/time_stamp.h"
 
@@ -12,17 +13,15 @@ namespace cli {
 namespace {
 
 constexpr const char* kListUsage =
-    "usage: vidoria-cli list TRACK [--from N] [--to M] [--json]\n"
+    "usage: vidoria-cli list TRACK [--from N] [--to M] [--json] [--salvage]\n"
     "Lists the pictures at positions N to M (default: the recorded pictures): camera, date,\n"
-    "time, picture number, kind, size and the stored and computed data checksums.\n";
+    "time, picture number, kind, size and the stored and computed data checksums. A record\n"
+    "that cannot be read is listed with the reason and, when its header parses, the header's\n"
+    "fields. Positions whose slots lie beyond the end of the file are reported as one\n"
+    "finding (exit status 1). --salvage opens a track whose oldest or newest picture cannot\n"
+    "be read.\n";
 
-void printJson(const PictureInspection& p) {
-    std::printf("{\"position\":%d,\"slot\":%u,\"result\":%d", p.position, p.slot, p.result);
-    if (!p.readable()) {
-        std::printf(",\"reason\":%s}\n", jsonString(p.reason).c_str());
-        return;
-    }
-    const PictureHeader& h = p.header;
+void printJsonHeader(const PictureHeader& h) {
     const std::string date = formatDate(h.day, h.month, h.year);
     const std::string time = formatTime(h.hour, h.minute, h.second);
     std::printf(",\"kind\":%d,\"camera\":%d,\"date\":\"%s\",\"time\":\"%s\",\"ms\":%d",
@@ -34,59 +33,81 @@ void printJson(const PictureInspection& p) {
         std::printf(",\"timeMs\":null");
     }
     std::printf(",\"pictureNumber\":%u,\"pictureType\":%u,\"fieldPicture\":%s,"
-                "\"firstField\":%s,\"width\":%u,\"height\":%u,\"storedCrc\":%u,"
-                "\"dataCrc\":%u,\"modified\":%s}\n",
+                "\"firstField\":%s,\"width\":%u,\"height\":%u,\"storedCrc\":%u",
                 h.pictureNumber, h.pictureType, h.fieldPicture ? "true" : "false",
-                h.firstField ? "true" : "false", h.width, h.height, h.storedDataChecksum, p.dataCrc,
-                p.modified() ? "true" : "false");
+                h.firstField ? "true" : "false", h.width, h.height, h.storedDataChecksum);
+}
+
+void printJson(const PictureInspection& p) {
+    std::printf("{\"position\":%d,\"slot\":%u,\"result\":%d,\"readable\":%s", p.position, p.slot,
+                p.result, p.readable() ? "true" : "false");
+    if (p.headerValid()) {
+        printJsonHeader(p.header);
+    }
+    if (p.readable()) {
+        std::printf(",\"dataCrc\":%u,\"modified\":%s}\n", p.dataCrc,
+                    p.modified() ? "true" : "false");
+    } else {
+        std::printf(",\"reason\":%s}\n", jsonString(p.reason).c_str());
+    }
+}
+
+void printTextHeader(const PictureHeader& h) {
+    std::printf("cam %2d  %s %s%s  #%-8u %-13s %4ux%-4u", h.cameraNumber + 1,
+                formatDate(h.day, h.month, h.year).c_str(),
+                formatTime(h.hour, h.minute, h.second).c_str(),
+                formatMilliseconds(h.milliseconds).c_str(), h.pictureNumber, kindName(h.kind()),
+                h.width, h.height);
 }
 
 void printText(const PictureInspection& p) {
-    if (!p.readable()) {
-        std::printf("%8d  slot %-8u  unreadable (%d): %s\n", p.position, p.slot, p.result,
-                    p.reason.c_str());
-        return;
+    std::printf("%8d  slot %-8u  ", p.position, p.slot);
+    if (p.headerValid()) {
+        printTextHeader(p.header);
     }
-    const PictureHeader& h = p.header;
-    std::printf("%8d  slot %-8u  cam %2d  %s %s%s  #%-8u %-13s %4ux%-4u  crc %08x%s\n", p.position,
-                p.slot, h.cameraNumber + 1, formatDate(h.day, h.month, h.year).c_str(),
-                formatTime(h.hour, h.minute, h.second).c_str(),
-                formatMilliseconds(h.milliseconds).c_str(), h.pictureNumber, kindName(h.kind()),
-                h.width, h.height, p.dataCrc, p.modified() ? "  MODIFIED" : "");
+    if (p.readable()) {
+        std::printf("  crc %08x%s\n", p.dataCrc, p.modified() ? "  MODIFIED" : "");
+    } else {
+        std::printf("%sunreadable (%d): %s\n", p.headerValid() ? "  " : "", p.result,
+                    p.reason.c_str());
+    }
 }
 
 } // namespace
 
-int runList(Arguments args) {
-    if (printHelp(args, kListUsage)) {
-        return kExitOk;
-    }
-    const bool json = takeFlag(args, "--json");
-    std::string fromText;
-    std::string toText;
-    const bool hasFrom = takeOption(args, "--from", fromText);
-    const bool hasTo = takeOption(args, "--to", toText);
-    if (!noUnknownOptions(args, kListUsage) || args.size() != 1) {
-        std::fputs(kListUsage, stderr);
-        return kExitUsage;
+int runList(const Arguments& args) {
+    const CommandLine line(
+        "list", kListUsage,
+        {{"--from", true}, {"--to", true}, {"--json", false}, {"--salvage", false}}, args);
+    if (const std::optional<int> status = line.stop(1)) {
+        return *status;
     }
     CLocalTrackAccessOrlo reader;
-    if (!openTrack(reader, args[0])) {
+    if (!openTrack(reader, line.arguments()[0], line.has("--salvage"))) {
         return kExitUsage;
     }
     const int64_t lastSlot = static_cast<int64_t>(reader.slotCount()) - 1;
     int64_t from = 0;
     int64_t to = reader.pictureCount() - 1;
-    if ((hasFrom && !parseNumber(fromText, 10, 0, lastSlot, from)) ||
-        (hasTo && !parseNumber(toText, 10, 0, lastSlot, to))) {
-        printError("positions run from 0 to " + std::to_string(lastSlot));
+    if (!line.number("--from", 10, 0, lastSlot, from) ||
+        !line.number("--to", 10, 0, lastSlot, to)) {
         return kExitUsage;
     }
+    if (from > to && line.has("--from") && line.has("--to")) {
+        return line.usageError("--from " + std::to_string(from) + " lies after --to " +
+                               std::to_string(to));
+    }
+    const bool json = line.has("--json");
+    const WalkPlan plan = planWalk(reader, from, to);
     PictureInspector inspector(reader);
     PictureInspection picture;
-    for (int64_t p = from; p <= to; ++p) {
-        inspector.inspect(static_cast<TrackPosition>(p), picture);
+    plan.forEach([&](TrackPosition p) {
+        inspector.inspect(p, picture);
         json ? printJson(picture) : printText(picture);
+    });
+    if (plan.beyondFile > 0) {
+        plan.printFinding(json);
+        return kExitFinding;
     }
     return kExitOk;
 }

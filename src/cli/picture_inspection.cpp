@@ -1,6 +1,6 @@
 #include "cli/picture_inspection.h"
 
-#include "platform/code_page.h"
+#include "cli/cli.h"
 
 namespace cli {
 
@@ -13,18 +13,21 @@ void PictureInspector::inspect(TrackPosition position, PictureInspection& out) {
     out.result = 0;
     out.dataCrc = 0;
     out.reason.clear();
+    reader_.clearMessageText();
     out.read = reader_.readPicture(position, record_.get(), &out.dataCrc);
     if (!out.read) {
-        out.reason = reader_.messageText()[0] != '\0' ? platform::ansiToUtf8(reader_.messageText())
+        out.reason = reader_.messageText()[0] != '\0' ? readerMessage(reader_)
                                                       : "the record holds no picture data";
-        for (char& c : out.reason) {
-            c = c == '\n' ? ' ' : c;
-        }
         reader_.clearMessageText();
-        return;
+        out.headerParsed = reader_.readPicture(position, record_.get(), nullptr);
+        reader_.clearMessageText();
+    } else {
+        out.headerParsed = true;
     }
-    out.result = out.header.parse(record_.get(), kPictureHeaderBytes);
-    if (out.result != kHeaderOk) {
+    if (out.headerParsed) {
+        out.result = out.header.parse(record_.get(), kPictureHeaderBytes);
+    }
+    if (out.read && out.result != kHeaderOk) {
         out.reason = "the picture header does not parse";
     }
 }

@@ -27,11 +27,11 @@ std::string fileExtension(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-ExportFormat exportFormatForPath(const std::string& path) {
+PictureFormat exportFormatForPath(const std::string& path) {
     const std::string extension = fileExtension(path);
     return equalsIgnoringCase(extension, "jpg") || equalsIgnoringCase(extension, "jpeg")
-               ? ExportFormat::Jpeg
-               : ExportFormat::Bitmap;
+               ? PictureFormat::Jpeg
+               : PictureFormat::Bitmap;
 }
 
 ExportProposal proposeExport(const std::string& rememberedPath) {
@@ -39,7 +39,7 @@ ExportProposal proposeExport(const std::string& rememberedPath) {
     if (extension.empty()) {
         return {"bmp", parseFileFilters(kBitmapFirstFilters)};
     }
-    const bool jpegFirst = exportFormatForPath(rememberedPath) == ExportFormat::Jpeg;
+    const bool jpegFirst = exportFormatForPath(rememberedPath) == PictureFormat::Jpeg;
     return {extension, parseFileFilters(jpegFirst ? kJpegFirstFilters : kBitmapFirstFilters)};
 }
 

@@ -2,6 +2,8 @@
 // default extension proposed from the remembered export path, and the file format of a path.
 #pragma once
 
+#include "export/export_files.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,6 @@
 struct ExportState {
     std::string path;
 };
-
-enum class ExportFormat { Bitmap, Jpeg };
 
 // One entry of a save dialog's filter list.
 struct FileFilter {
@@ -34,7 +34,7 @@ inline constexpr std::string_view kJpegFirstFilters = "JPEG|*.jpg|Bitmap|*.bmp|*
 ExportProposal proposeExport(const std::string& rememberedPath);
 
 // JPEG for the extensions "jpg" and "jpeg" in any letter case, bitmap for everything else.
-ExportFormat exportFormatForPath(const std::string& path);
+PictureFormat exportFormatForPath(const std::string& path);
 
 // The text after the last dot of the path's file name; empty when the name has no dot.
 std::string fileExtension(const std::string& path);

@@ -62,15 +62,24 @@ bool compressJpeg(std::FILE* file, int quality, const uint8_t* pixels, int width
     return true;
 }
 
-bool endsWithJpg(const std::string& path) {
-    if (path.size() < 4 || path[path.size() - 4] != '.') {
-        return false;
+bool failWith(std::string* reason, const std::string& text) {
+    if (reason != nullptr) {
+        *reason = text;
     }
-    std::string extension = path.substr(path.size() - 3);
-    for (char& c : extension) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return false;
+}
+
+// Commits a written file, or gives it up when writing failed; the reason is the stream's error
+// or, when the stream did not fail, the given text.
+bool finish(platform::ReplacingFile& file, bool written, const char* otherwise,
+            std::string* reason) {
+    if (written && file.commit()) {
+        return true;
     }
-    return extension == "jpg";
+    if (!written) {
+        file.abandon();
+    }
+    return failWith(reason, file.error().empty() ? otherwise : file.error());
 }
 
 } // namespace
@@ -114,19 +123,23 @@ void bgrBottomUpToRgbTopDown(uint8_t* pixels, int width, int height) {
 }
 
 bool writeJpegFile(const std::string& path, int quality, const uint8_t* pixels, int width,
-                   int height) {
+                   int height, std::string* reason) {
     if (pixels == nullptr || width <= 0 || height <= 0) {
-        return false;
+        return failWith(reason, "there is no picture");
     }
     platform::ReplacingFile file;
     std::FILE* stream = file.open(path);
-    return stream != nullptr && compressJpeg(stream, quality, pixels, width, height) &&
-           file.commit();
+    if (stream == nullptr) {
+        return failWith(reason, file.error());
+    }
+    const bool written = compressJpeg(stream, quality, pixels, width, height);
+    return finish(file, written, "the JPEG encoder failed", reason);
 }
 
-bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int height) {
+bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int height,
+                  std::string* reason) {
     if (pixels == nullptr || width <= 0 || height <= 0) {
-        return false;
+        return failWith(reason, "there is no picture");
     }
     const uint32_t rowBytes = static_cast<uint32_t>(alignedRowBytes(width, 4));
     const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(height);
@@ -143,20 +156,10 @@ bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int
     writeLe32(headers + 34, dataBytes);
     platform::ReplacingFile file;
     std::FILE* stream = file.open(path);
-    return stream != nullptr && std::fwrite(headers, 1, sizeof headers, stream) == sizeof headers &&
-           std::fwrite(pixels, 1, dataBytes, stream) == dataBytes && file.commit();
-}
-
-bool exportPicture(const std::string& path, const uint8_t* pixels, int rowLength, int height,
-                   const PictureRegion& region) {
-    ByteBuffer copy;
-    if (endsWithJpg(path)) {
-        if (!cropRegion(pixels, rowLength, height, region, 0, copy)) {
-            return false;
-        }
-        bgrBottomUpToRgbTopDown(copy.data(), region.width, region.height);
-        return writeJpegFile(path, 100, copy.data(), region.width, region.height);
+    if (stream == nullptr) {
+        return failWith(reason, file.error());
     }
-    return cropRegion(pixels, rowLength, height, region, 4, copy) &&
-           writeBmpFile(path, copy.data(), region.width, region.height);
+    const bool written = std::fwrite(headers, 1, sizeof headers, stream) == sizeof headers &&
+                         std::fwrite(pixels, 1, dataBytes, stream) == dataBytes;
+    return finish(file, written, "the file could not be written", reason);
 }

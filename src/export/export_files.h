@@ -1,6 +1,8 @@
 // Writers of exported pictures: the region copy, 24-bit BMP files and baseline JPEG files of
-// quality 100. Files are written under a temporary name and renamed into place, so a failed
-// export never destroys an existing file.
+// quality 100. Output goes through platform::ReplacingFile: a regular file is written under a
+// temporary name and renamed into place, so a failed export never destroys an existing file;
+// a device or FIFO is written directly; "-" is standard output. Every writer that fails says
+// why in *reason when it is given (the system's text for a failed write).
 #pragma once
 
 #include "base/byte_buffer.h"
@@ -27,13 +29,11 @@ void bgrBottomUpToRgbTopDown(uint8_t* pixels, int width, int height);
 
 // Writes top-down rows of width x 3 bytes (red, green, blue, unpadded) as a baseline JPEG.
 bool writeJpegFile(const std::string& path, int quality, const uint8_t* pixels, int width,
-                   int height);
+                   int height, std::string* reason = nullptr);
 
 // Writes bottom-up rows of blue-green-red pixels, each row padded to a multiple of 4 bytes, as
 // an uncompressed 24-bit BMP file.
-bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int height);
+bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int height,
+                  std::string* reason = nullptr);
 
-// Exports a bottom-up blue-green-red picture region: JPEG (quality 100) when the path ends in
-// ".jpg" in any letter case, BMP otherwise.
-bool exportPicture(const std::string& path, const uint8_t* pixels, int rowLength, int height,
-                   const PictureRegion& region);
+enum class PictureFormat { Bitmap, Jpeg };

@@ -1,8 +1,8 @@
 #include "export/region_export.h"
 
-bool copyRegionFor(ExportFormat format, const uint8_t* pixels, int rowLength, int height,
+bool copyRegionFor(PictureFormat format, const uint8_t* pixels, int rowLength, int height,
                    const PictureRegion& region, ByteBuffer& copy) {
-    if (format == ExportFormat::Bitmap) {
+    if (format == PictureFormat::Bitmap) {
         return cropRegion(pixels, rowLength, height, region, 4, copy);
     }
     if (!cropRegion(pixels, rowLength, height, region, 0, copy)) {
@@ -12,8 +12,21 @@ bool copyRegionFor(ExportFormat format, const uint8_t* pixels, int rowLength, in
     return true;
 }
 
-bool writeRegionCopy(ExportFormat format, const std::string& path, const ByteBuffer& copy,
-                     int width, int height) {
-    return format == ExportFormat::Jpeg ? writeJpegFile(path, 100, copy.data(), width, height)
-                                        : writeBmpFile(path, copy.data(), width, height);
+bool writeRegionCopy(PictureFormat format, const std::string& path, const ByteBuffer& copy,
+                     int width, int height, std::string* reason) {
+    return format == PictureFormat::Jpeg
+               ? writeJpegFile(path, 100, copy.data(), width, height, reason)
+               : writeBmpFile(path, copy.data(), width, height, reason);
+}
+
+bool exportPicture(const std::string& path, PictureFormat format, const uint8_t* pixels,
+                   int rowLength, int height, const PictureRegion& region, std::string* reason) {
+    ByteBuffer copy;
+    if (!copyRegionFor(format, pixels, rowLength, height, region, copy)) {
+        if (reason != nullptr) {
+            *reason = "the region does not lie inside the picture, or memory is short";
+        }
+        return false;
+    }
+    return writeRegionCopy(format, path, copy, region.width, region.height, reason);
 }

@@ -13,10 +13,15 @@
 // a multiple of 4. The copy has the layout the format's writer takes: for a bitmap, rows
 // padded to 4 bytes, bottom row first; for JPEG, unpadded red-green-blue rows, top row first.
 // False when the region does not lie inside the picture or memory is short.
-bool copyRegionFor(ExportFormat format, const uint8_t* pixels, int rowLength, int height,
+bool copyRegionFor(PictureFormat format, const uint8_t* pixels, int rowLength, int height,
                    const PictureRegion& region, ByteBuffer& copy);
 
 // Writes a copy made by copyRegionFor (JPEG at quality 100). False when the file cannot be
 // written; an existing file is then unchanged.
-bool writeRegionCopy(ExportFormat format, const std::string& path, const ByteBuffer& copy,
-                     int width, int height);
+bool writeRegionCopy(PictureFormat format, const std::string& path, const ByteBuffer& copy,
+                     int width, int height, std::string* reason = nullptr);
+
+// Both steps at once, for callers that hold the picture still themselves.
+bool exportPicture(const std::string& path, PictureFormat format, const uint8_t* pixels,
+                   int rowLength, int height, const PictureRegion& region,
+                   std::string* reason = nullptr);

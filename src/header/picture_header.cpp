@@ -257,6 +257,12 @@ int PictureHeader::readInfo(const uint8_t* buffer, size_t available) {
     firstPictureNumber = readLe32(first);
     lastPictureNumber = readLe32(last);
     cameraNumber = cameraId[0];
+    setInfoDefaults();
+    return kHeaderOk;
+}
+
+void PictureHeader::setInfoDefaults() {
+    // An INFO header names none of these: a full-size first field, no texts, no checks.
     headerVersion = 0;
     headerType = 0;
     infoText[0] = '\0';
@@ -271,7 +277,6 @@ int PictureHeader::readInfo(const uint8_t* buffer, size_t available) {
     tagBlockLength = 0;
     tagBlockPresent = false;
     extraValueCount = 0;
-    return kHeaderOk;
 }
 
 void PictureHeader::readTypedCommon(const uint8_t* h) {

@@ -105,6 +105,7 @@ private:
     int readTyped(const uint8_t* h);
     void readSnake(const uint8_t* buffer, size_t available);
     int readInfo(const uint8_t* buffer, size_t available);
+    void setInfoDefaults();
     void readTypedCommon(const uint8_t* h);
     void readTagBlock(const uint8_t* h);
     int readEarly(const uint8_t* h);

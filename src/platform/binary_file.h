@@ -3,13 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace platform {
-
-// The size of a regular file, or nothing when its status cannot be read.
-std::optional<uint64_t> fileSize(const std::string& path);
 
 class BinaryFile {
 public:
@@ -18,9 +14,14 @@ public:
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
 
+    // Opens a regular file for reading. The open does not block, so a path that names (or was
+    // swapped for) a FIFO or a device cannot hang it, and the check is made on the opened
+    // file itself: anything but a regular file is refused.
     bool open(const std::string& path);
     void close();
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return descriptor_ >= 0 || memory_ != nullptr; }
+    // The size of the file when it was opened.
+    uint64_t size() const { return size_; }
 
     // Sets the read position; false when the position cannot be reached.
     bool seek(uint64_t offset);
@@ -31,7 +32,15 @@ public:
 
 private:
     int descriptor_ = -1;
+    const uint8_t* memory_ = nullptr;
+    uint64_t size_ = 0;
     uint64_t position_ = 0;
 };
+
+// Makes BinaryFile::open(path) read the given bytes instead of a file, so that fuzzers and
+// tests can hand tracks built in memory to code that opens paths. The bytes must stay valid
+// while a file opened from them is open; a null data pointer removes the path again. One path
+// at a time; not thread-safe.
+void setMemoryFile(const std::string& path, const uint8_t* data, size_t size);
 
 } // namespace platform

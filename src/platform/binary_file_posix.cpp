@@ -1,6 +1,8 @@
 #include "platform/binary_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -8,19 +10,45 @@
 
 namespace platform {
 
-std::optional<uint64_t> fileSize(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(status.st_size);
+namespace {
+
+struct MemoryFile {
+    std::string path;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+MemoryFile& memoryFile() {
+    static MemoryFile file;
+    return file;
+}
+
+} // namespace
+
+void setMemoryFile(const std::string& path, const uint8_t* data, size_t size) {
+    memoryFile() = {data != nullptr ? path : std::string(), data, data != nullptr ? size : 0};
 }
 
 bool BinaryFile::open(const std::string& path) {
     close();
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     position_ = 0;
-    return descriptor_ >= 0;
+    const MemoryFile& memory = memoryFile();
+    if (memory.data != nullptr && path == memory.path) {
+        memory_ = memory.data;
+        size_ = memory.size;
+        return true;
+    }
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor_ < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close();
+        return false;
+    }
+    size_ = static_cast<uint64_t>(status.st_size);
+    return true;
 }
 
 void BinaryFile::close() {
@@ -28,10 +56,12 @@ void BinaryFile::close() {
         ::close(descriptor_);
         descriptor_ = -1;
     }
+    memory_ = nullptr;
+    size_ = 0;
 }
 
 bool BinaryFile::seek(uint64_t offset) {
-    if (descriptor_ < 0 || offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
+    if (!isOpen() || offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
         return false;
     }
     // Reads use pread at the kept position, so a seek only has to be representable.
@@ -40,11 +70,21 @@ bool BinaryFile::seek(uint64_t offset) {
 }
 
 size_t BinaryFile::read(void* buffer, size_t length) {
+    auto* out = static_cast<char*>(buffer);
+    if (memory_ != nullptr) {
+        const size_t done =
+            position_ >= size_ ? 0
+                               : static_cast<size_t>(std::min<uint64_t>(length, size_ - position_));
+        if (done > 0) {
+            std::memcpy(out, memory_ + position_, done);
+        }
+        position_ += done;
+        return done;
+    }
     if (descriptor_ < 0) {
         return 0;
     }
     size_t done = 0;
-    auto* out = static_cast<char*>(buffer);
     while (done < length) {
         const ssize_t got =
             pread(descriptor_, out + done, length - done, static_cast<off_t>(position_ + done));

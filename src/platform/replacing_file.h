@@ -1,11 +1,20 @@
-// Writes a file under a temporary name beside the target and renames it into place only when
-// everything was written, so that a failed write never destroys an existing file.
+// The output file of an export, written so that a failed write never destroys what was there:
+// - a new path or an existing regular file is written under a temporary name beside it and
+//   renamed into place only when everything was written; an existing file keeps its
+//   permission bits;
+// - a symbolic link is followed and its final target replaced the same way (the link stays);
+// - an existing path that is not a regular file (a device, a FIFO) is written directly and
+//   never replaced; a FIFO that no process reads is refused instead of waited for;
+// - kStandardOutput writes to the process's standard output.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 namespace platform {
+
+// The output name that stands for standard output.
+inline constexpr const char* kStandardOutput = "-";
 
 class ReplacingFile {
 public:
@@ -14,18 +23,38 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Creates the temporary file beside path; the stream is binary. Null on failure.
+    // The stream to write to (binary); null on failure, with the reason in error().
     std::FILE* open(const std::string& path);
-    // Flushes, closes and renames the temporary file onto the target; false on any error (the
-    // target is then unchanged and the temporary file removed).
+    // Flushes and closes the stream and renames the temporary file onto the target; false on
+    // any error (the target is then unchanged and the temporary file removed), with the
+    // reason in error().
     bool commit();
+    // Gives the write up: the temporary file is removed and error() holds the stream's error
+    // (empty when the stream itself did not fail). Returns false.
+    bool abandon();
+    // The system's reason for the last failure, empty when there was none.
+    const std::string& error() const { return error_; }
 
 private:
+    enum class Mode { Replace, Direct, StandardOutput };
+    bool fail(int number);
+    // The stream over an open descriptor (closed again on failure).
+    std::FILE* attach(int descriptor);
     void discard();
 
     std::FILE* file_ = nullptr;
+    Mode mode_ = Mode::Replace;
     std::string target_;
     std::string temporary_;
+    std::string error_;
 };
+
+// Makes SIGINT, SIGTERM and SIGHUP remove every temporary file of an uncommitted
+// ReplacingFile before the process ends as the signal says.
+void removeTemporaryFilesOnSignal();
+
+// An anonymous file for reading and writing in the folder of besidePath (so that large
+// scratch data lands on the same disk as the output); removed when closed. Null on failure.
+std::FILE* openScratchFile(const std::string& besidePath);
 
 } // namespace platform

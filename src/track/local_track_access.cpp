@@ -68,6 +68,7 @@ void CLocalTrackAccessOrlo::close() {
     infoIndex_ = 0;
     firstTime_.reset();
     lastTime_.reset();
+    endTimesKnown_ = false;
     handoff_.processor().clear();
 }
 
@@ -77,8 +78,13 @@ bool CLocalTrackAccessOrlo::open(const std::string& path) {
         return failOpen(failure);
     }
     navigator_.setCameraMask(kAllCameras);
-    if (!readEndTimes()) {
-        return failOpen(nullptr);
+    endTimesKnown_ = readEndTimes();
+    if (!endTimesKnown_) {
+        if (!salvage_) {
+            return failOpen(nullptr);
+        }
+        firstTime_.reset();
+        lastTime_.reset();
     }
     navigator_.setPosition(0);
     return true;

@@ -37,6 +37,12 @@ public:
     // text) and leaves no track open. A ring without a recorded picture opens with a picture
     // count of 0 and no picture times.
     bool open(const std::string& path);
+    // Salvage opening (off by default; the viewer keeps it off): a track whose oldest or
+    // newest picture cannot be read still opens, without its end times, so that an examiner
+    // can walk the pictures that can be read.
+    void setSalvage(bool salvage) { salvage_ = salvage; }
+    // False after a salvage opening that could not read the end times.
+    bool endTimesKnown() const { return endTimesKnown_; }
     void close();
     bool isOpen() const { return file_.isOpen(); }
     bool seekPicture(TrackPosition position, bool headerWanted, uint64_t extra);
@@ -47,6 +53,7 @@ public:
     uint64_t recordCapacity() const { return file_.recordCapacity(); }
     const TrackLayout& layout() const { return file_.layout(); }
     const std::string& path() const { return file_.path(); }
+    uint64_t fileSize() const { return file_.fileSize(); }
     int64_t first() const { return layout().range.first; }
     int64_t last() const { return layout().range.last; }
     uint32_t slotCount() const { return file_.slotCount(); }
@@ -75,6 +82,8 @@ public:
     void setSearch(int64_t targetMs, TrackPosition lower, TrackPosition upper) {
         navigator_.setSearch(targetMs, lower, upper);
     }
+    TrackPosition searchLower() const { return navigator_.searchLower(); }
+    TrackPosition searchUpper() const { return navigator_.searchUpper(); }
     // See TrackNavigator::takePacingDeadline: the caller waits out the minimum time per
     // picture.
     int64_t takePacingDeadline() { return navigator_.takePacingDeadline(); }
@@ -127,6 +136,8 @@ private:
     std::array<PictureInfo, 4> infoRing_{};
     int infoIndex_ = 0;
     bool processingActive_ = false;
+    bool salvage_ = false;
+    bool endTimesKnown_ = false;
     std::optional<CalendarTime> firstTime_;
     std::optional<CalendarTime> lastTime_;
 };

@@ -22,15 +22,11 @@ void TrackFile::close() {
 
 const char* TrackFile::open(const std::string& path) {
     close();
-    const std::optional<uint64_t> size = platform::fileSize(path);
-    if (!size) {
-        return fail("cantopentrack");
-    }
     path_ = path;
     if (!file_.open(path)) {
         return fail("cantopentrack");
     }
-    fileSize_ = *size;
+    fileSize_ = file_.size();
     uint8_t head[kTrackHeadBytes];
     if (file_.read(head, sizeof head) != sizeof head) {
         return fail("invalidtrack");

@@ -41,6 +41,7 @@ public:
 
     const TrackLayout& layout() const { return layout_; }
     const std::string& path() const { return path_; }
+    uint64_t fileSize() const { return fileSize_; }
     bool singlePicture() const { return layout_.form == TrackForm::SinglePicture; }
     // Recorded pictures: 0 when no track is open or the ring holds none.
     int pictureCount() const;

@@ -35,6 +35,9 @@ public:
     // Up to 16 halvings of the date and time search; true while the search goes on.
     bool searchStep();
     void setSearch(int64_t targetMs, TrackPosition lower, TrackPosition upper);
+    // The range still searched: both bounds on the found position once a search has ended.
+    TrackPosition searchLower() const { return searchLower_; }
+    TrackPosition searchUpper() const { return searchUpper_; }
 
     // The tick (milliseconds) before which the next picture should not be shown: the start of
     // the last successful step plus the minimum time per picture; 0 when none is pending. The

@@ -21,8 +21,8 @@ public:
     void zoomAbout(int x, int y, bool zoomOut) override { zooms.push_back({x, y, zoomOut}); }
     void blackbox(const platform::Rect& rectangle) override { boxes.push_back(rectangle); }
     void redock() override { ++redocks; }
-    bool request(int buttonId) override {
-        requests.push_back(buttonId);
+    bool request(PanelButton button) override {
+        requests.push_back(button);
         return true;
     }
     bool handleKey(int) override { return false; }
@@ -33,6 +33,6 @@ public:
     std::string initialTrackPath;
     std::vector<ZoomClick> zooms;
     std::vector<platform::Rect> boxes;
-    std::vector<int> requests;
+    std::vector<PanelButton> requests;
     int redocks = 0;
 };

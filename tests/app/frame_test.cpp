@@ -101,7 +101,7 @@ TEST(Frame, AResizeAsksTheEngineToRepaintAndThePanelToRedock) {
     const int redocks = loaded.panel->redocks;
     loaded.frame->resize(500, 400);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.panel->requests.empty(); }, 5000));
-    EXPECT_EQ(loaded.panel->requests, std::vector<int>{static_cast<int>(PanelButton::Repaint)});
+    EXPECT_EQ(loaded.panel->requests, std::vector<PanelButton>{PanelButton::Repaint});
     EXPECT_GT(loaded.panel->redocks, redocks);
 }
 

@@ -31,7 +31,7 @@ public:
         path_ = QDir(folder_.path()).filePath("demo.trk").toStdString();
         testkit::DemoTrackSpec spec;
         spec.pictures = pictures;
-        EXPECT_TRUE(testkit::writeFile(path_, testkit::makeDemoTrack(spec)));
+        EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path_));
     }
     const std::string& path() const { return path_; }
 
@@ -129,10 +129,10 @@ TEST(RealPicture, ATrackThatCannotBeOpenedIsReportedOutsideTheEngineLock) {
         // The reader raised the message inside openTrack, under the engine lock; the box opens
         // only once another thread can take that lock (between the worker's steps).
         if (engine != nullptr) {
-            // status() takes the engine lock; it must come back while the box is up.
-            auto status = std::async(std::launch::async, [&] { engine->status(); });
+            // A call that takes the engine lock returns while the box is up.
+            auto locked = std::async(std::launch::async, [&] { return engine->pictureCount(); });
             lockFreeWhileShown &=
-                status.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+                locked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
         }
         shown.push_back(message.text);
     });

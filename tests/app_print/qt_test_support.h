@@ -1,5 +1,5 @@
-// What the viewer's Qt tests share: one application object on the offscreen platform, message
-// boxes kept instead of shown, and answers to modal dialogs given while they run.
+// What the viewer's export and print tests share: message boxes kept instead of shown, and
+// answers to modal dialogs given while they run.
 #pragma once
 
 #include "engine/engine_fixture.h"
@@ -10,27 +10,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
-
-// The application object (the platform plugin comes from the test's environment, offscreen
-// under CTest). It lives from before the first test to after the last: destroying it among
-// the exit handlers would run Qt's clean-up after parts of Qt are already gone.
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "test_app_print";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> application_;
-};
-
-inline ::testing::Environment* const qtApplicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 struct ShownMessage {
     std::string caption;

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +25,20 @@ using testkit::Bytes;
 struct CliResult {
     int status;
     std::string out;
+    std::string err;
 };
 
-CliResult runCli(const std::string& arguments) {
-    const std::string command = std::string(VIDORIA_CLI) + " " + arguments + " 2>/dev/null";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    CliResult run{-1, {}};
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a shell command line (under a time limit, so that a hang fails instead of blocking).
+CliResult runShell(const std::string& command) {
+    const std::string errPath = "/tmp/vidoria_cli_err_" + std::to_string(::getpid());
+    const std::string line = "timeout 60 " + command + " 2>" + errPath;
+    std::FILE* pipe = ::popen(line.c_str(), "r");
+    CliResult run{-1, {}, {}};
     char chunk[4096];
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
@@ -36,11 +46,28 @@ CliResult runCli(const std::string& arguments) {
     }
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readText(errPath);
+    std::filesystem::remove(errPath);
     return run;
+}
+
+CliResult runCli(const std::string& arguments) {
+    return runShell(std::string(VIDORIA_CLI) + " " + arguments);
 }
 
 int countLines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A JPEG picture under an early header whose seconds are the given ones.
+Bytes earlyJpegRecord(const Bytes& jpeg, int second, uint64_t slotSize) {
+    testkit::EarlyHeaderSpec spec;
+    spec.second = second;
+    return testkit::pictureRecord(testkit::earlyHeader(spec), jpeg, slotSize);
 }
 
 class Cli : public ::testing::Test {
@@ -51,7 +78,6 @@ protected:
         std::filesystem::create_directories(dir_);
         // Four slots, wrapped at 1: JPEG pictures 10 s apart, the third with a wrong checksum
         // in a typed header, the last a SNAKE picture.
-        const Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
         testkit::TrackBuilder track(
             {.slotSizeKiB = 8, .slotCount = 4, .writeIndex = 1, .wrapped = true});
         for (uint32_t p = 0; p < 4; ++p) {
@@ -65,7 +91,7 @@ protected:
                 spec.day = 4;
                 spec.hour = 5;
                 spec.minute = 6;
-                spec.dataChecksum = crc32Bzip2(jpeg.data(), jpeg.size()) ^ 1;
+                spec.dataChecksum = crc32Bzip2(jpeg_.data(), jpeg_.size()) ^ 1;
                 header = testkit::typedHeader(spec);
             } else if (p == 3) {
                 header = testkit::snakeHeader(1, 2);
@@ -74,13 +100,33 @@ protected:
                 spec.second = static_cast<int>(p) * 10;
                 header = testkit::earlyHeader(spec);
             }
-            track.setRecord(slot, testkit::pictureRecord(header, jpeg, track.slotSize()));
+            track.setRecord(slot, testkit::pictureRecord(header, jpeg_, track.slotSize()));
         }
-        track_ = (dir_ / "t.trk").string();
-        ASSERT_TRUE(testkit::writeFile(track_, track.bytes()));
+        track_ = write("t.trk", track.bytes());
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
+    std::string write(const std::string& name, const Bytes& bytes) {
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(testkit::writeFile(path, bytes));
+        return path;
+    }
+
+    // A wrapped ring of slotsInFile 8 KiB slots of JPEG pictures whose header claims
+    // claimedSlots slots; position 0 is slot writeIndex.
+    std::string claimingTrack(uint64_t claimedSlots, uint32_t slotsInFile, uint32_t writeIndex) {
+        Bytes bytes = testkit::trackHeadV5({.slotSizeKiB = 8,
+                                            .slotCount = claimedSlots,
+                                            .writeIndex = writeIndex,
+                                            .wrapped = true});
+        for (uint32_t slot = 0; slot < slotsInFile; ++slot) {
+            const Bytes record = earlyJpegRecord(jpeg_, static_cast<int>(slot), 8192);
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        return write("claims.trk", bytes);
+    }
+
+    const Bytes jpeg_ = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
     std::filesystem::path dir_;
     std::string track_;
 };
@@ -90,8 +136,8 @@ TEST_F(Cli, InfoDescribesTheTrack) {
     EXPECT_EQ(run.status, 0);
     // The newest picture is a SNAKE picture, which carries no time of its own.
     const std::string expected = "{\"form\":\"v5\",\"slotSize\":8192,\"slotCount\":4,"
-                                 "\"writeIndex\":1,\"wrapped\":true,\"pictures\":4,"
-                                 "\"first\":\"04.03.1999 05:06:00\",\"last\":\"";
+                                 "\"slotsInFile\":4,\"writeIndex\":1,\"wrapped\":true,"
+                                 "\"pictures\":4,\"first\":\"04.03.1999 05:06:00\",\"last\":\"";
     EXPECT_EQ(run.out.substr(0, expected.size()), expected);
 }
 
@@ -99,42 +145,246 @@ TEST_F(Cli, ListGivesOneLinePerPosition) {
     const CliResult run = runCli("list " + track_ + " --json");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(countLines(run.out), 4);
-    EXPECT_NE(run.out.find("{\"position\":0,\"slot\":1,\"result\":1,\"kind\":3,"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("\"position\":2,\"slot\":3,\"result\":1,\"kind\":2"), std::string::npos);
-    EXPECT_NE(run.out.find("\"modified\":true"), std::string::npos);
+    EXPECT_TRUE(contains(run.out, "{\"position\":0,\"slot\":1,\"result\":1,\"readable\":true,"
+                                  "\"kind\":3,"));
+    EXPECT_TRUE(contains(run.out, "\"position\":2,\"slot\":3,\"result\":1,\"readable\":true,"
+                                  "\"kind\":2"));
+    EXPECT_TRUE(contains(run.out, "\"modified\":true"));
     const CliResult range = runCli("list " + track_ + " --from 1 --to 2 --json");
     EXPECT_EQ(countLines(range.out), 2);
-    EXPECT_EQ(runCli("list " + track_ + " --from 9").status, 2);
+}
+
+TEST_F(Cli, ListShowsTheHeaderOfARecordWithoutData) {
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = 3, .writeIndex = 3});
+    testkit::EarlyHeaderSpec spec;
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        spec.second = static_cast<int>(slot);
+        track.setRecord(slot,
+                        testkit::pictureRecordWithLength(testkit::earlyHeader(spec), jpeg_,
+                                                         slot == 1 ? 0 : 100, track.slotSize()));
+    }
+    // The data length 0 makes the record unreadable, its header still parses.
+    const CliResult run = runCli("list " + write("empty.trk", track.bytes()) + " --json");
+    EXPECT_TRUE(contains(run.out, "{\"position\":1,\"slot\":1,\"result\":1,\"readable\":false,"
+                                  "\"kind\":3,\"camera\":3,\"date\":\"04.03.1999\","
+                                  "\"time\":\"05:06:01\""));
+    EXPECT_TRUE(contains(run.out, "\"reason\":\"the record holds no picture data\"}"));
 }
 
 TEST_F(Cli, VerifyFindsTheModifiedPicture) {
     const CliResult run = runCli("verify " + track_ + " --json");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("{\"position\":2,\"slot\":3,\"finding\":\"modified\""),
-              std::string::npos);
-    EXPECT_NE(run.out.find("{\"pictures\":4,\"intact\":3,\"modified\":1,\"unreadable\":0}"),
-              std::string::npos);
+    EXPECT_TRUE(contains(run.out, "{\"position\":2,\"slot\":3,\"finding\":\"modified\""));
+    EXPECT_TRUE(contains(run.out, "{\"pictures\":4,\"intact\":3,\"modified\":1,\"unreadable\":0,"
+                                  "\"beyondFile\":0}"));
 }
 
-TEST_F(Cli, SearchAndExport) {
-    const CliResult search = runCli("search " + track_ + " --at \"1999-03-04 05:06:05\"");
-    EXPECT_EQ(search.status, 0);
-    EXPECT_EQ(search.out, "1\n");
+TEST_F(Cli, SlotsClaimedBeyondTheFileAreOneFinding) {
+    // One flipped bit in the slot count: the ring claims 536 870 936 slots, the file holds 4.
+    const std::string track = claimingTrack(536870936, 4, 1);
+    const std::string finding = "the header claims 536870936 slots, the file holds 4";
+    const CliResult verify = runCli("verify " + track + " --json");
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_EQ(countLines(verify.out), 2);
+    EXPECT_TRUE(contains(verify.out, "{\"finding\":\"beyond-file\",\"positions\":536870932,"
+                                     "\"claimedSlots\":536870936,\"heldSlots\":4,"
+                                     "\"message\":\"" +
+                                         finding + "\"}"));
+    EXPECT_TRUE(contains(verify.out, "\"intact\":4,\"modified\":0,\"unreadable\":0,"
+                                     "\"beyondFile\":536870932}"));
 
+    const CliResult list = runCli("list " + track);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(countLines(list.out), 5); // positions 0 to 2 and the newest, then the finding
+    EXPECT_TRUE(contains(list.out, "536870935  slot 0 "));
+    EXPECT_TRUE(contains(list.out, finding));
+
+    const CliResult all = runCli("export-all " + track + " -o " + (dir_ / "all").string());
+    EXPECT_EQ(all.status, 1);
+    EXPECT_TRUE(contains(all.out, "4 pictures written, 0 without a picture"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "all" / "picture_536870935.bmp"));
+
+    EXPECT_TRUE(contains(runCli("info " + track + " --json").out, "\"slotsInFile\":4,"));
+}
+
+TEST_F(Cli, SalvageOpensATrackCutShort) {
+    // The newest picture's slot is missing: the viewer refuses the track, --salvage opens it.
+    const std::string track = claimingTrack(4, 3, 0);
+    EXPECT_EQ(runCli("info " + track).status, 2);
+    const CliResult info = runCli("info " + track + " --salvage --json");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_TRUE(contains(info.out, "\"pictures\":4,\"first\":null,\"last\":null}"));
+    const CliResult verify = runCli("verify " + track + " --salvage --json");
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_TRUE(contains(verify.out, "\"intact\":3,\"modified\":0,\"unreadable\":0,"
+                                     "\"beyondFile\":1}"));
+    EXPECT_EQ(countLines(runCli("list " + track + " --salvage").out), 4);
+    EXPECT_EQ(runCli("export-all " + track + " --salvage -o " + (dir_ / "all").string()).status, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "all"),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
+TEST_F(Cli, SearchTellsWhyItStopped) {
+    const CliResult found = runCli("search " + track_ + " --at \"1999-03-04 05:06:05\"");
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, "1\n");
+    EXPECT_EQ(runCli("search " + track_ + " --at \"1999-03-04 05:06:05\" --json").out,
+              "{\"position\":1,\"shown\":true,\"message\":\"\"}\n");
+
+    // Five pictures, the middle one's header does not parse.
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = 6, .writeIndex = 5});
+    for (uint32_t slot = 0; slot < 5; ++slot) {
+        track.setRecord(slot, slot == 2 ? testkit::pictureRecord(Bytes(512, 0), jpeg_, 8192)
+                                        : earlyJpegRecord(jpeg_, static_cast<int>(slot), 8192));
+    }
+    const std::string broken = write("broken.trk", track.bytes());
+    const CliResult stopped = runCli("search " + broken + " --at \"1999-03-04 05:06:03\" --json");
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_TRUE(contains(stopped.out, "{\"position\":null,\"shown\":false,\"message\":\"a header "
+                                      "could not be read at position 2: "));
+
+    // Past the last picture the search ends on the SNAKE picture, which cannot be shown.
+    const CliResult unshown = runCli("search " + track_ + " --at \"2030-01-01 00:00:00\" --json");
+    EXPECT_EQ(unshown.status, 1);
+    EXPECT_TRUE(contains(unshown.out, "{\"position\":3,\"shown\":false,\"message\":\"the search "
+                                      "ended on a picture that could not be shown"));
+}
+
+TEST_F(Cli, UsageErrorsAreOneLine) {
+    const std::string bmp = (dir_ / "p.bmp").string();
+    struct Case {
+        std::string arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"list " + track_ + " --from", "--from needs a value"},
+        {"list " + track_ + " --json --json", "--json is given twice"},
+        {"list " + track_ + " --from 3 --to 1", "--from 3 lies after --to 1"},
+        {"list " + track_ + " --from +1", "--from takes a number from 0 to 3, not '+1'"},
+        {"list " + track_ + " --from ' 1'", "--from takes a number"},
+        {"list " + track_ + " --to 1e0", "--to takes a number"},
+        {"list " + track_ + " --from 9", "--from takes a number from 0 to 3"},
+        {"list " + track_ + " --frob", "unknown option --frob"},
+        {"list", "missing argument"},
+        {"export " + track_ + " --position -1 -o " + bmp, "--position takes a number"},
+        {"export " + track_ + " --position 4 -o " + bmp, "recorded positions run from 0 to 3"},
+        {"export " + track_ + " -o " + bmp, "--position is missing"},
+        {"export " + track_ + " --position 1 --camera-mask 0xG -o " + bmp, "--camera-mask takes"},
+        {"search " + track_ + " --at 'tomorrow'", "not a date and time"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = runCli(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(countLines(run.err), 1) << c.arguments << ": " << run.err;
+        EXPECT_TRUE(contains(run.err, c.error)) << c.arguments << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.arguments;
+    }
+    // A reader message with a line break ("The frame can't be read.\nFile error!") stays one
+    // line.
+    const CliResult cut = runCli("info " + claimingTrack(4, 3, 0));
+    EXPECT_EQ(countLines(cut.err), 1) << cut.err;
+}
+
+TEST_F(Cli, HelpListsEveryCommand) {
+    const CliResult help = runCli("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"info", "list", "verify", "search", "export", "export-all"}) {
+        EXPECT_TRUE(contains(help.out, std::string("\n  ") + command + " ")) << command;
+        const CliResult own = runCli(std::string(command) + " --help");
+        EXPECT_EQ(own.status, 0) << command;
+        EXPECT_TRUE(contains(own.out, std::string("usage: vidoria-cli ") + command)) << command;
+    }
+}
+
+TEST_F(Cli, ExportWritesWhereItIsTold) {
     const std::string bmp = (dir_ / "p.bmp").string();
     EXPECT_EQ(runCli("export " + track_ + " --position 1 -o " + bmp).status, 0);
-    std::ifstream in(bmp, std::ios::binary);
-    const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string file = readText(bmp);
     ASSERT_EQ(file.size(), 54u + 64u * 32u * 3u);
-    EXPECT_EQ(readLe32(&file[18]), 64u);
-    EXPECT_EQ(readLe32(&file[22]), 32u);
+    EXPECT_EQ(readLe32(reinterpret_cast<const uint8_t*>(&file[18])), 64u);
+    EXPECT_EQ(readLe32(reinterpret_cast<const uint8_t*>(&file[22])), 32u);
+
+    // Standard output, as a bitmap or (asked for) a JPEG.
+    EXPECT_EQ(runCli("export " + track_ + " --position 1 -o -").out, file);
+    const CliResult jpeg = runCli("export " + track_ + " --position 1 --format jpg -o -");
+    EXPECT_EQ(jpeg.out.substr(0, 2), "\xFF\xD8");
+
+    // A FIFO is written directly and stays a FIFO; one that nobody reads is refused at once.
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const CliResult unread = runCli("export " + track_ + " --position 1 -o " + fifo);
+    EXPECT_EQ(unread.status, 2);
+    EXPECT_TRUE(contains(unread.err, "no process reads the FIFO")) << unread.err;
+    // Opened for reading first, so that the export finds its reader; the picture fits into
+    // the pipe's buffer.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(runCli("export " + track_ + " --position 1 -o " + fifo).status, 0);
+    std::string piped(file.size() + 1, '\0');
+    EXPECT_EQ(::read(reader, piped.data(), piped.size()), static_cast<ssize_t>(file.size()));
+    piped.resize(file.size());
+    EXPECT_EQ(piped, file);
+    ::close(reader);
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 
     EXPECT_EQ(runCli("export " + track_ + " --position 3 -o " + bmp).status, 1); // SNAKE
-    EXPECT_EQ(runCli("export " + track_ + " --position 7 -o " + bmp).status, 2);
-    EXPECT_EQ(runCli("export " + track_ + " -o " + bmp).status, 2);
-    EXPECT_EQ(runCli("info " + (dir_ / "missing").string()).status, 2);
-    EXPECT_EQ(runCli("frobnicate").status, 2);
+    EXPECT_EQ(readText(bmp), file);
+    const CliResult missing =
+        runCli("export " + track_ + " --position 1 -o " + (dir_ / "no" / "p.bmp").string());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(contains(missing.err, "No such file or directory")) << missing.err;
+}
+
+TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {
+    const std::filesystem::path out = dir_ / "out";
+    std::filesystem::create_directories(out / "picture_1.bmp"); // a folder where a file goes
+    const CliResult run = runCli("export-all " + track_ + " -o " + out.string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(countLines(run.err), 1);
+    EXPECT_TRUE(contains(run.err, "cannot write " + (out / "picture_1.bmp").string() +
+                                      ": Is a "
+                                      "directory"))
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(out / "picture_0.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(out / "picture_2.bmp"));
+}
+
+TEST_F(Cli, TracksThatAreNoFilesAreRefusedAtOnce) {
+    const std::string fifo = (dir_ / "track_fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {fifo, dir_.string(), (dir_ / "missing").string()}) {
+        const CliResult run = runCli("info " + path);
+        EXPECT_EQ(run.status, 2) << path;
+        EXPECT_TRUE(contains(run.err, "The selected track cannot be opened!")) << run.err;
+    }
+}
+
+TEST_F(Cli, MkTrackWritesTracksTheToolsRead) {
+    const std::string damaged = (dir_ / "damaged.trk").string();
+    ASSERT_EQ(
+        runShell(std::string(VIDORIA_MKTRACK) + " " + damaged + " --preset damaged --pictures 5")
+            .status,
+        0);
+    // Every field of the five frames is recorded (one free slot keeps the newest one).
+    const CliResult verify = runCli("verify " + damaged + " --json");
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_TRUE(contains(verify.out, "{\"pictures\":10,\"intact\":6,\"modified\":3,"
+                                     "\"unreadable\":1,\"beyondFile\":0}"))
+        << verify.out;
+
+    const std::string demo = (dir_ / "demo.trk").string();
+    ASSERT_EQ(runShell(std::string(VIDORIA_MKTRACK) + " " + demo + " --pictures 3").status, 0);
+    const CliResult info = runCli("info " + demo + " --json");
+    EXPECT_TRUE(contains(info.out, "\"slotCount\":6,\"slotsInFile\":6,\"writeIndex\":3,"
+                                   "\"wrapped\":true,\"pictures\":6,\"first\":\"15.07.2005 "
+                                   "08:00:00\",\"last\":\"15.07.2005 08:00:02\"}"))
+        << info.out;
+    EXPECT_EQ(runCli("verify " + demo).status, 0);
+    EXPECT_EQ(runShell(std::string(VIDORIA_MKTRACK) + " " + demo + " --pictures 0").status, 2);
 }
 
 } // namespace

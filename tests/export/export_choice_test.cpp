@@ -7,19 +7,19 @@ namespace {
 TEST(ExportChoice, FormatFollowsTheExtension) {
     const struct {
         const char* path;
-        ExportFormat format;
+        PictureFormat format;
     } cases[] = {
-        {"/tmp/a.jpg", ExportFormat::Jpeg},
-        {"/tmp/a.JPG", ExportFormat::Jpeg},
-        {"/tmp/a.jpeg", ExportFormat::Jpeg},
-        {"/tmp/a.JpEg", ExportFormat::Jpeg},
-        {"/tmp/a.bmp", ExportFormat::Bitmap},
-        {"/tmp/a.png", ExportFormat::Bitmap},
-        {"/tmp/a", ExportFormat::Bitmap},
-        {"/tmp/a.jpg.bmp", ExportFormat::Bitmap},
-        {"/tmp/x.jpg/a", ExportFormat::Bitmap},
-        {"/tmp/ajpg", ExportFormat::Bitmap},
-        {"", ExportFormat::Bitmap},
+        {"/tmp/a.jpg", PictureFormat::Jpeg},
+        {"/tmp/a.JPG", PictureFormat::Jpeg},
+        {"/tmp/a.jpeg", PictureFormat::Jpeg},
+        {"/tmp/a.JpEg", PictureFormat::Jpeg},
+        {"/tmp/a.bmp", PictureFormat::Bitmap},
+        {"/tmp/a.png", PictureFormat::Bitmap},
+        {"/tmp/a", PictureFormat::Bitmap},
+        {"/tmp/a.jpg.bmp", PictureFormat::Bitmap},
+        {"/tmp/x.jpg/a", PictureFormat::Bitmap},
+        {"/tmp/ajpg", PictureFormat::Bitmap},
+        {"", PictureFormat::Bitmap},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(exportFormatForPath(c.path), c.format) << c.path;

@@ -1,13 +1,20 @@
+#include "export/export_choice.h"
 #include "export/export_files.h"
+#include "export/region_export.h"
 
 #include "base/bytes.h"
 #include "decode/jpeg_memory.h"
+#include "platform/replacing_file.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,7 +46,21 @@ protected:
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Exports the small picture as a bitmap; the reason of a failure goes to reason_.
+    bool exportTo(const std::filesystem::path& path) {
+        const std::vector<uint8_t> pixels = smallPicture();
+        reason_.clear();
+        return exportPicture(path.string(), PictureFormat::Bitmap, pixels.data(), 5, 3,
+                             {0, 0, 5, 3}, &reason_);
+    }
+    size_t entries() const {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_),
+                                                 std::filesystem::directory_iterator()));
+    }
+
     std::filesystem::path dir_;
+    std::string reason_;
 };
 
 TEST(CropRegion, CopiesRowsWithTheRequestedAlignment) {
@@ -60,8 +81,8 @@ TEST(CropRegion, CopiesRowsWithTheRequestedAlignment) {
 
 TEST_F(ExportFiles, BitmapHeaderAndPaddedRows) {
     const std::vector<uint8_t> pixels = smallPicture();
-    const auto path = dir_ / "x.jpeg"; // only .jpg means JPEG
-    ASSERT_TRUE(exportPicture(path, pixels.data(), 5, 3, {0, 0, 5, 3}));
+    const auto path = dir_ / "x.png"; // only .jpg and .jpeg mean JPEG
+    ASSERT_TRUE(exportPicture(path, exportFormatForPath(path), pixels.data(), 5, 3, {0, 0, 5, 3}));
     const std::vector<uint8_t> file = readFile(path);
     ASSERT_EQ(file.size(), 54u + 48u);
     EXPECT_EQ(file[0], 'B');
@@ -88,7 +109,8 @@ TEST_F(ExportFiles, JpegIsTopDownRgb) {
         }
     }
     const auto path = dir_ / "x.JPG";
-    ASSERT_TRUE(exportPicture(path, pixels.data(), width, height, {0, 0, width, height}));
+    ASSERT_TRUE(exportPicture(path, exportFormatForPath(path), pixels.data(), width, height,
+                              {0, 0, width, height}));
     const std::vector<uint8_t> file = readFile(path);
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     JpegDecodeResult result;
@@ -103,13 +125,77 @@ TEST_F(ExportFiles, FailedExportKeepsTheExistingFile) {
     const auto path = dir_ / "keep.bmp";
     std::ofstream(path) << "old";
     const std::vector<uint8_t> pixels = smallPicture();
-    EXPECT_FALSE(exportPicture(path, pixels.data(), 5, 3, {0, 0, 6, 3}));
+    EXPECT_FALSE(exportPicture(path, exportFormatForPath(path), pixels.data(), 5, 3, {0, 0, 6, 3}));
     EXPECT_EQ(readFile(path).size(), 3u);
-    EXPECT_FALSE(
-        exportPicture((dir_ / "missing" / "x.bmp").string(), pixels.data(), 5, 3, {0, 0, 5, 3}));
+    EXPECT_FALSE(exportPicture((dir_ / "missing" / "x.bmp").string(), PictureFormat::Bitmap,
+                               pixels.data(), 5, 3, {0, 0, 5, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
                             std::filesystem::directory_iterator()),
               1); // no temporary file left behind
+}
+
+TEST_F(ExportFiles, ReplacedFileKeepsItsPermissions) {
+    const auto path = dir_ / "kept.bmp";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(exportTo(path));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(readFile(path).size(), 54u + 48u);
+}
+
+TEST_F(ExportFiles, SymbolicLinksAreFollowed) {
+    std::filesystem::create_directories(dir_ / "real");
+    std::ofstream(dir_ / "real" / "target.bmp") << "old";
+    std::filesystem::create_symlink("real/target.bmp", dir_ / "link.bmp");
+    std::filesystem::create_symlink("real/new.bmp", dir_ / "dangling.bmp");
+    ASSERT_TRUE(exportTo(dir_ / "link.bmp"));
+    ASSERT_TRUE(exportTo(dir_ / "dangling.bmp"));
+    for (const char* name : {"target.bmp", "new.bmp"}) {
+        EXPECT_EQ(readFile(dir_ / "real" / name).size(), 54u + 48u) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.bmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "dangling.bmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "real"),
+                            std::filesystem::directory_iterator()),
+              2); // no temporary file left beside the targets
+
+    std::filesystem::create_symlink("loop.bmp", dir_ / "loop.bmp");
+    EXPECT_FALSE(exportTo(dir_ / "loop.bmp"));
+    EXPECT_EQ(reason_, "Too many levels of symbolic links");
+}
+
+TEST_F(ExportFiles, FifoIsNeitherReplacedNorWaitedFor) {
+    const auto fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(exportTo(fifo));
+    EXPECT_EQ(reason_, "no process reads the FIFO");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(entries(), 1u);
+
+    EXPECT_FALSE(exportTo(dir_ / "missing" / "x.bmp"));
+    EXPECT_EQ(reason_, "No such file or directory");
+}
+
+TEST_F(ExportFiles, SignalRemovesTheTemporaryFile) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::removeTemporaryFilesOnSignal();
+        platform::ReplacingFile file;
+        std::FILE* stream = file.open((dir_ / "interrupted.bmp").string());
+        if (stream == nullptr || std::fputs("partial", stream) < 0 || std::fflush(stream) != 0) {
+            ::_exit(3);
+        }
+        std::raise(SIGTERM);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(entries(), 0u);
 }
 
 } // namespace

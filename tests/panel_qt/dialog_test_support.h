@@ -1,5 +1,5 @@
 // What the dialog tests share: a way to act on a modal dialog while its loop runs, and a check
-// that a dialog's controls fit. The application object lives in qt_environment.cpp.
+// that a dialog's controls fit. The application object comes from the tests' main.
 #pragma once
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "engine/player.h"
 #include "panel/qt/dialog_layout.h"
 #include "panel/qt/resource_image.h"
-#include "platform/qt/text_conversion.h"
+#include "platform/qt/ansi_text.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -29,13 +29,13 @@ QPushButton* button(QWidget* parent, int id, const QString& text, const QRect& p
 }
 
 QString text(const char* key, Language language) {
-    return platform::qt::fromWindows1252(lookupTextIn(key, language));
+    return platform::qt::fromAnsi(lookupTextIn(key, language));
 }
 
 // The camera icon fitted into its place, sharp on screens with more than one pixel per
 // logical pixel. The place stays empty when the program holds no such icon.
 void placeIcon(QWidget* parent, const QRect& place) {
-    const QImage icon = bitmapResourceImage(kCameraIcon);
+    const QImage icon = iconResourceImage(kCameraIcon);
     if (icon.isNull()) {
         return;
     }

@@ -15,7 +15,7 @@
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
 #include "platform/message_box.h"
-#include "platform/qt/text_conversion.h"
+#include "platform/qt/ansi_text.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
 
@@ -93,7 +93,7 @@ const layout::ButtonSpec* buttonSpec(int id) {
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    return platform::qt::fromWindows1252(text);
+    return platform::qt::fromAnsi(text);
 }
 
 void copyRect(QImage& target, const QImage& source, const QRect& area) {
@@ -554,7 +554,7 @@ QString CControlPanel::buttonToolTip(int id) {
     if (text.size() > kToolTipChars) {
         text.resize(kToolTipChars);
     }
-    return platform::qt::fromWindows1252(text);
+    return platform::qt::fromAnsi(text);
 }
 
 // ---- engine messages

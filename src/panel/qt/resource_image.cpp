@@ -43,3 +43,8 @@ QImage bitmapResourceImage(int number) {
                 static_cast<qsizetype>(bitmap.size()));
     return QImage::fromData(file, "BMP");
 }
+
+QImage iconResourceImage(int number) {
+    const std::span<const uint8_t> icon = platform::findIcon(number);
+    return QImage::fromData(icon.data(), static_cast<int>(icon.size()), "PNG");
+}

@@ -1,4 +1,4 @@
-// Bitmap resources as toolkit images.
+// Bitmap and icon resources as toolkit images.
 #pragma once
 
 #include <QImage>
@@ -6,3 +6,6 @@
 // The embedded bitmap of this number, upright; a null image when the program holds no such
 // bitmap or it cannot be read.
 QImage bitmapResourceImage(int number);
+
+// The embedded icon of this number (a PNG with transparency); a null image when there is none.
+QImage iconResourceImage(int number);

@@ -2,7 +2,7 @@
 
 #include "engine/player.h"
 #include "panel/qt/dialog_layout.h"
-#include "platform/qt/text_conversion.h"
+#include "platform/qt/ansi_text.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -39,7 +39,7 @@ QString timeFormat(const QLocale& locale) {
 
 QLabel* label(QWidget* parent, CSearchDlg::Control id, const char* key, Language language,
               const QRect& place, int gap, QWidget* buddy) {
-    auto* text = new QLabel(platform::qt::fromWindows1252(lookupTextIn(key, language)), parent);
+    auto* text = new QLabel(platform::qt::fromAnsi(lookupTextIn(key, language)), parent);
     text->setObjectName(QString::number(id));
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->setGeometry(place);
@@ -55,7 +55,7 @@ CSearchDlg::CSearchDlg(const SearchRange& range, QWidget* owner, Language langua
     : QDialog(owner), range_(range), first_(localTimeOfMoment(range.minimum())),
       last_(localTimeOfMoment(range.maximum())), selected_(range.minimum()) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(platform::qt::fromWindows1252(lookupTextIn("Suchen Dialog", language)));
+    setWindowTitle(platform::qt::fromAnsi(lookupTextIn("Suchen Dialog", language)));
     const DialogUnits units = layOutDialog(*this, 218, 53);
 
     date_ = new QDateEdit(this);
@@ -76,12 +76,11 @@ CSearchDlg::CSearchDlg(const SearchRange& range, QWidget* owner, Language langua
     label(this, kDateLabel, "Datum:", language, units.rect(7, 7, 36, 15), units.x(2), date_);
     label(this, kTimeLabel, "Uhrzeit:", language, units.rect(109, 7, 36, 15), units.x(2), time_);
 
-    auto* ok = new QPushButton(platform::qt::fromWindows1252(lookupTextIn("Ok", language)), this);
+    auto* ok = new QPushButton(platform::qt::fromAnsi(lookupTextIn("Ok", language)), this);
     ok->setObjectName(QString::number(kOk));
     ok->setDefault(true);
     ok->setGeometry(units.rect(109, 32, 50, 14));
-    auto* cancel =
-        new QPushButton(platform::qt::fromWindows1252(lookupTextIn("Abbruch", language)), this);
+    auto* cancel = new QPushButton(platform::qt::fromAnsi(lookupTextIn("Abbruch", language)), this);
     cancel->setObjectName(QString::number(kCancel));
     cancel->setAutoDefault(false);
     cancel->setGeometry(units.rect(160, 32, 50, 14));
