@@ -2,6 +2,7 @@
 // the display's repaint), one step of a slider drag (the mouse move to the end of the slider's
 // repaint) and the whole panel. Runs on the offscreen platform unless QT_QPA_PLATFORM names
 // another (under Xvfb: QT_QPA_PLATFORM=xcb).
+#include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "engine/player_command.h"
 #include "panel/qt/control_panel.h"
@@ -25,10 +26,10 @@ struct Viewer {
         path = folder.filePath("bench.trk").toStdString();
         testkit::DemoTrackSpec spec;
         spec.pictures = 4;
-        testkit::writeFile(path, testkit::makeDemoTrack(spec));
-        auto owned =
-            std::make_unique<CControlPanel>(CControlPanel::Placement::OwnWindow, Language::English);
-        panel = owned.get();
+        testkit::writeDemoTrackFile(spec, path);
+        auto owned = std::make_unique<ControlPanelLink>(CControlPanel::Placement::OwnWindow,
+                                                        Language::English);
+        panel = &owned->panel();
         frame = std::make_unique<CMainFrame>(settings, std::move(owned));
         frame->setCommandLine(path);
         frame->loadFrame();

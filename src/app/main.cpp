@@ -1,8 +1,8 @@
 // vidoria: the desktop viewer. The command line names the track to open; a leading
 // --single-window lays the control panel out inside the video window.
 #include "app/command_line.h"
+#include "app/control_panel_link.h"
 #include "app/viewer_app.h"
-#include "panel/qt/control_panel.h"
 
 #include <QApplication>
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const CControlPanel::Placement placement =
         singleWindow ? CControlPanel::Placement::InsideFrame : CControlPanel::defaultPlacement();
     CViewerApp viewer(joinedCommandLine(argc, argv),
-                      [placement] { return std::make_unique<CControlPanel>(placement); });
+                      [placement] { return std::make_unique<ControlPanelLink>(placement); });
     if (!viewer.initInstance()) {
         return 1;
     }

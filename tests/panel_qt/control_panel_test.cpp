@@ -1,8 +1,7 @@
 // The control panel inside a real frame with the real engine on demo tracks: button states of
 // the play directions, the position slider while playing, the two modes, tool tips, the filter
 // latches, opening tracks, placement, what the panel paints and how fast it answers.
-#include "panel/qt/control_panel.h"
-
+#include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "app/video_view.h"
 #include "panel/panel_layout.h"
@@ -39,7 +38,7 @@ public:
         const std::string path = QDir(folder_.path()).filePath(name).toStdString();
         testkit::DemoTrackSpec spec;
         spec.pictures = pictures;
-        EXPECT_TRUE(testkit::writeFile(path, testkit::makeDemoTrack(spec)));
+        EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path));
         return path;
     }
 
@@ -57,8 +56,8 @@ struct Viewer {
     explicit Viewer(const std::string& track,
                     CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
                     CControlPanel::TrackChooser chooser = {}) {
-        auto owned = std::make_unique<CControlPanel>(placement, Language::English);
-        panel = owned.get();
+        auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
+        panel = &owned->panel();
         panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {
             return std::optional<std::string>();
         });

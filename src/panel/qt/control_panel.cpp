@@ -1,10 +1,5 @@
 #include "panel/qt/control_panel.h"
 
-#include "app/main_frame.h"
-#include "app/panel_hooks.h"
-#include "app/picture_export.h"
-#include "app/picture_print.h"
-#include "app/video_view.h"
 #include "base/log.h"
 #include "panel/filter_latches.h"
 #include "panel/panel_layout.h"
@@ -137,9 +132,10 @@ void CControlPanel::setInitialTrackPath(std::string path) {
     initialPath_ = std::move(path);
 }
 
-bool CControlPanel::create(CMainFrame& frame) {
+bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
+                                platform::SettingsStore& settings) {
     owner_ = &frame;
-    settings_ = &frame.settings();
+    settings_ = &settings;
     pristine_ = SkinImage::fromBitmap(platform::findBitmap(layout::kSkinBitmap));
     logMessage("createPanel.\n");
     if (!pristine_) {
@@ -171,7 +167,7 @@ bool CControlPanel::create(CMainFrame& frame) {
         return false;
     }
     // Without a working engine the panel still runs; its requests then do nothing.
-    player_.startPlayer(&frame.videoView(), &messages_);
+    player_.startPlayer(&videoWindow, &messages_);
     setPanel(kPlayback);
     show();
     if (!initialPath_.empty()) {
@@ -298,17 +294,11 @@ void CControlPanel::command(int id) {
     case kUndoAll:
         request(id);
         break;
-    case kExport: {
-        PanelHooks hooks;
-        hooks.playbackStopped = [this] { stopPlaybackHooks(); };
-        hooks.exportDialogOpen = [this](bool open) {
-            CSkinButton* exportButton = buttons_.at(kExport);
-            exportButton->setEnabled(!open);
-            exportButton->setDown(open);
-        };
-        exportShownPicture(this, player_, exportState_, hooks);
+    case kExport:
+        if (pictureOutput_.exportPicture) {
+            pictureOutput_.exportPicture();
+        }
         break;
-    }
     case kFieldView:
         fieldView_ = !fieldView_;
         request(kFieldView);
@@ -317,12 +307,11 @@ void CControlPanel::command(int id) {
         }
         static_cast<CLatchButton*>(buttons_.at(kFieldView))->setLatched(fieldView_);
         break;
-    case kPrint: {
-        PanelHooks hooks;
-        hooks.playbackStopped = [this] { stopPlaybackHooks(); };
-        printShownPicture(this, player_, lastInfo_, hooks);
+    case kPrint:
+        if (pictureOutput_.printPicture) {
+            pictureOutput_.printPicture();
+        }
         break;
-    }
     case kSearch: {
         const int count = player_.pictureCount();
         if (count > 0) {
@@ -382,9 +371,15 @@ void CControlPanel::runDirection(int id) {
     request(id);
 }
 
-void CControlPanel::stopPlaybackHooks() {
+void CControlPanel::playbackStopped() {
     releaseDirectionButtons();
     playMode_ = 0;
+}
+
+void CControlPanel::exportDialogOpen(bool open) {
+    CSkinButton* exportButton = buttons_.at(kExport);
+    exportButton->setEnabled(!open);
+    exportButton->setDown(open);
 }
 
 std::optional<std::string> CControlPanel::chooseTrackFile(QWidget* parent,

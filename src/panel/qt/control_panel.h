@@ -3,17 +3,17 @@
 // (playback and processing) and a caption. It owns the playback engine, turns every button
 // and slider into an engine call and mirrors what the engine posts back. Where the window
 // system cannot place windows, or when asked, it is laid out inside the video window's frame
-// below the picture instead, with the same pixels and behaviour.
+// below the picture instead, with the same pixels and behaviour. The viewer shell gives it
+// its owner, the video window, the settings store and what export and print do.
 #pragma once
 
-#include "app/panel_link.h"
 #include "base/picture_info.h"
 #include "engine/player.h"
-#include "export/export_choice.h"
 #include "panel/info_display.h"
 #include "panel/skin_control_logic.h"
 #include "panel/skin_image.h"
 #include "platform/qt/message_window.h"
+#include "platform/window.h"
 #include "text/text.h"
 
 #include <QFont>
@@ -35,7 +35,7 @@ namespace platform {
 class SettingsStore;
 }
 
-class CControlPanel final : public QWidget, public PanelLink {
+class CControlPanel final : public QWidget {
 public:
     enum class Placement {
         OwnWindow,  // a top-level window of its own, docked below the frame
@@ -57,17 +57,36 @@ public:
     static Placement defaultPlacement();
     Placement placement() const { return placement_; }
 
-    // PanelLink, for the frame and the video view.
-    void setInitialTrackPath(std::string path) override;
-    bool create(CMainFrame& frame) override;
-    int processingMode() override { return panelMode_; }
-    bool zoomToolSelected() override { return zoomTool_; }
-    void zoomAbout(int x, int y, bool zoomOut) override;
-    void blackbox(const platform::Rect& rectangle) override;
-    void redock() override;
-    bool request(int buttonId) override;
+    // What the export (113) and print (126) buttons run; without them the buttons do nothing.
+    struct PictureOutput {
+        std::function<void()> exportPicture;
+        std::function<void()> printPicture;
+    };
+    void setPictureOutput(PictureOutput output) { pictureOutput_ = std::move(output); }
+    // Told by the picture output: playback was stopped (both play buttons released, no play
+    // mode), and the export dialog opened or closed (the export button pushed and locked).
+    void playbackStopped();
+    void exportDialogOpen(bool open);
+
+    // The track to open first; set before createPanel.
+    void setInitialTrackPath(std::string path);
+    // Creates the panel below (or inside) owner, starts the engine drawing into videoWindow and
+    // opens the first track; the placement is kept in settings. Both must outlive the panel.
+    // False when the panel cannot be created.
+    bool createPanel(QWidget& owner, platform::Window& videoWindow,
+                     platform::SettingsStore& settings);
+
+    // For the frame and the video view.
+    int processingMode() const { return panelMode_; }
+    bool zoomToolSelected() const { return zoomTool_; }
+    // A click at a pixel of the video window's client area; only in processing mode.
+    void zoomAbout(int x, int y, bool zoomOut);
+    void blackbox(const platform::Rect& rectangle);
+    // Moves the panel window centred below the owner, never past the desktop's bottom.
+    void redock();
+    bool request(int buttonId);
     // Space plays forwards or stops in playback mode, as the play and stop buttons do.
-    bool handleKey(int key) override;
+    bool handleKey(int key);
 
     // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
     void setPanel(int mode);
@@ -119,11 +138,10 @@ private:
     void received(const platform::PostedMessage& message);
     void setSliderTip(int id, const QString& text);
     void repaintDisplay();
-    void stopPlaybackHooks();
 
     const Placement placement_;
     const Language language_;
-    CMainFrame* owner_ = nullptr;
+    QWidget* owner_ = nullptr;
     platform::SettingsStore* settings_ = nullptr;
     std::unique_ptr<QStyle> toolTipStyle_; // the controls' tool tip timing
     QPoint dragAnchor_;
@@ -147,7 +165,7 @@ private:
     CInfoDisplay display_;
     std::optional<QFont> captionFont_;
     std::string initialPath_;
-    ExportState exportState_;
+    PictureOutput pictureOutput_;
     PictureInfo lastInfo_; // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     platform::qt::MessageWindow messages_;
