@@ -1,7 +1,6 @@
 // The control panel's paints: a display update (the posted picture information to the end of
 // the display's repaint), one step of a slider drag (the mouse move to the end of the slider's
-// repaint) and the whole panel. Runs on the offscreen platform unless QT_QPA_PLATFORM names
-// another (under Xvfb: QT_QPA_PLATFORM=xcb).
+// repaint) and the whole panel.
 #include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "engine/player_command.h"
@@ -9,6 +8,8 @@
 #include "panel/qt/skin_slider.h"
 #include "platform/settings_store.h"
 #include "testkit/demo_tracks.h"
+
+#include "../qt_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,14 +97,6 @@ BENCHMARK(wholePanel)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+void releaseBenchFixtures() {
     theViewer.reset();
-    return 0;
 }
