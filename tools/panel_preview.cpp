@@ -1,6 +1,7 @@
 #include "panel_preview.h"
 
 #include "panel/panel_layout.h"
+#include "panel/panel_skin.h"
 #include "panel/skin_control_logic.h"
 #include "platform/resources.h"
 
@@ -24,10 +25,6 @@ public:
 private:
     std::map<int, std::optional<SkinImage>> cache_;
 };
-
-bool shownIn(layout::Mode mode, bool processing) {
-    return mode == layout::Mode::Always || (mode == layout::Mode::Processing) == processing;
-}
 
 const SkinImage* buttonImage(Bitmaps& bitmaps, const layout::ButtonSpec& spec, ButtonLook look) {
     ButtonImages images{spec.pushed != 0, false, spec.disabled != 0};
@@ -54,20 +51,13 @@ ButtonLook lookOf(const layout::ButtonSpec& spec, const PanelPreview& preview) {
     return latch.drawnLook(look);
 }
 
-// Draws the mode's labels and the title into the skin with the display's fonts.
+// Draws the mode's labels, the title and the caption into the skin.
 bool drawTexts(SkinImage& skin, const PanelPreview& preview, CInfoDisplay& display) {
+    if (!drawSkinTexts(skin, preview.processing, display, preview.language))
+        return false;
     CCanvas& canvas = display.canvas();
     if (!canvas.retarget(skin.width, skin.height, skin.width, skin.pixels, 0, false))
         return false;
-    for (const layout::SliderSpec& slider : layout::sliders())
-        if (shownIn(slider.mode, preview.processing))
-            canvas.drawText(display.font(CInfoDisplay::kSliderLabelFont), slider.labelX,
-                            layout::kLabelY, 0, 0x000000,
-                            lookupTextIn(slider.labelKey, preview.language));
-    const char* title = lookupTextIn("viewtitle", preview.language);
-    CPixelFont* font = display.font(CInfoDisplay::kTitleFont);
-    canvas.drawText(font, layout::kTitleShadowX, layout::kTitleShadowY, 0, 0x000000, title);
-    canvas.drawText(font, layout::kTitleX, layout::kTitleY, 0, layout::kTitleColour, title);
     // The panel draws its caption with the platform's small italic sans-serif; a pixel font
     // of about that size stands in for it here.
     CPixelFont* captionFont = display.font(7);
@@ -101,7 +91,7 @@ std::optional<SkinImage> composePanel(const PanelPreview& preview, CInfoDisplay&
         return std::nullopt;
     drawDisplay(skin, display);
     for (const layout::ButtonSpec& spec : layout::buttons()) {
-        if (!shownIn(spec.mode, preview.processing))
+        if (!layout::shownIn(spec.mode, preview.processing))
             continue;
         const SkinImage* image = buttonImage(bitmaps, spec, lookOf(spec, preview));
         if (image == nullptr)
@@ -109,7 +99,7 @@ std::optional<SkinImage> composePanel(const PanelPreview& preview, CInfoDisplay&
         drawOpaque(skin, *image, spec.x, layout::kButtonY);
     }
     for (const layout::SliderSpec& spec : layout::sliders()) {
-        if (!shownIn(spec.mode, preview.processing))
+        if (!layout::shownIn(spec.mode, preview.processing))
             continue;
         const SkinImage* track = bitmaps.get(spec.track);
         if (track == nullptr)

@@ -1,11 +1,12 @@
 // From the engine's present to the end of the video window's paint handler: the stretch into
 // the back buffer, the queued repaint and the copy to the window, for a 720 x 576 frame shown
-// in windows of three sizes. Runs on the offscreen platform unless QT_QPA_PLATFORM names
-// another (under Xvfb: QT_QPA_PLATFORM=xcb).
+// in windows of three sizes.
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/video_surface.h"
 #include "testkit/demo_tracks.h"
+
+#include "../qt_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,14 +95,6 @@ BENCHMARK(paintOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+void releaseBenchFixtures() {
     theViewer.reset();
-    return 0;
 }

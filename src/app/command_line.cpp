@@ -20,6 +20,15 @@ std::string helpText() {
            "\n  --version  " + lookupText("help-version") + "\n";
 }
 
+bool takeLeadingOption(int& argc, char** argv, std::string_view option) {
+    if (argc < 2 || option != argv[1]) {
+        return false;
+    }
+    std::copy(argv + 2, argv + argc + 1, argv + 1); // argv[argc] is the terminating null
+    --argc;
+    return true;
+}
+
 std::string joinedCommandLine(int argc, const char* const* argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// Removes the option when it is the first argument; true when it was there.
+bool takeLeadingOption(int& argc, char** argv, std::string_view option);
 
 // What the command line asks the program to do.
 enum class StartRequest { OpenTrack, ShowHelp, ShowVersion };

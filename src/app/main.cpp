@@ -1,5 +1,7 @@
-// vidoria: the desktop viewer. The command line names the track to open.
+// vidoria: the desktop viewer. The command line names the track to open; a leading
+// --single-window lays the control panel out inside the video window.
 #include "app/command_line.h"
+#include "app/control_panel_link.h"
 #include "app/viewer_app.h"
 #include "platform/code_page.h"
 
@@ -23,7 +25,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Lets a Wayland desktop give the windows the installed entry's name and icon.
     QApplication::setDesktopFileName(QStringLiteral("vidoria"));
-    CViewerApp viewer(joinedCommandLine(argc, argv));
+    const bool singleWindow = takeLeadingOption(argc, argv, "--single-window");
+    const CControlPanel::Placement placement =
+        singleWindow ? CControlPanel::Placement::InsideFrame : CControlPanel::defaultPlacement();
+    CViewerApp viewer(joinedCommandLine(argc, argv),
+                      [placement] { return std::make_unique<ControlPanelLink>(placement); });
     if (!viewer.initInstance()) {
         return 1;
     }

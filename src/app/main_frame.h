@@ -28,6 +28,8 @@ public:
 
     CVideoView& videoView() { return *view_; }
     PanelLink& panel() { return *panel_; }
+    // Where the panel keeps its placement.
+    platform::SettingsStore& settings() { return settings_; }
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -10,12 +10,14 @@
 
 #include <utility>
 
-CViewerApp::CViewerApp(std::string commandLine) : commandLine_(std::move(commandLine)) {}
+CViewerApp::CViewerApp(std::string commandLine, PanelFactory makePanel)
+    : commandLine_(std::move(commandLine)), makePanel_(std::move(makePanel)) {}
 
 bool CViewerApp::initInstance() {
     installToolkitTranslation();
     settings_ = std::make_unique<platform::qt::QtSettingsStore>();
-    frame_ = std::make_unique<CMainFrame>(*settings_, std::make_unique<EngineOnlyPanel>());
+    frame_ = std::make_unique<CMainFrame>(
+        *settings_, makePanel_ ? makePanel_() : std::make_unique<EngineOnlyPanel>());
     frame_->setCommandLine(commandLine_);
     startDebugLog();
     if (!frame_->loadFrame()) {

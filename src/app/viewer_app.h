@@ -8,13 +8,17 @@
 
 #include <QTranslator>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class CViewerApp {
 public:
+    // Makes the control panel the frame holds; by default the engine-only stand-in.
+    using PanelFactory = std::function<std::unique_ptr<PanelLink>()>;
+
     // A QApplication must exist; commandLine is the raw command line (see command_line.h).
-    explicit CViewerApp(std::string commandLine);
+    explicit CViewerApp(std::string commandLine, PanelFactory makePanel = {});
 
     // Settings, frame, debug log, loading and showing the frame; false when the frame cannot
     // be loaded, and the program then ends.
@@ -27,6 +31,7 @@ private:
     void installToolkitTranslation();
 
     std::string commandLine_;
+    PanelFactory makePanel_;
     QTranslator toolkitTranslation_;
     platform::qt::QueuedMessageBoxes messageBoxes_;
     std::unique_ptr<platform::SettingsStore> settings_;

@@ -27,6 +27,11 @@ constexpr unsigned kTitleColour = 0xC7CEDA;
 enum class Mode { Playback, Processing, Always };
 enum class ButtonKind { Push, Latch };
 
+// Whether a control of this mode is shown in playback (processing false) or processing.
+constexpr bool shownIn(Mode mode, bool processing) {
+    return mode == Mode::Always || (mode == Mode::Processing) == processing;
+}
+
 struct ButtonSpec {
     int id;
     ButtonKind kind;

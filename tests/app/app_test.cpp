@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <string>
 #include <vector>
 
 using platform::Setting;
@@ -102,6 +103,35 @@ TEST(ToolkitTexts, FollowTheChosenLanguage) {
     }
     EXPECT_TRUE(labels.contains(QString::fromUtf8(expected.fileName)))
         << labels.join(u'|').toStdString();
+}
+
+TEST(CommandLine, SingleWindowIsTakenOnlyAsTheFirstArgument) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool taken;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {{"--single-window", "/tracks/a.trk"}, true, "/tracks/a.trk"},
+        {{"--single-window"}, true, ""},
+        // Later on it is part of the path; alone the program name is left.
+        {{"/tracks/--single-window"}, false, "/tracks/--single-window"},
+        {{"/my", "--single-window"}, false, "/my --single-window"},
+        {{}, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> storage{"vidoria"};
+        storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : storage) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+        EXPECT_EQ(takeLeadingOption(argc, argv.data(), "--single-window"), c.taken);
+        EXPECT_EQ(joinedCommandLine(argc, argv.data()), c.rest);
+        EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
+    }
 }
 
 TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {

@@ -56,7 +56,7 @@ update-desktop-database "$prefix/share/applications"
 mkdir -p "$work/home"
 desktop=(env PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$work/home"
     XDG_DATA_DIRS="$prefix/share:/usr/share")
-"$build/bin/vidoria-mktrack" "$work/demo.trk" --preset demo >/dev/null 2>"$prefix/bin/vidoria-mktrack" "$work/demo.trk" --preset demo >/dev/null 2>&11
+"$build/bin/vidoria-mktrack" "$work/demo.trk" --preset demo >/dev/null 2>&1
 cp "$work/demo.trk" "$work/track-without-extension"
 head -c 4096 /dev/zero >"$work/zeros"
 cp "$work/zeros" "$work/zeros.trk"

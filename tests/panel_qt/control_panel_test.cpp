@@ -1,0 +1,512 @@
+// The control panel inside a real frame with the real engine on demo tracks: button states of
+// the play directions, the position slider while playing, the two modes, tool tips, the filter
+// latches, opening tracks, placement, what the panel paints and how fast it answers.
+#include "app/control_panel_link.h"
+#include "app/main_frame.h"
+#include "app/video_view.h"
+#include "panel/panel_layout.h"
+#include "panel/qt/skin_button.h"
+#include "panel/qt/skin_qimage.h"
+#include "panel/qt/skin_slider.h"
+#include "panel_preview.h"
+#include "testkit/demo_tracks.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using platform::Setting;
+
+namespace {
+
+namespace layout = panel_layout;
+constexpr int kPatienceMs = 20000;
+
+// Demo tracks of field codec frames in a temporary folder.
+class DemoTracks {
+public:
+    std::string make(const char* name, int pictures) {
+        const std::string path = QDir(folder_.path()).filePath(name).toStdString();
+        testkit::DemoTrackSpec spec;
+        spec.pictures = pictures;
+        EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path));
+        return path;
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+bool engineIdle(CPlayer& player) {
+    const PlayerStatus status = player.status();
+    return status.continuing == PlayerCode::Nothing && status.queued == 0;
+}
+
+// A frame holding the panel in English, which runs the engine on the track.
+struct Viewer {
+    explicit Viewer(const std::string& track,
+                    CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
+                    CControlPanel::TrackChooser chooser = {}) {
+        auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
+        panel = &owned->panel();
+        panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {
+            return std::optional<std::string>();
+        });
+        frame = std::make_unique<CMainFrame>(settings, std::move(owned));
+        frame->setCommandLine(track);
+        EXPECT_TRUE(frame->loadFrame());
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel));
+    }
+
+    // Waits until the engine is idle and the display shows the picture at index.
+    bool settledAt(int index) {
+        return QTest::qWaitFor(
+            [&] {
+                return engineIdle(panel->player()) && panel->lastPictureInfo().index == index &&
+                       panel->player().status().index == index;
+            },
+            kPatienceMs);
+    }
+    bool idle() {
+        return QTest::qWaitFor([&] { return engineIdle(panel->player()); }, kPatienceMs);
+    }
+    void click(int id) { QTest::mouseClick(panel->button(id), Qt::LeftButton); }
+    CSkinButton& button(int id) { return *panel->button(id); }
+    CSkinSlider& slider(int id) { return *panel->slider(id); }
+    CLatchButton& latch(int id) { return *static_cast<CLatchButton*>(panel->button(id)); }
+
+    platform::MemorySettingsStore settings;
+    CControlPanel* panel = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+bool pushedAndLocked(CSkinButton& button) {
+    return button.isDown() && !button.isEnabled() && button.chosenImage() == ButtonImage::Pushed;
+}
+bool released(CSkinButton& button) {
+    return !button.isDown() && button.isEnabled();
+}
+
+class ControlPanel : public ::testing::Test {
+protected:
+    DemoTracks tracks;
+};
+
+TEST_F(ControlPanel, StartsOnTheFirstPictureWithThePositionRangeOfTheTrack) {
+    Viewer viewer(tracks.make("a.trk", 9));
+    ASSERT_TRUE(viewer.settledAt(0));
+    EXPECT_EQ(viewer.slider(123).rangeMax(), viewer.panel->player().pictureCount() - 1);
+    EXPECT_EQ(viewer.slider(123).getPos(), 0);
+    EXPECT_EQ(viewer.panel->processingMode(), 0);
+    EXPECT_EQ(viewer.panel->caption(), QStringLiteral("Vidoria \u00B7 a.trk"));
+}
+
+TEST_F(ControlPanel, WithoutATrackTheOpenDialogComesAndCancellingLeavesNoTrack) {
+    std::vector<std::string> asked;
+    Viewer viewer("", CControlPanel::Placement::OwnWindow,
+                  [&asked](QWidget* parent, const std::string& initial) {
+                      EXPECT_NE(parent, nullptr);
+                      asked.push_back(initial);
+                      return std::optional<std::string>();
+                  });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.empty(); }, kPatienceMs));
+    EXPECT_EQ(asked, std::vector<std::string>{""});
+    EXPECT_EQ(viewer.slider(123).rangeMax(), 100);
+    EXPECT_TRUE(released(viewer.button(110)));
+    // Search and camera filter do nothing without pictures (no dialog opens).
+    viewer.click(127);
+    viewer.click(128);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ControlPanel, PlayThenBackShowsTheRunningDirectionAndStopReleasesBoth) {
+    Viewer viewer(tracks.make("a.trk", 200));
+    ASSERT_TRUE(viewer.settledAt(0));
+    viewer.panel->player().setDelay(100);
+    viewer.click(107);
+    EXPECT_TRUE(pushedAndLocked(viewer.button(107)));
+    EXPECT_TRUE(released(viewer.button(103)));
+    EXPECT_EQ(viewer.panel->playMode(), 107);
+    viewer.click(103);
+    EXPECT_TRUE(released(viewer.button(107)));
+    EXPECT_TRUE(pushedAndLocked(viewer.button(103)));
+    // The locked button takes no click.
+    viewer.click(103);
+    EXPECT_EQ(viewer.panel->playMode(), 103);
+    viewer.click(105);
+    EXPECT_TRUE(released(viewer.button(107)));
+    EXPECT_TRUE(released(viewer.button(103)));
+    EXPECT_EQ(viewer.panel->playMode(), 0);
+}
+
+TEST_F(ControlPanel, ReachingTheEndReleasesPlay) {
+    Viewer viewer(tracks.make("a.trk", 6));
+    ASSERT_TRUE(viewer.settledAt(0));
+    viewer.click(107);
+    ASSERT_TRUE(pushedAndLocked(viewer.button(107)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released(viewer.button(107)); }, kPatienceMs));
+    EXPECT_EQ(viewer.panel->playMode(), 0);
+    const int last = viewer.panel->player().pictureCount() - 1;
+    EXPECT_TRUE(viewer.settledAt(last));
+    EXPECT_EQ(viewer.slider(123).getPos(), last);
+}
+
+TEST_F(ControlPanel, DraggingThePositionWhilePlayingMovesThereAndPlaysOnFromIt) {
+    Viewer viewer(tracks.make("a.trk", 60)); // two fields a frame: 120 pictures
+    ASSERT_TRUE(viewer.settledAt(0));
+    ASSERT_EQ(viewer.panel->player().pictureCount(), 120);
+    viewer.panel->player().setDelay(200);
+    viewer.click(107);
+    CSkinSlider& position = viewer.slider(123); // 120 values on 234 pixels of travel
+    QTest::mousePress(&position, Qt::LeftButton, {}, QPoint(60, 9));
+    QTest::mouseMove(&position, QPoint(111, 9));
+    QApplication::processEvents();
+    const int dragged = position.getPos();
+    EXPECT_EQ(dragged, 51); // (111 - 11) / (234 / 119), rounded
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.panel->player().status().index >= dragged; },
+                                kPatienceMs));
+    // What the engine reports does not move a thumb that the user holds.
+    viewer.panel->engineMessages().post({UM_POSITION, 0, 3, {}});
+    QApplication::processEvents();
+    EXPECT_EQ(position.getPos(), dragged);
+    QTest::mouseRelease(&position, Qt::LeftButton, {}, QPoint(111, 9));
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const PlayerStatus status = viewer.panel->player().status();
+            return status.continuing == PlayerCode::PlayForward && status.index > dragged;
+        },
+        kPatienceMs));
+    // Once released, the thumb follows the engine again.
+    viewer.panel->engineMessages().post({UM_POSITION, 0, 3, {}});
+    QApplication::processEvents();
+    EXPECT_EQ(position.getPos(), 3);
+    viewer.click(105);
+}
+
+TEST_F(ControlPanel, ProcessingModeShowsItsControlsAndKeepsOneToOneExportAndPrint) {
+    Viewer viewer(tracks.make("a.trk", 4));
+    ASSERT_TRUE(viewer.settledAt(0));
+    auto expectMode = [&](bool processing) {
+        for (const layout::ButtonSpec& spec : layout::buttons()) {
+            EXPECT_EQ(viewer.button(spec.id).isVisible(), layout::shownIn(spec.mode, processing))
+                << spec.id;
+        }
+        for (const layout::SliderSpec& spec : layout::sliders()) {
+            EXPECT_EQ(viewer.slider(spec.id).isVisible(), layout::shownIn(spec.mode, processing))
+                << spec.id;
+        }
+    };
+    viewer.click(129);
+    ASSERT_EQ(viewer.panel->processingMode(), 1);
+    EXPECT_TRUE(viewer.panel->player().processing());
+    expectMode(true);
+    for (const int always : {112, 113, 126}) {
+        EXPECT_TRUE(viewer.button(always).isVisible() && viewer.button(always).isEnabled());
+    }
+    viewer.click(133);
+    EXPECT_EQ(viewer.panel->processingMode(), 0);
+    EXPECT_FALSE(viewer.panel->player().processing());
+    expectMode(false);
+}
+
+TEST_F(ControlPanel, UndoTipsCountTheSteps) {
+    Viewer viewer(tracks.make("a.trk", 4));
+    ASSERT_TRUE(viewer.settledAt(0));
+    viewer.click(129);
+    ASSERT_EQ(viewer.panel->processingMode(), 1);
+    viewer.click(130); // grey, one step
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(viewer.panel->buttonToolTip(131), QStringLiteral("Undo Last Step (1 Step)"));
+    for (int more = 0; more < 3; ++more) {
+        viewer.click(130);
+    }
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(viewer.panel->buttonToolTip(131), QStringLiteral("Undo Last Step (4 Steps)"));
+    EXPECT_TRUE(viewer.panel->buttonToolTip(132).endsWith(QStringLiteral("(4 Steps)")));
+    EXPECT_EQ(viewer.panel->buttonToolTip(105),
+              QString::fromLatin1(lookupTextIn("tip-stop", Language::English)));
+    viewer.click(133);
+}
+
+TEST_F(ControlPanel, FilterLatchesChooseOneFilterOrNone) {
+    Viewer viewer(tracks.make("a.trk", 4));
+    ASSERT_TRUE(viewer.settledAt(0));
+    viewer.click(129);
+    ASSERT_EQ(viewer.panel->processingMode(), 1);
+    CPlayer& player = viewer.panel->player();
+    viewer.click(139);
+    EXPECT_TRUE(viewer.latch(139).latched());
+    EXPECT_EQ(player.filterKind(), FilterStage::Blur);
+    viewer.click(139); // blur then blur: released, no filter
+    EXPECT_FALSE(viewer.latch(139).latched());
+    EXPECT_EQ(player.filterKind(), FilterStage::NoFilter);
+    viewer.click(139);
+    viewer.click(140); // blur then edges: edges alone
+    EXPECT_FALSE(viewer.latch(139).latched());
+    EXPECT_TRUE(viewer.latch(140).latched());
+    EXPECT_EQ(player.filterKind(), FilterStage::Edges);
+    // The strength slider's tip names the strength in percent.
+    CSkinSlider& strength = viewer.slider(135);
+    QTest::mousePress(&strength, Qt::LeftButton, {}, QPoint(strength.width() - 1, 9));
+    QTest::mouseRelease(&strength, Qt::LeftButton, {}, QPoint(strength.width() - 1, 9));
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.panel->sliderToolTip(135), QStringLiteral("Filter 100 %"));
+    // The tool latch picks the zoom tool and back.
+    viewer.click(143);
+    EXPECT_TRUE(viewer.panel->zoomToolSelected());
+    viewer.click(143);
+    EXPECT_FALSE(viewer.panel->zoomToolSelected());
+    viewer.click(133);
+}
+
+TEST_F(ControlPanel, ANewTrackStartsInFrameViewAtItsFirstPicture) {
+    const std::string second = tracks.make("b.trk", 3);
+    std::vector<std::string> asked;
+    Viewer viewer(tracks.make("a.trk", 5), CControlPanel::Placement::OwnWindow,
+                  [&](QWidget*, const std::string& initial) {
+                      asked.push_back(initial);
+                      return std::optional<std::string>(second);
+                  });
+    ASSERT_TRUE(viewer.settledAt(0));
+    viewer.click(114);
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_TRUE(viewer.panel->fieldView());
+    EXPECT_TRUE(viewer.latch(114).latched());
+    EXPECT_TRUE(viewer.panel->player().fieldPairing());
+
+    viewer.click(110);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(asked[0]).endsWith(QStringLiteral("a.trk")));
+    EXPECT_FALSE(viewer.panel->fieldView());
+    EXPECT_FALSE(viewer.latch(114).latched());
+    ASSERT_TRUE(viewer.settledAt(0));
+    EXPECT_FALSE(viewer.panel->player().fieldPairing());
+    EXPECT_EQ(viewer.panel->initialPath(), second);
+    EXPECT_EQ(viewer.slider(123).rangeMax(), viewer.panel->player().pictureCount() - 1);
+    EXPECT_TRUE(released(viewer.button(110)));
+}
+
+TEST_F(ControlPanel, ATrackThatCannotBeOpenedLeavesThePositionInert) {
+    const std::string missing = QDir::temp().filePath("no-such-track.trk").toStdString();
+    Viewer viewer(
+        tracks.make("a.trk", 5), CControlPanel::Placement::OwnWindow,
+        [&](QWidget*, const std::string&) { return std::optional<std::string>(missing); });
+    ASSERT_TRUE(viewer.settledAt(0));
+    viewer.click(110);
+    EXPECT_TRUE(viewer.panel->initialPath().empty());
+    EXPECT_EQ(viewer.slider(123).rangeMax(), -1);
+    EXPECT_EQ(viewer.slider(123).getPos(), 0);
+}
+
+TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
+    platform::MemorySettingsStore kept;
+    {
+        Viewer viewer(tracks.make("a.trk", 2));
+        viewer.panel->move(100, 700);
+        viewer.frame.reset();
+        for (const Setting setting :
+             {Setting::PanelXPos, Setting::PanelYPos, Setting::PanelCXPos, Setting::PanelCYPos}) {
+            kept.writeInt(setting, viewer.settings.readInt(setting, -1));
+        }
+    }
+    EXPECT_EQ(kept.readInt(Setting::PanelXPos, 0), 100);
+    EXPECT_EQ(kept.readInt(Setting::PanelYPos, 0), 700);
+    EXPECT_EQ(kept.readInt(Setting::PanelCXPos, 0), 724);
+    EXPECT_EQ(kept.readInt(Setting::PanelCYPos, 0), 884);
+}
+
+TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheDesktop) {
+    Viewer viewer(tracks.make("a.trk", 2));
+    viewer.frame->setGeometry(40, 30, 700, 300);
+    QApplication::processEvents();
+    const QRect frame = viewer.frame->frameGeometry();
+    EXPECT_EQ(viewer.panel->pos(),
+              QPoint(frame.left() + (frame.width() - 624) / 2, frame.top() + frame.height()));
+
+    const QRect desktop = viewer.frame->screen()->virtualGeometry();
+    viewer.frame->move(40, desktop.top() + desktop.height() - frame.height() - 20);
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.panel->frameGeometry().bottom() + 1, desktop.top() + desktop.height());
+}
+
+TEST_F(ControlPanel, DraggingItsSurfaceMovesThePanel) {
+    Viewer viewer(tracks.make("a.trk", 2));
+    const QPoint before = viewer.panel->pos();
+    const QPoint grip(10, 120); // skin, no control
+    ASSERT_EQ(viewer.panel->childAt(grip), nullptr);
+    QTest::mousePress(viewer.panel, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(viewer.panel, grip + QPoint(30, -20));
+    QTest::mouseRelease(viewer.panel, Qt::LeftButton, {}, grip + QPoint(30, -20));
+    EXPECT_EQ(viewer.panel->pos(), before + QPoint(30, -20));
+}
+
+TEST_F(ControlPanel, ClosingThePanelClosesTheVideoWindow) {
+    Viewer viewer(tracks.make("a.trk", 2));
+    viewer.panel->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(viewer.frame->isVisible());
+}
+
+// The panel on screen equals the composed skin of the same state: display, labels, title,
+// buttons and sliders; the caption is the toolkit's text in its rectangle. In processing mode
+// the tone sliders stand at the engine's neutral values, which the composition does not know,
+// so their rectangles are left out there (the slider test checks how a slider paints).
+void expectLooksComposed(Viewer& viewer, bool processing) {
+    const QImage shown = viewer.panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(layout::kWidth, layout::kHeight));
+    CInfoDisplay display(Language::English);
+    ASSERT_TRUE(display.setup());
+    display.showPictureInfo(viewer.panel->lastPictureInfo());
+    PanelPreview preview;
+    preview.processing = processing;
+    preview.pictureCount = viewer.panel->player().pictureCount();
+    const std::optional<SkinImage> composed = composePanel(preview, display);
+    ASSERT_TRUE(composed);
+    const QImage expected = toQImage(*composed).convertToFormat(QImage::Format_RGB32);
+    std::vector<QRect> skipped{QRect(layout::kCaptionLeft, layout::kCaptionTop,
+                                     layout::kCaptionRight - layout::kCaptionLeft,
+                                     layout::kCaptionBottom - layout::kCaptionTop)};
+    if (processing) {
+        for (const int id : {136, 137, 138}) {
+            skipped.push_back(viewer.slider(id).geometry());
+        }
+    }
+    auto isSkipped = [&skipped](int x, int y) {
+        return std::any_of(skipped.begin(), skipped.end(),
+                           [x, y](const QRect& area) { return area.contains(x, y); });
+    };
+    const QRect& caption = skipped.front();
+    int differing = 0;
+    int captionInk = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (caption.contains(x, y)) {
+                captionInk += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+            } else if (!isSkipped(x, y)) {
+                differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+            }
+        }
+    }
+    if (differing != 0 && qEnvironmentVariableIsSet("PANEL_TEST_IMAGES")) {
+        shown.save(QStringLiteral("/tmp/panel_shown.png"));
+        expected.save(QStringLiteral("/tmp/panel_expected.png"));
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(captionInk, 20); // the caption's text is there
+}
+
+TEST_F(ControlPanel, LooksLikeTheComposedSkinInBothModes) {
+    Viewer viewer(tracks.make("a.trk", 4));
+    ASSERT_TRUE(viewer.settledAt(0));
+    QApplication::processEvents();
+    expectLooksComposed(viewer, false);
+    viewer.click(129);
+    ASSERT_EQ(viewer.panel->processingMode(), 1);
+    QApplication::processEvents();
+    expectLooksComposed(viewer, true);
+    viewer.click(133);
+}
+
+// Records the areas the panel window itself is asked to paint.
+class PaintAreas : public QObject {
+public:
+    explicit PaintAreas(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRect> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+        }
+        return false;
+    }
+};
+
+TEST_F(ControlPanel, ADisplayUpdateRepaintsOnlyTheDisplay) {
+    Viewer viewer(tracks.make("a.trk", 4));
+    ASSERT_TRUE(viewer.settledAt(0));
+    QApplication::processEvents();
+    PaintAreas paints(viewer.panel);
+    viewer.panel->command(106);
+    ASSERT_TRUE(viewer.settledAt(1));
+    QApplication::processEvents();
+    const QRect display(layout::kDisplayLeft, layout::kDisplayTop,
+                        layout::kDisplayRight - layout::kDisplayLeft,
+                        layout::kDisplayBottom - layout::kDisplayTop);
+    ASSERT_FALSE(paints.areas.empty());
+    for (const QRect& area : paints.areas) {
+        EXPECT_TRUE(display.contains(area))
+            << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+    }
+}
+
+TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
+    Viewer docked(tracks.make("a.trk", 4));
+    Viewer inside(tracks.make("b.trk", 4), CControlPanel::Placement::InsideFrame);
+    ASSERT_TRUE(docked.settledAt(0));
+    ASSERT_TRUE(inside.settledAt(0));
+    EXPECT_FALSE(inside.panel->isWindow());
+    EXPECT_EQ(inside.panel->window(), inside.frame.get());
+    const QRect view = inside.frame->videoView().geometry();
+    EXPECT_GE(inside.panel->geometry().top(), view.bottom());
+    // The same state looks the same, but for the caption's track name.
+    const QImage a = docked.panel->grab().toImage();
+    const QImage b = inside.panel->grab().toImage();
+    EXPECT_EQ(a.copy(0, 0, layout::kWidth, layout::kCaptionTop),
+              b.copy(0, 0, layout::kWidth, layout::kCaptionTop));
+    inside.click(105);
+    EXPECT_EQ(inside.panel->playMode(), 0);
+}
+
+// Each button and slider is handled at once while the engine plays with the longest delay:
+// no handler waits behind the worker's wait for the next picture.
+TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
+    Viewer viewer(tracks.make("a.trk", 60));
+    ASSERT_TRUE(viewer.settledAt(0));
+    CSkinSlider& delay = viewer.slider(124);
+    QTest::mousePress(&delay, Qt::LeftButton, {}, QPoint(0, 9));
+    QTest::mouseRelease(&delay, Qt::LeftButton, {}, QPoint(0, 9));
+    QApplication::processEvents();
+    ASSERT_EQ(viewer.panel->sliderToolTip(124), QStringLiteral("Delay 1000"));
+    constexpr qint64 kBoundMs = 250; // a generous bound, far below the 1000 ms wait
+    qint64 slowest = 0;
+    auto timed = [&](const std::function<void()>& act) {
+        viewer.click(107);
+        QTest::qWait(50); // the worker now waits out its 1000 ms
+        QElapsedTimer elapsed;
+        elapsed.start();
+        act();
+        QApplication::processEvents();
+        slowest = std::max(slowest, elapsed.elapsed());
+        return elapsed.elapsed();
+    };
+    for (const int id : {101, 103, 104, 105, 106, 107, 109, 112, 114}) {
+        EXPECT_LT(timed([&] { viewer.click(id); }), kBoundMs) << id;
+    }
+    for (const int id : {123, 125}) {
+        CSkinSlider& slider = viewer.slider(id);
+        EXPECT_LT(timed([&] {
+                      QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(40, 9));
+                      QTest::mouseMove(&slider, QPoint(50, 9));
+                      QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(50, 9));
+                  }),
+                  kBoundMs)
+            << id;
+    }
+    RecordProperty("slowest_ms", static_cast<int>(slowest));
+    viewer.click(105);
+}
+
+} // namespace
