@@ -1,10 +1,12 @@
 // The control panel inside a real frame with the real engine on demo tracks: button states of
 // the play directions, the position slider while playing, the two modes, tool tips, the filter
-// latches, opening tracks, placement, what the panel paints and how fast it answers.
+// latches, opening tracks, placement, what the panel paints and how fast it answers, and the
+// search and export it opens.
 #include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "app/video_view.h"
 #include "panel/panel_layout.h"
+#include "panel/qt/search_dialog.h"
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
@@ -16,11 +18,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -510,3 +517,53 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
 }
 
 } // namespace
+
+// Answers the next modal dialog of type D once it is the active modal widget.
+template <class D> void answerModal(const std::function<void(D&)>& answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*dialog);
+        }
+    });
+    timer->start(5);
+}
+
+TEST_F(ControlPanel, SearchFromThePanelShowsTheFirstPictureAtOrAfterTheChosenTime) {
+    // Two fields a second from 08:00:00; 08:00:03 is the first field of position 6.
+    Viewer viewer(tracks.make("search.trk", 12));
+    ASSERT_TRUE(viewer.settledAt(0));
+    answerModal<CSearchDlg>([](CSearchDlg& dialog) {
+        dialog.findChild<QTimeEdit*>(QString::number(CSearchDlg::kTimePicker))
+            ->setTime(QTime(8, 0, 3));
+        dialog.accept();
+    });
+    viewer.click(127);
+    ASSERT_TRUE(viewer.settledAt(6));
+    EXPECT_STREQ(viewer.panel->lastPictureInfo().time, "08:00:03");
+}
+
+TEST_F(ControlPanel, ExportFromThePanelStopsShowsTheButtonPushedAndWritesTheFile) {
+    Viewer viewer(tracks.make("export.trk", 12));
+    ASSERT_TRUE(viewer.settledAt(0));
+    viewer.click(107);
+    const QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("shown.bmp");
+    bool pushedWhileOpen = false;
+    answerModal<QFileDialog>([&](QFileDialog& dialog) {
+        pushedWhileOpen = pushedAndLocked(viewer.button(113));
+        dialog.selectFile(path);
+        static_cast<QDialog&>(dialog).accept(); // protected in QFileDialog
+    });
+    viewer.click(113);
+    EXPECT_TRUE(pushedWhileOpen);
+    EXPECT_TRUE(released(viewer.button(113)));
+    EXPECT_TRUE(released(viewer.button(107))); // export stops playing first
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(viewer.panel->player().status().continuing, PlayerCode::Nothing);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(2), QByteArray("BM"));
+}
