@@ -156,6 +156,8 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
     if (placement_ == Placement::OwnWindow) {
         // A caption-less window owned by the frame, centred directly below it.
         setParent(&frame, Qt::Tool | Qt::FramelessWindowHint);
+        // The program ends when the video window closes; the panel window does not keep it.
+        setAttribute(Qt::WA_QuitOnClose, false);
         const QRect owner = frame.frameGeometry();
         setGeometry(owner.left() + (owner.width() - pristine_->width) / 2,
                     owner.top() + owner.height(), pristine_->width, pristine_->height);
@@ -818,10 +820,11 @@ void CControlPanel::wheelEvent(QWheelEvent* event) {
 }
 
 void CControlPanel::closeEvent(QCloseEvent* event) {
-    // Closing the panel closes the video window, which ends the program; the panel goes with
-    // its owner.
-    event->ignore();
-    if (owner_ != nullptr) {
+    // Closing the panel closes the video window, which ends the program. Once the video window
+    // is closed, the program's quitting closes every window: the panel then agrees, or the
+    // quit would be cancelled and the program would keep running with the panel alone.
+    if (owner_ != nullptr && owner_->isVisible()) {
+        event->ignore();
         owner_->close();
     }
 }

@@ -23,8 +23,9 @@ CShortcutsDlg::CShortcutsDlg(QWidget* owner, Language language) : QDialog(owner)
         key->setFont(bold);
         grid->addWidget(key, row, 0);
         grid->addWidget(
-            new QLabel(platform::qt::fromAnsi(lookupTextIn(shortcut.descriptionKey, language)),
-                       this),
+            new QLabel(
+                platform::qt::fromAnsi(lookupTextIn(shortcut.descriptionKey, language)).trimmed(),
+                this),
             row, 1);
         ++row;
     }
