@@ -289,6 +289,8 @@ TEST_F(ControlPanel, ClosingThePanelClosesTheVideoWindow) {
     viewer.panel->close();
     QApplication::processEvents();
     EXPECT_FALSE(viewer.frame->isVisible());
+    // Once the video window is closed, the panel lets the program's quit close it too.
+    EXPECT_TRUE(viewer.panel->close());
 }
 
 // The panel on screen equals the composed skin of the same state: display, labels, title,

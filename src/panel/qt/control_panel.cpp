@@ -700,13 +700,15 @@ std::vector<std::string> CControlPanel::recentTracks() const {
     return settings_ != nullptr ? ::recentTracks(*settings_) : std::vector<std::string>{};
 }
 
+// The list and the About box are centred on the video window: they are taller than the panel,
+// which sits at the bottom of the screen.
 void CControlPanel::showShortcuts() {
-    CShortcutsDlg dialog(this, language_);
+    CShortcutsDlg dialog(owner_ != nullptr ? owner_ : this, language_);
     dialog.exec();
 }
 
 void CControlPanel::showAbout() {
-    ::showAbout(this, language_);
+    ::showAbout(owner_ != nullptr ? owner_ : this, language_);
 }
 
 void CControlPanel::redock() {
