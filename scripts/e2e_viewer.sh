@@ -52,8 +52,14 @@ wait_for() {
 
 # A free display of our own: Xvfb names it on the descriptor.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$out/xvfb.log" & echo "pid $!")
-read -r _ xvfb_pid <&3
-read -r -t 10 display_number <&3 || fail "Xvfb did not start (see $out/xvfb.log)"
+display_number=""
+for _ in 1 2; do
+    read -r -t 10 line <&3 || fail "Xvfb did not start (see $out/xvfb.log)"
+    case "$line" in
+    pid\ *) xvfb_pid="${line#pid }" ;;
+    *) display_number="$line" ;;
+    esac
+done
 export DISPLAY=":$display_number"
 echo "Xvfb on $DISPLAY"
 
