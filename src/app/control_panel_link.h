@@ -23,7 +23,9 @@ public:
     void blackbox(const platform::Rect& rectangle) override { panel_->blackbox(rectangle); }
     void redock() override { panel_->redock(); }
     bool request(PanelButton button) override { return panel_->request(static_cast<int>(button)); }
-    bool handleKey(int key) override { return panel_->handleKey(key); }
+    bool handleKey(const QKeyEvent& event) override { return panel_->handleKey(event); }
+    bool canOpenTrack() override { return panel_->canOpenTrack(); }
+    void openTrack(const std::string& path) override { panel_->openTrack(path); }
 
     CControlPanel& panel() { return *panel_; }
 

@@ -4,7 +4,7 @@
 #include "app/video_view.h"
 #include "base/log.h"
 
-#include <Qt>
+#include <QKeyEvent>
 
 #include <any>
 #include <utility>
@@ -55,8 +55,8 @@ bool EngineOnlyPanel::request(PanelButton button) {
     return started_ && player_.request(button);
 }
 
-bool EngineOnlyPanel::handleKey(int key) {
-    if (key != Qt::Key_Space || !started_) {
+bool EngineOnlyPanel::handleKey(const QKeyEvent& event) {
+    if (event.key() != Qt::Key_Space || !started_) {
         return false;
     }
     const PlayerCode continuing = player_.status().continuing;
@@ -64,6 +64,12 @@ bool EngineOnlyPanel::handleKey(int key) {
         continuing == PlayerCode::PlayForward || continuing == PlayerCode::PlayBackward;
     player_.request(playing ? PanelButton::Stop : PanelButton::Play);
     return true;
+}
+
+void EngineOnlyPanel::openTrack(const std::string& path) {
+    player_.request(PanelButton::Stop);
+    initialTrackPath_ = player_.openTrack(path) ? path : std::string();
+    player_.request(PanelButton::First);
 }
 
 void EngineOnlyPanel::received(const platform::PostedMessage& message) {

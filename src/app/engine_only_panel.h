@@ -27,7 +27,9 @@ public:
     // The panel is not a window of its own yet.
     void redock() override {}
     bool request(PanelButton button) override;
-    bool handleKey(int key) override;
+    bool handleKey(const QKeyEvent& event) override;
+    bool canOpenTrack() override { return started_; }
+    void openTrack(const std::string& path) override;
 
     CPlayer& player() { return player_; }
     const std::string& initialTrackPath() const { return initialTrackPath_; }

@@ -5,9 +5,12 @@
 #include "app/video_view.h"
 #include "base/log.h"
 #include "engine/player_command.h"
+#include "panel/qt/dropped_track.h"
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -29,6 +32,7 @@ QList<QRect> screenGeometries() {
 CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelLink> panel)
     : settings_(settings), panel_(std::move(panel)) {
     setWindowTitle(QStringLiteral("PVidoria"));
+    setAcceptDrops(true);
 }
 
 CMainFrame::~CMainFrame() {
@@ -81,4 +85,18 @@ void CMainFrame::moveEvent(QMoveEvent* event) {
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     panel_->redock();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (panel_->canOpenTrack() && droppedTrack(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> track = droppedTrack(event->mimeData());
+    if (track && panel_->canOpenTrack()) {
+        event->acceptProposedAction();
+        panel_->openTrack(*track);
+    }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class CMainFrame;
+class QKeyEvent;
 
 class PanelLink {
 public:
@@ -32,5 +33,9 @@ public:
     // Passes a button to the engine (Repaint: repaint the video window).
     virtual bool request(PanelButton button) = 0;
     // A key pressed in the video window; true when the panel handled it.
-    virtual bool handleKey(int key) = 0;
+    virtual bool handleKey(const QKeyEvent& event) = 0;
+    // A track dropped onto the video window, opened as the open dialog would; only while
+    // canOpenTrack (a drag is refused otherwise).
+    virtual bool canOpenTrack() = 0;
+    virtual void openTrack(const std::string& path) = 0;
 };

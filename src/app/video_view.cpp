@@ -77,7 +77,7 @@ void CVideoView::keyPressEvent(QKeyEvent* event) {
         endRubberBand();
         return;
     }
-    if (!panel_.handleKey(event->key())) {
+    if (!panel_.handleKey(*event)) {
         VideoSurface::keyPressEvent(event);
     }
 }

@@ -152,4 +152,61 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Affiche cette aide et quitte"},
     {"help-version", "Zeigt die Version und endet", "Shows the version and exits",
      "Affiche la version et quitte"},
+    // The keyboard shortcuts: the names of keys and what the keys without a button do.
+    {"key-ctrl", "Strg", "Ctrl", "Ctrl"},
+    {"key-shift", "Umschalt", "Shift", "Maj"},
+    {"key-space", "Leertaste", "Space", "Espace"},
+    {"key-left", "Links", "Left", "Gauche"},
+    {"key-right", "Rechts", "Right", "Droite"},
+    {"key-home", "Pos1", "Home", "Origine"},
+    {"key-end", "Ende", "End", "Fin"},
+    {"key-escape", "Esc", "Esc",
+     "\xC9"
+     "chap"},
+    {"key-playstop", "Wiedergabe / Anhalten", "Play / stop", "Lecture / arr\xEAt"},
+    {"key-fullscreen",
+     "Videofenster als Vollbild / zur\xFC"
+     "ck",
+     "Video window full screen / back",
+     "Fen\xEAtre vid\xE9o en plein \xE9"
+     "cran / retour"},
+    {"key-help", "Zeigt die Tastenk\xFCrzel", "Shows the keyboard shortcuts",
+     "Affiche les raccourcis clavier"},
+    {"key-close", "Programm beenden", "Quit the program", "Quitter le programme"},
+    {"key-title", "Tastenk\xFCrzel", "Keyboard shortcuts", "Raccourcis clavier"},
+    // The panel's context menu and its About box.
+    {"menu-open",
+     "Spur \xF6"
+     "ffnen...",
+     "Open track...", "Ouvrir une piste..."},
+    {"menu-norecent",
+     "Keine zuletzt ge\xF6"
+     "ffneten Spuren",
+     "No recent tracks",
+     "Aucune piste r\xE9"
+     "cente"},
+    {"menu-search", "Bildsuche...", "Picture search...", "Recherche d'image..."},
+    {"menu-filter", "Kamerafilter...", "Camera filter...", "Filtre cam\xE9ras..."},
+    {"menu-export", "Bild exportieren...", "Export picture...", "Exporter l'image..."},
+    {"menu-print", "Bild drucken...", "Print picture...", "Imprimer l'image..."},
+    {"menu-keys", "Tastenk\xFCrzel...", "Keyboard shortcuts...", "Raccourcis clavier..."},
+    {"menu-about",
+     "\xDC"
+     "ber Vidoria...",
+     "About Vidoria...", "\xC0 propos de Vidoria..."},
+    {"about-title",
+     "\xDC"
+     "ber Vidoria",
+     "About Vidoria", "\xC0 propos de Vidoria"},
+    {"about-version", "Version", "Version", "Version"},
+    {"about-fonts",
+     "Die Schriften der Anzeige sind aus den Liberation-Schriften erzeugt,\n"
+     "Copyright (C) 2007 Red Hat, Inc., lizenziert unter der GNU General Public\n"
+     "License v.2 mit den Ausnahmen f\xFCr Schriften (Lizenztext in den Details).",
+     "The fonts of the display are rendered from the Liberation fonts,\n"
+     "Copyright (C) 2007 Red Hat, Inc., licensed under the GNU General Public\n"
+     "License v.2 with the font exceptions (licence text in the details).",
+     "Les polices de l'affichage sont rendues \xE0 partir des polices Liberation,\n"
+     "Copyright (C) 2007 Red Hat, Inc., sous licence GNU General Public\n"
+     "License v.2 avec les exceptions pour les polices (texte dans les d\xE9tails)."},
 }};

@@ -25,7 +25,9 @@ public:
         requests.push_back(button);
         return true;
     }
-    bool handleKey(int) override { return false; }
+    bool handleKey(const QKeyEvent&) override { return false; }
+    bool canOpenTrack() override { return true; }
+    void openTrack(const std::string& path) override { openedTracks.push_back(path); }
 
     bool creatable = true;
     int processing = 0;
@@ -34,5 +36,6 @@ public:
     std::vector<ZoomClick> zooms;
     std::vector<platform::Rect> boxes;
     std::vector<PanelButton> requests;
+    std::vector<std::string> openedTracks;
     int redocks = 0;
 };

@@ -11,7 +11,7 @@
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
 #include "panel_preview.h"
-#include "testkit/demo_tracks.h"
+#include "viewer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,74 +36,6 @@ using platform::Setting;
 namespace {
 
 namespace layout = panel_layout;
-constexpr int kPatienceMs = 20000;
-
-// Demo tracks of field codec frames in a temporary folder.
-class DemoTracks {
-public:
-    std::string make(const char* name, int pictures) {
-        const std::string path = QDir(folder_.path()).filePath(name).toStdString();
-        testkit::DemoTrackSpec spec;
-        spec.pictures = pictures;
-        EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path));
-        return path;
-    }
-
-private:
-    QTemporaryDir folder_;
-};
-
-bool engineIdle(CPlayer& player) {
-    const PlayerStatus status = player.status();
-    return status.continuing == PlayerCode::Nothing && status.queued == 0;
-}
-
-// A frame holding the panel in English, which runs the engine on the track.
-struct Viewer {
-    explicit Viewer(const std::string& track,
-                    CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
-                    CControlPanel::TrackChooser chooser = {}) {
-        auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
-        panel = &owned->panel();
-        panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {
-            return std::optional<std::string>();
-        });
-        frame = std::make_unique<CMainFrame>(settings, std::move(owned));
-        frame->setCommandLine(track);
-        EXPECT_TRUE(frame->loadFrame());
-        frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel));
-    }
-
-    // Waits until the engine is idle and the display shows the picture at index.
-    bool settledAt(int index) {
-        return QTest::qWaitFor(
-            [&] {
-                return engineIdle(panel->player()) && panel->lastPictureInfo().index == index &&
-                       panel->player().status().index == index;
-            },
-            kPatienceMs);
-    }
-    bool idle() {
-        return QTest::qWaitFor([&] { return engineIdle(panel->player()); }, kPatienceMs);
-    }
-    void click(int id) { QTest::mouseClick(panel->button(id), Qt::LeftButton); }
-    CSkinButton& button(int id) { return *panel->button(id); }
-    CSkinSlider& slider(int id) { return *panel->slider(id); }
-    CLatchButton& latch(int id) { return *static_cast<CLatchButton*>(panel->button(id)); }
-
-    platform::MemorySettingsStore settings;
-    CControlPanel* panel = nullptr;
-    std::unique_ptr<CMainFrame> frame;
-};
-
-bool pushedAndLocked(CSkinButton& button) {
-    return button.isDown() && !button.isEnabled() && button.chosenImage() == ButtonImage::Pushed;
-}
-bool released(CSkinButton& button) {
-    return !button.isDown() && button.isEnabled();
-}
 
 class ControlPanel : public ::testing::Test {
 protected:
@@ -364,6 +296,8 @@ TEST_F(ControlPanel, ClosingThePanelClosesTheVideoWindow) {
     viewer.panel->close();
     QApplication::processEvents();
     EXPECT_FALSE(viewer.frame->isVisible());
+    // Once the video window is closed, the panel lets the program's quit close it too.
+    EXPECT_TRUE(viewer.panel->close());
 }
 
 // The panel on screen equals the composed skin of the same state: display, labels, title,

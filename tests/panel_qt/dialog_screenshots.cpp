@@ -1,7 +1,8 @@
-// Writes PNG pictures of both dialogs in German, English and French into the folder given as
+// Writes PNG pictures of the dialogs in German, English and French into the folder given as
 // the argument, for judging their look: panel_qt_screenshots OUT [SCALE]. Runs offscreen.
 #include "panel/qt/camera_filter_dialog.h"
 #include "panel/qt/search_dialog.h"
+#include "panel/qt/shortcuts_dialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
         filter.setCameraMask(0x00F0310F);
         ok =
             save(filter, out.filePath(QStringLiteral("camera_filter_%1.png").arg(shot.name))) && ok;
+
+        CShortcutsDlg keys(nullptr, shot.language);
+        ok = save(keys, out.filePath(QStringLiteral("shortcuts_%1.png").arg(shot.name))) && ok;
     }
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

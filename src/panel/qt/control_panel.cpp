@@ -4,8 +4,14 @@
 #include "panel/filter_latches.h"
 #include "panel/panel_layout.h"
 #include "panel/panel_skin.h"
+#include "panel/qt/about_box.h"
 #include "panel/qt/camera_filter_dialog.h"
+#include "panel/qt/dropped_track.h"
+#include "panel/qt/panel_keys.h"
+#include "panel/qt/panel_menu.h"
+#include "panel/qt/recent_tracks.h"
 #include "panel/qt/search_dialog.h"
+#include "panel/qt/shortcuts_dialog.h"
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
@@ -16,10 +22,15 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -106,6 +117,7 @@ CControlPanel::CControlPanel(Placement placement, Language language)
     // The panel is rarely the active window (the video window is); its tips show anyway.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(true);
     trackChooser_ = &CControlPanel::chooseTrackFile;
     messages_.setHandler([this](const platform::PostedMessage& message) { received(message); });
 }
@@ -144,6 +156,8 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
     if (placement_ == Placement::OwnWindow) {
         // A caption-less window owned by the frame, centred directly below it.
         setParent(&frame, Qt::Tool | Qt::FramelessWindowHint);
+        // The program ends when the video window closes; the panel window does not keep it.
+        setAttribute(Qt::WA_QuitOnClose, false);
         const QRect owner = frame.frameGeometry();
         setGeometry(owner.left() + (owner.width() - pristine_->width) / 2,
                     owner.top() + owner.height(), pristine_->width, pristine_->height);
@@ -404,24 +418,45 @@ void CControlPanel::openTrackCommand() {
     eject->setDown(true);
     const std::optional<std::string> chosen = trackChooser_(this, initialPath_);
     if (chosen) {
-        // A new track starts in frame view.
-        if (fieldView_) {
-            fieldView_ = false;
-            static_cast<CLatchButton*>(buttons_.at(kFieldView))->setLatched(false);
-            request(kFieldView);
-        }
-        initialPath_ = *chosen;
-        openTrackAndRange(initialPath_);
+        startNewTrack(*chosen);
     }
     eject->setEnabled(true);
     eject->setDown(false);
     playMode_ = 0;
 }
 
+bool CControlPanel::canOpenTrack() const {
+    return commandAvailable(kEject);
+}
+
+void CControlPanel::openTrack(const std::string& path) {
+    if (!canOpenTrack()) {
+        return;
+    }
+    request(kStop);
+    releaseDirectionButtons();
+    startNewTrack(path);
+    playMode_ = 0;
+}
+
+void CControlPanel::startNewTrack(const std::string& path) {
+    // A new track starts in frame view.
+    if (fieldView_) {
+        fieldView_ = false;
+        static_cast<CLatchButton*>(buttons_.at(kFieldView))->setLatched(false);
+        request(kFieldView);
+    }
+    initialPath_ = path;
+    openTrackAndRange(initialPath_);
+}
+
 void CControlPanel::openTrackAndRange(const std::string& path) {
     // A track that cannot be opened has been reported by the reader.
     if (!player_.openTrack(path)) {
         initialPath_.clear();
+    } else if (settings_ != nullptr) {
+        rememberTrack(*settings_,
+                      QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
     }
     request(kFirst);
     sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
@@ -617,12 +652,63 @@ bool CControlPanel::request(int buttonId) {
     return player_.request(static_cast<PanelButton>(buttonId));
 }
 
-bool CControlPanel::handleKey(int key) {
-    if (key != Qt::Key_Space || panelMode_ != kPlayback) {
+bool CControlPanel::commandAvailable(int id) const {
+    const layout::ButtonSpec* spec = buttonSpec(id);
+    const CSkinButton* shown = button(id);
+    return spec != nullptr && shown != nullptr &&
+           layout::shownIn(spec->mode, panelMode_ == kProcessing) && shown->isEnabled();
+}
+
+bool CControlPanel::handleKey(const QKeyEvent& event) {
+    const Shortcut* shortcut = findShortcut(event.key(), event.modifiers());
+    if (shortcut == nullptr) {
         return false;
     }
-    command(playMode_ == kPlay ? kStop : kPlay);
-    return true;
+    switch (shortcut->action) {
+    case KeyAction::Button:
+        if (!commandAvailable(shortcut->button)) {
+            return false;
+        }
+        command(shortcut->button);
+        return true;
+    case KeyAction::PlayOrStop:
+        if (panelMode_ != kPlayback) {
+            return false;
+        }
+        if (!event.isAutoRepeat()) {
+            command(playMode_ != 0 ? kStop : kPlay);
+        }
+        return true;
+    case KeyAction::FullScreen:
+        if (owner_ != nullptr) {
+            owner_->setWindowState(owner_->windowState() ^ Qt::WindowFullScreen);
+        }
+        return true;
+    case KeyAction::Close:
+        if (owner_ != nullptr) {
+            owner_->close();
+        }
+        return true;
+    case KeyAction::Help:
+        showShortcuts();
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> CControlPanel::recentTracks() const {
+    return settings_ != nullptr ? ::recentTracks(*settings_) : std::vector<std::string>{};
+}
+
+// The list and the About box are centred on the video window: they are taller than the panel,
+// which sits at the bottom of the screen.
+void CControlPanel::showShortcuts() {
+    CShortcutsDlg dialog(owner_ != nullptr ? owner_ : this, language_);
+    dialog.exec();
+}
+
+void CControlPanel::showAbout() {
+    ::showAbout(owner_ != nullptr ? owner_ : this, language_);
 }
 
 void CControlPanel::redock() {
@@ -736,11 +822,37 @@ void CControlPanel::wheelEvent(QWheelEvent* event) {
 }
 
 void CControlPanel::closeEvent(QCloseEvent* event) {
-    // Closing the panel closes the video window, which ends the program; the panel goes with
-    // its owner.
-    event->ignore();
-    if (owner_ != nullptr) {
+    // Closing the panel closes the video window, which ends the program. Once the video window
+    // is closed, the program's quitting closes every window: the panel then agrees, or the
+    // quit would be cancelled and the program would keep running with the panel alone.
+    if (owner_ != nullptr && owner_->isVisible()) {
+        event->ignore();
         owner_->close();
+    }
+}
+
+void CControlPanel::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CControlPanel::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu = makePanelMenu(*this);
+    menu->exec(event->globalPos());
+}
+
+void CControlPanel::dragEnterEvent(QDragEnterEvent* event) {
+    if (canOpenTrack() && droppedTrack(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void CControlPanel::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> track = droppedTrack(event->mimeData());
+    if (track && canOpenTrack()) {
+        event->acceptProposedAction();
+        openTrack(*track);
     }
 }
 

@@ -25,10 +25,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CLatchButton;
 class CSkinButton;
 class CSkinSlider;
+class QKeyEvent;
 class QStyle;
 
 namespace platform {
@@ -85,8 +87,23 @@ public:
     // Moves the panel window centred below the owner, never past the desktop's bottom.
     void redock();
     bool request(int buttonId);
-    // Space plays forwards or stops in playback mode, as the play and stop buttons do.
-    bool handleKey(int key);
+    // A key pressed in either window: runs what its shortcut stands for (panel_keys) when that
+    // works in the current mode, as a click on the button would. An auto-repeated Space is
+    // taken and ignored, so holding it does not toggle play on and off. False for keys
+    // without a shortcut and shortcuts of the other mode.
+    bool handleKey(const QKeyEvent& event);
+    // The button's command does something now: the button is shown in this mode and enabled.
+    bool commandAvailable(int id) const;
+
+    // Opens a track as the open dialog does once a file is chosen (stop, frame view, no play
+    // mode); dropped files and recent tracks come here. Only while the open button is
+    // available.
+    bool canOpenTrack() const;
+    void openTrack(const std::string& path);
+    // The tracks opened last, most recent first.
+    std::vector<std::string> recentTracks() const;
+    void showShortcuts();
+    void showAbout();
 
     // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
     void setPanel(int mode);
@@ -103,6 +120,7 @@ public:
     static std::optional<std::string> chooseTrackFile(QWidget* parent, const std::string& initial);
 
     CPlayer& player() { return player_; }
+    Language language() const { return language_; }
     CSkinButton* button(int id) const;
     CSkinSlider* slider(int id) const;
     int playMode() const { return playMode_; }
@@ -122,6 +140,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool createControls();
@@ -130,6 +152,7 @@ private:
     void releaseDirectionButtons();
     void runDirection(int id);
     void openTrackCommand();
+    void startNewTrack(const std::string& path);
     void openTrackAndRange(const std::string& path);
     void enterProcessing();
     void selectFilterKind(int kind);

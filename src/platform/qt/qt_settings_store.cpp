@@ -16,6 +16,13 @@ QString storeFile() {
            QStringLiteral("/Veltrano/PVidoria.conf");
 }
 
+// A list is read up to its first missing item; a file edited by hand cannot make it long.
+constexpr int kMostListItems = 64;
+
+QString itemKey(const std::string& group, int index) {
+    return QString::fromStdString(group) + QStringLiteral("/Item") + QString::number(index + 1);
+}
+
 } // namespace
 
 QtSettingsStore::QtSettingsStore() : settings_(storeFile(), QSettings::IniFormat) {}
@@ -32,6 +39,27 @@ int QtSettingsStore::readInt(Setting setting, int defaultValue) {
 
 void QtSettingsStore::writeInt(Setting setting, int value) {
     settings_.setValue(keyOf(setting), value);
+}
+
+std::vector<std::string> QtSettingsStore::readStrings(const std::string& group) {
+    std::vector<std::string> values;
+    for (int index = 0; index < kMostListItems; ++index) {
+        const QVariant value = settings_.value(itemKey(group, index));
+        if (!value.isValid()) {
+            break;
+        }
+        values.push_back(value.toString().toStdString());
+    }
+    return values;
+}
+
+void QtSettingsStore::writeStrings(const std::string& group,
+                                   const std::vector<std::string>& values) {
+    settings_.remove(QString::fromStdString(group));
+    for (size_t index = 0; index < values.size(); ++index) {
+        settings_.setValue(itemKey(group, static_cast<int>(index)),
+                           QString::fromStdString(values[index]));
+    }
 }
 
 } // namespace platform::qt

@@ -1,0 +1,56 @@
+#include "panel/qt/panel_menu.h"
+
+#include "panel/qt/control_panel.h"
+#include "platform/qt/ansi_text.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kEject = 110, kExport = 113, kPrint = 126, kSearch = 127, kCameraFilter = 128;
+
+// A path as a menu entry: an ampersand would otherwise mark a mnemonic.
+QString entryText(int number, const std::string& path) {
+    QString shown = QString::fromStdString(path);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
+
+} // namespace
+
+std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
+    auto menu = std::make_unique<QMenu>(&panel);
+    auto text = [&panel](const char* key) {
+        return platform::qt::fromAnsi(lookupTextIn(key, panel.language()));
+    };
+    auto addCommand = [&](const char* key, int id) {
+        QAction* action = menu->addAction(text(key), &panel, [&panel, id] { panel.command(id); });
+        action->setEnabled(panel.commandAvailable(id));
+        action->setData(id);
+        return action;
+    };
+    addCommand("menu-open", kEject);
+    menu->addSeparator();
+    const std::vector<std::string> recent = panel.recentTracks();
+    if (recent.empty()) {
+        menu->addAction(text("menu-norecent"))->setEnabled(false);
+    }
+    int number = 1;
+    for (const std::string& path : recent) {
+        QAction* action = menu->addAction(entryText(number++, path), &panel,
+                                          [&panel, path] { panel.openTrack(path); });
+        action->setEnabled(panel.commandAvailable(kEject) &&
+                           QFileInfo(QString::fromStdString(path)).isFile());
+    }
+    menu->addSeparator();
+    addCommand("menu-search", kSearch)
+        ->setEnabled(panel.commandAvailable(kSearch) && panel.player().pictureCount() > 0);
+    addCommand("menu-filter", kCameraFilter)
+        ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
+    addCommand("menu-export", kExport);
+    addCommand("menu-print", kPrint);
+    menu->addSeparator();
+    menu->addAction(text("menu-keys"), &panel, [&panel] { panel.showShortcuts(); });
+    menu->addAction(text("menu-about"), &panel, [&panel] { panel.showAbout(); });
+    return menu;
+}

@@ -1,0 +1,12 @@
+// The panel's context menu (a right click on its surface): open, the recent tracks, search,
+// camera filter, export, print, the keyboard shortcuts and About. Entries that would do nothing
+// now are disabled, as are recent tracks whose files are gone.
+#pragma once
+
+#include <QMenu>
+
+#include <memory>
+
+class CControlPanel;
+
+std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel);

@@ -1,0 +1,88 @@
+// What the panel's tests share: demo tracks in a temporary folder and a frame holding the
+// skinned panel in English with the real engine.
+#pragma once
+
+#include "app/control_panel_link.h"
+#include "app/main_frame.h"
+#include "panel/qt/skin_button.h"
+#include "panel/qt/skin_slider.h"
+#include "testkit/demo_tracks.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+inline constexpr int kPatienceMs = 20000;
+
+// Demo tracks of field codec frames in a temporary folder.
+class DemoTracks {
+public:
+    std::string make(const char* name, int pictures) {
+        const std::string path = QDir(folder_.path()).filePath(name).toStdString();
+        testkit::DemoTrackSpec spec;
+        spec.pictures = pictures;
+        EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path));
+        return path;
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+inline bool engineIdle(CPlayer& player) {
+    const PlayerStatus status = player.status();
+    return status.continuing == PlayerCode::Nothing && status.queued == 0;
+}
+
+// A frame holding the panel in English, which runs the engine on the track.
+struct Viewer {
+    explicit Viewer(const std::string& track,
+                    CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
+                    CControlPanel::TrackChooser chooser = {}) {
+        auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
+        panel = &owned->panel();
+        panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {
+            return std::optional<std::string>();
+        });
+        frame = std::make_unique<CMainFrame>(settings, std::move(owned));
+        frame->setCommandLine(track);
+        EXPECT_TRUE(frame->loadFrame());
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel));
+    }
+
+    // Waits until the engine is idle and the display shows the picture at index.
+    bool settledAt(int index) {
+        return QTest::qWaitFor(
+            [&] {
+                return engineIdle(panel->player()) && panel->lastPictureInfo().index == index &&
+                       panel->player().status().index == index;
+            },
+            kPatienceMs);
+    }
+    bool idle() {
+        return QTest::qWaitFor([&] { return engineIdle(panel->player()); }, kPatienceMs);
+    }
+    void click(int id) { QTest::mouseClick(panel->button(id), Qt::LeftButton); }
+    CSkinButton& button(int id) { return *panel->button(id); }
+    CSkinSlider& slider(int id) { return *panel->slider(id); }
+    CLatchButton& latch(int id) { return *static_cast<CLatchButton*>(panel->button(id)); }
+
+    platform::MemorySettingsStore settings;
+    CControlPanel* panel = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+inline bool pushedAndLocked(CSkinButton& button) {
+    return button.isDown() && !button.isEnabled() && button.chosenImage() == ButtonImage::Pushed;
+}
+inline bool released(CSkinButton& button) {
+    return !button.isDown() && button.isEnabled();
+}
