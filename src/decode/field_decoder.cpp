@@ -76,10 +76,24 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
         info_.extra[i] = static_cast<uint8_t>(header[2 + i]);
     }
 
+    // First the fast way, which holds for an intact stream: every payload found in advance
+    // between its sync words and decoded two at a time. Anything else, from a damaged slice to
+    // a payload that ends elsewhere, decodes again one slice after the other, which finds the
+    // error exactly where it is.
     uint64_t decoded = 0;
-    const int code = readSlices(stream, layout, step, core, error, decoded);
-    if (code != kSuccess) {
-        return code;
+    FieldStream ahead = stream;
+    PlannedPayloads planned;
+    bool fast = readSlices(ahead, layout, step, core, error, decoded, &planned) == kSuccess;
+    if (fast) {
+        decodeSlicePayloads({planned.payloads.data(), planned.count}, core.unit);
+        fast = planned.intact();
+    }
+    if (!fast) {
+        decoded = 0;
+        const int code = readSlices(stream, layout, step, core, error, decoded, nullptr);
+        if (code != kSuccess) {
+            return code;
+        }
     }
     // Bands the step needs but no slice filled (empty, or past the end of a shortened
     // stream) come out grey; a decoded band was cleared before its payload.
@@ -100,8 +114,24 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
     return kSuccess;
 }
 
+bool FieldDecoder::PlannedPayloads::intact() const {
+    for (size_t i = 0; i < count; ++i) {
+        const SlicePayload& p = payloads[i];
+        const bool endsAtSync =
+            p.status == SliceStatus::Complete && (p.end + 31) / 32 == p.window.end;
+        const bool lastSlice = i + 1 == count && lastSliceIncluded;
+        const bool lastEnds =
+            p.status == SliceStatus::Complete || p.status == SliceStatus::OutOfWords;
+        if (!(lastSlice ? lastEnds : endsAtSync)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int FieldDecoder::readSlices(FieldStream& stream, const SubbandLayout& layout, int step,
-                             const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded) {
+                             const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded,
+                             PlannedPayloads* planned) {
     const auto fail = [&](ErrorKind kind, int slice, uint64_t bytePosition) {
         error = {kind, slice, static_cast<int>(std::min<uint64_t>(bytePosition, INT32_MAX))};
         return kFieldFailed;
@@ -150,10 +180,22 @@ int FieldDecoder::readSlices(FieldStream& stream, const SubbandLayout& layout, i
         const ptrdiff_t stride = strideOf(band.plane);
         const BandTarget target{plane(band.plane) + band.y * stride + band.x, stride, band.width,
                                 band.height};
-        const SliceStatus status = decodeSlicePayload(
-            stream, table, luminance ? Alphabet::Luminance : Alphabet::Chrominance,
-            static_cast<int16_t>(value), core.unit, target);
+        const Alphabet alphabet = luminance ? Alphabet::Luminance : Alphabet::Chrominance;
         decoded |= uint64_t{1} << slice;
+        if (planned != nullptr) {
+            // The payload is taken to end in front of the next sync word; intact() checks it.
+            const FieldStream::Window window = stream.readableWindow();
+            if (!last && window.stop != StreamStop::SyncInPayload) {
+                return kFieldFailed;
+            }
+            planned->payloads[planned->count++] = {window,   stream.bitPosition(),        &table,
+                                                   alphabet, static_cast<int16_t>(value), target};
+            planned->lastSliceIncluded = last;
+            stream.seekWord(window.end);
+            continue;
+        }
+        const SliceStatus status = decodeSlicePayload(
+            stream, table, alphabet, static_cast<int16_t>(value), core.unit, target);
         if (status == SliceStatus::OutOfWords && last) {
             return kSuccess;
         }

@@ -5,6 +5,7 @@
 
 #include "decode/field_codec_core.h"
 #include "decode/field_stream.h"
+#include "decode/slice_decoder.h"
 #include "decode/subband_layout.h"
 
 #include <array>
@@ -72,10 +73,24 @@ public:
     void place(const FieldPlacement& placement, const FieldCodecCore& core) const;
 
 private:
-    // Decodes the slices the step needs; `decoded` gets a bit for each slice number whose band
-    // its payload filled.
+    // The payloads of a field found ahead of decoding them, and whether the last is the
+    // field's last slice (which may end anywhere).
+    struct PlannedPayloads {
+        std::array<SlicePayload, kSlices> payloads{};
+        size_t count = 0;
+        bool lastSliceIncluded = false;
+        // Whether the decoded payloads are those the slice-by-slice decode finds: each
+        // complete, right in front of the sync word the next slice was taken to start at.
+        bool intact() const;
+    };
+
+    // Walks the slices the step needs; `decoded` gets a bit for each slice number whose band
+    // its payload fills. Without `planned` each payload is decoded on the way; with it, the
+    // payloads are only collected, each taken to end in front of the next sync word, and any
+    // error returns at once without an error record.
     int readSlices(FieldStream& stream, const SubbandLayout& layout, int step,
-                   const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded);
+                   const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded,
+                   PlannedPayloads* planned);
     int16_t* plane(int index) const;
 
     FieldInfo info_;
