@@ -5,6 +5,11 @@
 #include <chrono>
 #include <system_error>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -68,11 +73,32 @@ bool HelperThread::start() {
     return true;
 }
 
+void HelperThread::keepOffCallersProcessor() {
+#ifdef __linux__
+    // Reading the processor costs no system call; the affinity changes only when it moved.
+    const int processor = sched_getcpu();
+    if (processor < 0 || processor == callerProcessor_) {
+        return;
+    }
+    callerProcessor_ = processor;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
+        return;
+    }
+    CPU_CLR(processor, &allowed);
+    if (CPU_COUNT(&allowed) > 0) {
+        pthread_setaffinity_np(thread_.native_handle(), sizeof(allowed), &allowed);
+    }
+#endif
+}
+
 void HelperThread::run(Job job, void* context) {
     if (std::this_thread::get_id() != lastCaller_) {
         lastCaller_ = std::this_thread::get_id();
         platform::copyThreadPriority(platform::currentThreadId(), helperId_);
     }
+    keepOffCallersProcessor();
     job_ = job;
     context_ = context;
     // Publishing the job and then looking for a sleeping helper pairs with the helper's

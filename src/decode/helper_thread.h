@@ -5,7 +5,8 @@
 // Both sides spin briefly before they sleep: pictures decoded back to back (playing fast,
 // stepping) then hand over without a system call and without waking a halted processor, while
 // a helper left idle sleeps after about a quarter of a millisecond. The spin yields the
-// processor now and then, so that a helper placed on the caller's processor does not hold it.
+// processor now and then, so that a helper placed on the caller's processor does not hold it;
+// where the caller may use other processors, the helper is kept off the caller's.
 #pragma once
 
 #include <atomic>
@@ -35,6 +36,9 @@ public:
 
 private:
     void loop();
+    // Lets the helper run on every processor the caller may use but the one it runs on now,
+    // where there is another: a helper woken onto the caller's processor would wait for it.
+    void keepOffCallersProcessor();
     // Spins until `done` holds or the spin time is over; true when it holds.
     template <class Done> static bool spinUntil(Done done);
 
@@ -52,6 +56,7 @@ private:
     std::atomic<bool> stopping_{false};
     int64_t helperId_ = 0;         // the helper's system thread identifier
     std::thread::id lastCaller_{}; // the thread whose priority the helper has
+    int callerProcessor_ = -1;     // the caller's processor at the last hand-over
 };
 
 } // namespace fieldcodec
