@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace fieldcodec {
 
@@ -41,8 +42,9 @@ void setDecodeThreads(int threads) {
     threadsSlot().store(threads <= 1 ? 1 : 2, std::memory_order_relaxed);
 }
 
-// The second field's work on the helper: first its decode, then (once both fields are known to
-// be good and lie on different lines) its placement.
+// The second field's work: on the helper its whole decode, on one thread its header and
+// payloads found and later the field finished; then (once both fields are known to be good
+// and lie on different lines) its placement.
 struct FieldCodec::SecondFieldJob {
     FieldDecoder* decoder;
     const FieldCodecParams* params;
@@ -50,13 +52,17 @@ struct FieldCodec::SecondFieldJob {
     const FieldCodecCore* core;
     FieldPlacement placement{};
     ErrorRecord error;
-    int code = kSuccess;
+    int code = kNoField;
 
     static void decode(void* context) {
         auto* job = static_cast<SecondFieldJob*>(context);
         job->code = job->decoder->decode(job->params->secondField, job->params->secondLength,
                                          *job->layout, 0, *job->core, job->error);
     }
+    void begin() {
+        code = decoder->begin(params->secondField, params->secondLength, *layout, 0, *core, error);
+    }
+    void finish() { code = decoder->finish(error); }
     static void place(void* context) {
         auto* job = static_cast<SecondFieldJob*>(context);
         job->decoder->place(job->placement, *job->core);
@@ -93,14 +99,15 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     // Single fields and the reduced steps, which use the first field only, stay on this thread.
     const bool twoFields = params.step == 0 && params.secondField != nullptr;
     const bool concurrent = twoFields && decodeThreads() > 1 && helper_.start();
-    SecondFieldJob second{&second_, &params, &layout, &core, {}, {}, kSuccess};
+    SecondFieldJob second{&second_, &params, &layout, &core, {}, {}, kNoField};
+    int firstCode = kSuccess;
     if (concurrent) {
         helper_.run(SecondFieldJob::decode, &second);
-    }
-    const int firstCode = first_.decode(params.firstField, params.firstLength, layout, params.step,
-                                        core, params.error);
-    if (concurrent) {
+        firstCode = first_.decode(params.firstField, params.firstLength, layout, params.step, core,
+                                  params.error);
         helper_.wait();
+    } else {
+        firstCode = decodeFirstOnThisThread(params, layout, core, twoFields ? &second : nullptr);
     }
     last_ = &first_;
     if (firstCode != kSuccess) {
@@ -123,9 +130,37 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     }
     if (!concurrent) {
         first_.place(firstPlacement, core);
-        SecondFieldJob::decode(&second);
+        if (second.code == kSuccess) {
+            second.finish();
+        }
     }
     return finishSecondField(params, core, second, firstPlacement, concurrent, fieldRows);
+}
+
+int FieldCodec::decodeFirstOnThisThread(FieldCodecParams& params, const SubbandLayout& layout,
+                                        const FieldCodecCore& core, SecondFieldJob* second) {
+    const int code = first_.begin(params.firstField, params.firstLength, layout, params.step, core,
+                                  params.error);
+    if (code != kSuccess) {
+        return code;
+    }
+    // The payloads of both fields in one list: the two readers that take turns then each get
+    // a field's largest band.
+    size_t count = 0;
+    const auto add = [&](std::span<SlicePayload> payloads) {
+        for (SlicePayload& payload : payloads) {
+            payloadList_[count++] = &payload;
+        }
+    };
+    add(first_.payloads());
+    if (second != nullptr) {
+        second->begin();
+        if (second->code == kSuccess) {
+            add(second_.payloads());
+        }
+    }
+    decodeSlicePayloads({payloadList_.data(), count}, core.unit);
+    return first_.finish(params.error);
 }
 
 bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCore& core,

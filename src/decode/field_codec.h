@@ -13,8 +13,10 @@
 #include "decode/helper_thread.h"
 #include "decode/subband_layout.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fieldcodec {
 
@@ -69,12 +71,19 @@ private:
                            SecondFieldJob& second, const FieldPlacement& firstPlacement,
                            bool concurrent, int fieldRows);
 
+    // Decodes the first field on the calling thread; with `second`, the second field's
+    // header is read and its payloads decoded along with the first field's (it is finished
+    // later, after the first field is placed).
+    int decodeFirstOnThisThread(FieldCodecParams& params, const SubbandLayout& layout,
+                                const FieldCodecCore& core, SecondFieldJob* second);
+
     SubbandLayout layout625_;
     SubbandLayout layout525_;
     FieldDecoder first_;
     FieldDecoder second_;
     const FieldDecoder* last_ = &first_;
     HelperThread helper_;
+    std::array<SlicePayload*, 2 * kSlices> payloadList_{};
 };
 
 } // namespace fieldcodec

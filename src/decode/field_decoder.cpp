@@ -53,9 +53,14 @@ int16_t* FieldDecoder::plane(int index) const {
     return samples_.get() + (index == 0 ? 0 : kLumaSamples + (index - 1) * kChromaSamples);
 }
 
-int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
-                         const FieldCodecCore& core, ErrorRecord& error) {
-    FieldStream stream(bytes, length);
+int FieldDecoder::begin(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
+                        const FieldCodecCore& core, ErrorRecord& error) {
+    stream_ = FieldStream(bytes, length);
+    layout_ = &layout;
+    step_ = step;
+    core_ = &core;
+    planned_ = {};
+    FieldStream& stream = stream_;
     if (stream.wordCount() == 0) {
         return kNoField;
     }
@@ -75,22 +80,31 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
     for (size_t i = 0; i < info_.extra.size(); ++i) {
         info_.extra[i] = static_cast<uint8_t>(header[2 + i]);
     }
-
-    // First the fast way, which holds for an intact stream: every payload found in advance
-    // between its sync words and decoded two at a time. Anything else, from a damaged slice to
-    // a payload that ends elsewhere, decodes again one slice after the other, which finds the
-    // error exactly where it is.
-    uint64_t decoded = 0;
+    // The payloads are found ahead, each taken to end in front of the next sync word, which
+    // holds for an intact stream; where the walk meets anything else, finish reads the field
+    // slice by slice.
     FieldStream ahead = stream;
-    PlannedPayloads planned;
-    bool fast = readSlices(ahead, layout, step, core, error, decoded, &planned) == kSuccess;
-    if (fast) {
-        decodeSlicePayloads({planned.payloads.data(), planned.count}, core.unit);
-        fast = planned.intact();
+    ErrorRecord unused;
+    if (readSlices(ahead, layout, step, core, unused, planned_.decoded, &planned_) != kSuccess) {
+        planned_ = {};
+        planned_.bySlice = true;
     }
-    if (!fast) {
+    return kSuccess;
+}
+
+std::span<SlicePayload> FieldDecoder::payloads() {
+    return {planned_.payloads.data(), planned_.count};
+}
+
+int FieldDecoder::finish(ErrorRecord& error) {
+    const SubbandLayout& layout = *layout_;
+    // Decoded payloads that are not those the slice-by-slice decode finds, from a damaged
+    // slice to a payload that ends elsewhere, decode again one slice after the other, which
+    // finds the error exactly where it is.
+    uint64_t decoded = planned_.decoded;
+    if (planned_.bySlice || !planned_.intact()) {
         decoded = 0;
-        const int code = readSlices(stream, layout, step, core, error, decoded, nullptr);
+        const int code = readSlices(stream_, layout, step_, *core_, error, decoded, nullptr);
         if (code != kSuccess) {
             return code;
         }
@@ -99,7 +113,7 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
     // stream) come out grey; a decoded band was cleared before its payload.
     for (int slice = 0; slice < kSlices; ++slice) {
         const Subband& band = layout[slice];
-        if (band.minStep >= step && (decoded >> slice & 1) == 0) {
+        if (band.minStep >= step_ && (decoded >> slice & 1) == 0) {
             const ptrdiff_t stride = strideOf(band.plane);
             int16_t* origin = plane(band.plane) + band.y * stride + band.x;
             for (int y = 0; y < band.height; ++y) {
@@ -109,9 +123,24 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
         }
     }
     for (int p = 0; p < kPlanes; ++p) {
-        inverseTransform(plane(p), strideOf(p), layout, p, step, core.synthesis);
+        inverseTransform(plane(p), strideOf(p), layout, p, step_, core_->synthesis);
     }
     return kSuccess;
+}
+
+int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
+                         const FieldCodecCore& core, ErrorRecord& error) {
+    const int code = begin(bytes, length, layout, step, core, error);
+    if (code != kSuccess) {
+        return code;
+    }
+    std::array<SlicePayload*, kSlices> order{};
+    const std::span<SlicePayload> found = payloads();
+    for (size_t i = 0; i < found.size(); ++i) {
+        order[i] = &found[i];
+    }
+    decodeSlicePayloads({order.data(), found.size()}, core.unit);
+    return finish(error);
 }
 
 bool FieldDecoder::PlannedPayloads::intact() const {

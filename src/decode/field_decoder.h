@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace fieldcodec {
 
@@ -61,9 +62,20 @@ public:
 
     // Decodes one field stream into the planes with the layout of its standard; returns an
     // error code and fills the error record on failure. Only the bands the step needs are
-    // written: decoded ones by their slices, the others cleared.
+    // written: decoded ones by their slices, the others cleared. The same as begin, decoding
+    // the payloads, and finish.
     int decode(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
                const FieldCodecCore& core, ErrorRecord& error);
+
+    // A decode in three parts, so that the payloads of two fields can be shared out: begin
+    // reads the header (kNoField and the error record when it is rejected) and finds the
+    // payloads; payloads() lists them, to be decoded by decodeSlicePayloads in any grouping;
+    // finish checks them, reads the field slice by slice where they are not what that finds,
+    // and undoes the transform. The stream must stay readable until finish returns.
+    int begin(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
+              const FieldCodecCore& core, ErrorRecord& error);
+    std::span<SlicePayload> payloads();
+    int finish(ErrorRecord& error);
 
     // The header of the field decoded last; valid once decode got past the header.
     const FieldInfo& info() const { return info_; }
@@ -79,6 +91,8 @@ private:
         std::array<SlicePayload, kSlices> payloads{};
         size_t count = 0;
         bool lastSliceIncluded = false;
+        uint64_t decoded = 0; // the slices whose bands the payloads fill
+        bool bySlice = false; // the walk met something else: read slice by slice
         // Whether the decoded payloads are those the slice-by-slice decode finds: each
         // complete, right in front of the sync word the next slice was taken to start at.
         bool intact() const;
@@ -95,6 +109,12 @@ private:
 
     FieldInfo info_;
     std::unique_ptr<int16_t[]> samples_;
+    // The decode between begin and finish.
+    FieldStream stream_{nullptr, 0}; // positioned after the header
+    const SubbandLayout* layout_ = nullptr;
+    int step_ = 0;
+    const FieldCodecCore* core_ = nullptr;
+    PlannedPayloads planned_;
 };
 
 } // namespace fieldcodec

@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -390,14 +391,14 @@ private:
 // Two readers take turns; a reader that finishes takes the next payload, and the last one
 // finishes alone. The turns run on copies of the readers, which stay in registers; the
 // checked steps and the starts run on the readers themselves.
-template <class Dequantise> void decodeInTurns(std::span<SlicePayload> payloads) {
+template <class Dequantise> void decodeInTurns(std::span<SlicePayload* const> payloads) {
     using Reader = BandReader<Dequantise>;
     using Step = typename Reader::Step;
     size_t taken = 0;
     // Starts a reader on the next payload with samples to read; false when none is left.
     const auto startNext = [&](Reader& reader) {
         while (taken < payloads.size()) {
-            if (reader.begin(payloads[taken++])) {
+            if (reader.begin(*payloads[taken++])) {
                 return true;
             }
         }
@@ -446,12 +447,18 @@ SliceStatus decodeSlicePayload(FieldStream& stream, const CodeTable& table, Alph
                                int16_t quantiser, SampleUnit unit, const BandTarget& band) {
     SlicePayload payload{
         stream.readableWindow(), stream.bitPosition(), &table, alphabet, quantiser, band};
-    decodeSlicePayloads({&payload, 1}, unit);
+    SlicePayload* one = &payload;
+    decodeSlicePayloads({&one, 1}, unit);
     stream.resumeAt(payload.end);
     return payload.status;
 }
 
-void decodeSlicePayloads(std::span<SlicePayload> payloads, SampleUnit unit) {
+void decodeSlicePayloads(std::span<SlicePayload*> payloads, SampleUnit unit) {
+    // Longest window first, so that the two readers end close together.
+    std::stable_sort(payloads.begin(), payloads.end(),
+                     [](const SlicePayload* a, const SlicePayload* b) {
+                         return a->readableBits() > b->readableBits();
+                     });
     if (unit == SampleUnit::ThirtySeconds) {
         decodeInTurns<DequantiseThirtySeconds>(payloads);
     } else {

@@ -52,10 +52,14 @@ struct SlicePayload {
     BandTarget band;
     SliceStatus status = SliceStatus::Complete;
     uint64_t end = 0; // bit position after the last bit read
+
+    // The most bits the payload can read: a measure of its decoding time.
+    uint64_t readableBits() const { return static_cast<uint64_t>(window.end) * 32 - start; }
 };
 
 // Decodes payloads into their bands, two at a time taking turns, each exactly as
-// decodeSlicePayload decodes it from its first bit. The bands must not overlap.
-void decodeSlicePayloads(std::span<SlicePayload> payloads, SampleUnit unit);
+// decodeSlicePayload decodes it from its first bit. The bands must not overlap. The list is
+// reordered: longest first.
+void decodeSlicePayloads(std::span<SlicePayload*> payloads, SampleUnit unit);
 
 } // namespace fieldcodec
