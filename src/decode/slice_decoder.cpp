@@ -163,7 +163,7 @@ Symbol readSymbol(PayloadBits& bits, const CodeTable& table, const ActionTable& 
 // Every code of up to kFastBits bits together with its extra bits, resolved in one load, and
 // where the bits hold a second whole symbol, that one too. An entry, indexed by the next
 // kFastBits bits, is
-//     first length | second length << 5 | first advance << 10 | second advance << 21
+//     length of both | second length << 5 | first advance << 10 | second advance << 21
 //     | first value << 32 | second value << 48
 // with a second length of 0 (advance 0, value 0) for one symbol; 0 leaves the symbol to the
 // code table. Invalid symbols are left to readSymbol, which reports them after their code.
@@ -208,7 +208,8 @@ FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
         const uint64_t second = single[(index << length) & kFastMask];
         const int secondLength = static_cast<int>(second & 31);
         if (second != 0 && secondLength <= kFastBits - length) {
-            fast[index] = first | static_cast<uint64_t>(secondLength) << 5 |
+            fast[index] = (first + static_cast<uint64_t>(secondLength)) |
+                          static_cast<uint64_t>(secondLength) << 5 |
                           ((second >> 10) & kMaxFastAdvance) << 21 | (second >> 32) << 48;
         }
     }
@@ -283,16 +284,16 @@ public:
             const uint64_t entry = (*fast_)[cache_ >> (64 - kFastBits)];
             if (entry != 0) {
                 // The second symbol of a single entry writes 0 where the next one writes.
-                const int first = static_cast<int>(entry & 31);
-                const int second = static_cast<int>((entry >> 5) & 31);
-                cache_ <<= first;
-                count_ -= first;
+                // The buffer moves past both codes at once; a band that the first fills
+                // ends in front of the second.
+                const int both = static_cast<int>(entry & 31);
+                cache_ <<= both;
+                count_ -= both;
                 if (put(static_cast<int16_t>(entry >> 32),
                         static_cast<int32_t>((entry >> 10) & kMaxFastAdvance))) {
+                    count_ += static_cast<int>((entry >> 5) & 31);
                     return complete();
                 }
-                cache_ <<= second;
-                count_ -= second;
                 if (put(static_cast<int16_t>(entry >> 48),
                         static_cast<int32_t>((entry >> 21) & kMaxFastAdvance))) {
                     return complete();
