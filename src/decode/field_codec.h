@@ -64,6 +64,7 @@ public:
 
 private:
     struct SecondFieldJob;
+    struct BothFieldsPlacement;
 
     // Places the second field once it is decoded, beside or over the first; with a failed
     // second field only the first field's lines are placed.

@@ -241,7 +241,7 @@ void FieldDecoder::place(const FieldPlacement& placement, const FieldCodecCore& 
     const int16_t* cb = plane(1);
     const int16_t* cr = plane(2);
     const size_t pixelBytes = static_cast<size_t>(placement.width) * 3;
-    for (int i = 0; i < placement.rows; ++i) {
+    for (int i = placement.firstRow; i < placement.rows; ++i) {
         const int displayLine = placement.step == 0 ? 2 * i + offset : i;
         uint8_t* out =
             placement.output +

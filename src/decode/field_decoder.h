@@ -50,9 +50,10 @@ struct FieldPlacement {
     size_t rowBytes;  // distance between output rows
     int outputHeight; // rows of the output picture
     int width;        // pixels per row
-    int rows;         // field lines to convert
+    int rows;         // field lines firstRow .. rows - 1 are converted
     int step;         // 0: lines by parity, else consecutive rows
     bool standard525;
+    int firstRow = 0;
 };
 
 class FieldDecoder {
