@@ -5,7 +5,8 @@
 // Two fields decode side by side, the second on a persistent helper thread, each into its own
 // planes; they are converted into the picture only once both are known, so that a failing
 // first field leaves the whole picture and a failing second field the first field's lines.
-// VIDORIA_DECODE_THREADS=1 in the environment, or setDecodeThreads(1), keeps them on one thread.
+// VIDORIA_DECODE_THREADS=1 in the environment, or setDecodeThreads(1), keeps them on one thread,
+// where the slice payloads of both fields are decoded together, two at a time.
 #pragma once
 
 #include "decode/field_codec_core.h"
