@@ -19,9 +19,9 @@ const std::array<uint16_t, 256>& crc16Table() {
     return table;
 }
 
-// Tables for four bytes at a time: table k gives the remainder of a byte followed by k zero
+// Tables for eight bytes at a time: table k gives the remainder of a byte followed by k zero
 // bytes; table 0 is the ordinary byte table.
-using Crc32Tables = std::array<std::array<uint32_t, 256>, 4>;
+using Crc32Tables = std::array<std::array<uint32_t, 256>, 8>;
 
 const Crc32Tables& crc32Tables() {
     static const Crc32Tables tables = [] {
@@ -70,13 +70,20 @@ uint16_t crc16Umts(const uint8_t* data, size_t length, uint16_t crc) {
 
 uint32_t crc32Bzip2(const uint8_t* data, size_t length) {
     const auto& t = crc32Tables();
+    const auto bigEndian32 = [](const uint8_t* p) {
+        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8 | p[3];
+    };
     uint32_t crc = 0xFFFFFFFFu;
     size_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-        crc ^= static_cast<uint32_t>(data[i]) << 24 | static_cast<uint32_t>(data[i + 1]) << 16 |
-               static_cast<uint32_t>(data[i + 2]) << 8 | data[i + 3];
-        crc =
-            t[3][crc >> 24] ^ t[2][(crc >> 16) & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[0][crc & 0xFF];
+    // Eight bytes a step: the first four combine with the remainder so far, the last four
+    // enter on their own; eight independent lookups.
+    for (; i + 8 <= length; i += 8) {
+        const uint32_t high = crc ^ bigEndian32(data + i);
+        const uint32_t low = bigEndian32(data + i + 4);
+        crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^
+              t[4][high & 0xFF] ^ t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^
+              t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
     }
     for (; i < length; ++i) {
         crc = (crc << 8) ^ t[0][((crc >> 24) ^ data[i]) & 0xFF];

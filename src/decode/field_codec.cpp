@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace fieldcodec {
 
@@ -41,25 +42,37 @@ void setDecodeThreads(int threads) {
     threadsSlot().store(threads <= 1 ? 1 : 2, std::memory_order_relaxed);
 }
 
-// The second field's work on the helper: first its decode, then (once both fields are known to
-// be good and lie on different lines) its placement.
+// The second field's work: on the helper its whole decode, on one thread its header and
+// payloads found and later the field finished.
 struct FieldCodec::SecondFieldJob {
     FieldDecoder* decoder;
     const FieldCodecParams* params;
     const SubbandLayout* layout;
     const FieldCodecCore* core;
-    FieldPlacement placement{};
     ErrorRecord error;
-    int code = kSuccess;
+    int code = kNoField;
 
     static void decode(void* context) {
         auto* job = static_cast<SecondFieldJob*>(context);
         job->code = job->decoder->decode(job->params->secondField, job->params->secondLength,
                                          *job->layout, 0, *job->core, job->error);
     }
+    void begin() {
+        code = decoder->begin(params->secondField, params->secondLength, *layout, 0, *core, error);
+    }
+    void finish() { code = decoder->finish(error); }
+};
+
+// The lines of both fields in one range of field lines.
+struct FieldCodec::BothFieldsPlacement {
+    const FieldDecoder* fields[2];
+    FieldPlacement placements[2];
+    const FieldCodecCore* core;
+
     static void place(void* context) {
-        auto* job = static_cast<SecondFieldJob*>(context);
-        job->decoder->place(job->placement, *job->core);
+        auto* job = static_cast<BothFieldsPlacement*>(context);
+        job->fields[0]->place(job->placements[0], *job->core);
+        job->fields[1]->place(job->placements[1], *job->core);
     }
 };
 
@@ -93,14 +106,15 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     // Single fields and the reduced steps, which use the first field only, stay on this thread.
     const bool twoFields = params.step == 0 && params.secondField != nullptr;
     const bool concurrent = twoFields && decodeThreads() > 1 && helper_.start();
-    SecondFieldJob second{&second_, &params, &layout, &core, {}, {}, kSuccess};
+    SecondFieldJob second{&second_, &params, &layout, &core, {}, kNoField};
+    int firstCode = kSuccess;
     if (concurrent) {
         helper_.run(SecondFieldJob::decode, &second);
-    }
-    const int firstCode = first_.decode(params.firstField, params.firstLength, layout, params.step,
-                                        core, params.error);
-    if (concurrent) {
+        firstCode = first_.decode(params.firstField, params.firstLength, layout, params.step, core,
+                                  params.error);
         helper_.wait();
+    } else {
+        firstCode = decodeFirstOnThisThread(params, layout, core, twoFields ? &second : nullptr);
     }
     last_ = &first_;
     if (firstCode != kSuccess) {
@@ -110,10 +124,14 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     params.outputWidth = width;
     params.outputHeight = height;
     params.rowLength = rowLength;
-    const FieldPlacement firstPlacement{
-        params.output, static_cast<size_t>(rowLength) * 3, height,
-        width,         std::min(height, fieldRows),        params.step,
-        standard525};
+    const FieldPlacement firstPlacement{params.output,
+                                        static_cast<size_t>(rowLength) * 3,
+                                        height,
+                                        width,
+                                        std::min(height, fieldRows),
+                                        params.step,
+                                        standard525,
+                                        0};
     if (!twoFields) {
         first_.place(firstPlacement, core);
         if (params.step == 0 && params.lineDoubling) {
@@ -123,9 +141,37 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     }
     if (!concurrent) {
         first_.place(firstPlacement, core);
-        SecondFieldJob::decode(&second);
+        if (second.code == kSuccess) {
+            second.finish();
+        }
     }
     return finishSecondField(params, core, second, firstPlacement, concurrent, fieldRows);
+}
+
+int FieldCodec::decodeFirstOnThisThread(FieldCodecParams& params, const SubbandLayout& layout,
+                                        const FieldCodecCore& core, SecondFieldJob* second) {
+    const int code = first_.begin(params.firstField, params.firstLength, layout, params.step, core,
+                                  params.error);
+    if (code != kSuccess) {
+        return code;
+    }
+    // The payloads of both fields in one list: the two readers that take turns then each get
+    // a field's largest band.
+    size_t count = 0;
+    const auto add = [&](std::span<SlicePayload> payloads) {
+        for (SlicePayload& payload : payloads) {
+            payloadList_[count++] = &payload;
+        }
+    };
+    add(first_.payloads());
+    if (second != nullptr) {
+        second->begin();
+        if (second->code == kSuccess) {
+            add(second_.payloads());
+        }
+    }
+    decodeSlicePayloads({payloadList_.data(), count}, core.unit);
+    return first_.finish(params.error);
 }
 
 bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCore& core,
@@ -142,19 +188,28 @@ bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCor
         params.errorCode = second.code;
         return false;
     }
-    second.placement = firstPlacement;
-    second.placement.rows = fieldRows;
+    FieldPlacement secondPlacement = firstPlacement;
+    secondPlacement.rows = fieldRows;
     // Fields of the same parity write the same lines: the second is placed over the first.
     const bool apart = second_.info().parity != first_.info().parity;
     if (concurrent && apart) {
-        helper_.run(SecondFieldJob::place, &second);
-        first_.place(firstPlacement, core);
+        // Each thread places both fields' lines of one half of the picture: threads writing
+        // neighbouring lines would contend for the cache lines the two lines share.
+        const int half = fieldRows / 2;
+        BothFieldsPlacement lower{{&first_, &second_}, {firstPlacement, secondPlacement}, &core};
+        lower.placements[0].firstRow = half;
+        lower.placements[1].firstRow = half;
+        helper_.run(BothFieldsPlacement::place, &lower);
+        BothFieldsPlacement upper{{&first_, &second_}, {firstPlacement, secondPlacement}, &core};
+        upper.placements[0].rows = half;
+        upper.placements[1].rows = half;
+        BothFieldsPlacement::place(&upper);
         helper_.wait();
     } else {
         if (concurrent) {
             first_.place(firstPlacement, core);
         }
-        second_.place(second.placement, core);
+        second_.place(secondPlacement, core);
     }
     return true;
 }

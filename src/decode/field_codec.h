@@ -5,7 +5,8 @@
 // Two fields decode side by side, the second on a persistent helper thread, each into its own
 // planes; they are converted into the picture only once both are known, so that a failing
 // first field leaves the whole picture and a failing second field the first field's lines.
-// VIDORIA_DECODE_THREADS=1 in the environment, or setDecodeThreads(1), keeps them on one thread.
+// VIDORIA_DECODE_THREADS=1 in the environment, or setDecodeThreads(1), keeps them on one thread,
+// where the slice payloads of both fields are decoded together, two at a time.
 #pragma once
 
 #include "decode/field_codec_core.h"
@@ -13,8 +14,10 @@
 #include "decode/helper_thread.h"
 #include "decode/subband_layout.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fieldcodec {
 
@@ -62,6 +65,7 @@ public:
 
 private:
     struct SecondFieldJob;
+    struct BothFieldsPlacement;
 
     // Places the second field once it is decoded, beside or over the first; with a failed
     // second field only the first field's lines are placed.
@@ -69,12 +73,19 @@ private:
                            SecondFieldJob& second, const FieldPlacement& firstPlacement,
                            bool concurrent, int fieldRows);
 
+    // Decodes the first field on the calling thread; with `second`, the second field's
+    // header is read and its payloads decoded along with the first field's (it is finished
+    // later, after the first field is placed).
+    int decodeFirstOnThisThread(FieldCodecParams& params, const SubbandLayout& layout,
+                                const FieldCodecCore& core, SecondFieldJob* second);
+
     SubbandLayout layout625_;
     SubbandLayout layout525_;
     FieldDecoder first_;
     FieldDecoder second_;
     const FieldDecoder* last_ = &first_;
     HelperThread helper_;
+    std::array<SlicePayload*, 2 * kSlices> payloadList_{};
 };
 
 } // namespace fieldcodec

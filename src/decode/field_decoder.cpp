@@ -53,9 +53,14 @@ int16_t* FieldDecoder::plane(int index) const {
     return samples_.get() + (index == 0 ? 0 : kLumaSamples + (index - 1) * kChromaSamples);
 }
 
-int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
-                         const FieldCodecCore& core, ErrorRecord& error) {
-    FieldStream stream(bytes, length);
+int FieldDecoder::begin(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
+                        const FieldCodecCore& core, ErrorRecord& error) {
+    stream_ = FieldStream(bytes, length);
+    layout_ = &layout;
+    step_ = step;
+    core_ = &core;
+    planned_ = {};
+    FieldStream& stream = stream_;
     if (stream.wordCount() == 0) {
         return kNoField;
     }
@@ -75,17 +80,40 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
     for (size_t i = 0; i < info_.extra.size(); ++i) {
         info_.extra[i] = static_cast<uint8_t>(header[2 + i]);
     }
+    // The payloads are found ahead, each taken to end in front of the next sync word, which
+    // holds for an intact stream; where the walk meets anything else, finish reads the field
+    // slice by slice.
+    FieldStream ahead = stream;
+    ErrorRecord unused;
+    if (readSlices(ahead, layout, step, core, unused, planned_.decoded, &planned_) != kSuccess) {
+        planned_ = {};
+        planned_.bySlice = true;
+    }
+    return kSuccess;
+}
 
-    uint64_t decoded = 0;
-    const int code = readSlices(stream, layout, step, core, error, decoded);
-    if (code != kSuccess) {
-        return code;
+std::span<SlicePayload> FieldDecoder::payloads() {
+    return {planned_.payloads.data(), planned_.count};
+}
+
+int FieldDecoder::finish(ErrorRecord& error) {
+    const SubbandLayout& layout = *layout_;
+    // Decoded payloads that are not those the slice-by-slice decode finds, from a damaged
+    // slice to a payload that ends elsewhere, decode again one slice after the other, which
+    // finds the error exactly where it is.
+    uint64_t decoded = planned_.decoded;
+    if (planned_.bySlice || !planned_.intact()) {
+        decoded = 0;
+        const int code = readSlices(stream_, layout, step_, *core_, error, decoded, nullptr);
+        if (code != kSuccess) {
+            return code;
+        }
     }
     // Bands the step needs but no slice filled (empty, or past the end of a shortened
     // stream) come out grey; a decoded band was cleared before its payload.
     for (int slice = 0; slice < kSlices; ++slice) {
         const Subband& band = layout[slice];
-        if (band.minStep >= step && (decoded >> slice & 1) == 0) {
+        if (band.minStep >= step_ && (decoded >> slice & 1) == 0) {
             const ptrdiff_t stride = strideOf(band.plane);
             int16_t* origin = plane(band.plane) + band.y * stride + band.x;
             for (int y = 0; y < band.height; ++y) {
@@ -95,13 +123,44 @@ int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayou
         }
     }
     for (int p = 0; p < kPlanes; ++p) {
-        inverseTransform(plane(p), strideOf(p), layout, p, step, core.synthesis);
+        inverseTransform(plane(p), strideOf(p), layout, p, step_, core_->synthesis);
     }
     return kSuccess;
 }
 
+int FieldDecoder::decode(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
+                         const FieldCodecCore& core, ErrorRecord& error) {
+    const int code = begin(bytes, length, layout, step, core, error);
+    if (code != kSuccess) {
+        return code;
+    }
+    std::array<SlicePayload*, kSlices> order{};
+    const std::span<SlicePayload> found = payloads();
+    for (size_t i = 0; i < found.size(); ++i) {
+        order[i] = &found[i];
+    }
+    decodeSlicePayloads({order.data(), found.size()}, core.unit);
+    return finish(error);
+}
+
+bool FieldDecoder::PlannedPayloads::intact() const {
+    for (size_t i = 0; i < count; ++i) {
+        const SlicePayload& p = payloads[i];
+        const bool endsAtSync =
+            p.status == SliceStatus::Complete && (p.end + 31) / 32 == p.window.end;
+        const bool lastSlice = i + 1 == count && lastSliceIncluded;
+        const bool lastEnds =
+            p.status == SliceStatus::Complete || p.status == SliceStatus::OutOfWords;
+        if (!(lastSlice ? lastEnds : endsAtSync)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int FieldDecoder::readSlices(FieldStream& stream, const SubbandLayout& layout, int step,
-                             const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded) {
+                             const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded,
+                             PlannedPayloads* planned) {
     const auto fail = [&](ErrorKind kind, int slice, uint64_t bytePosition) {
         error = {kind, slice, static_cast<int>(std::min<uint64_t>(bytePosition, INT32_MAX))};
         return kFieldFailed;
@@ -150,10 +209,22 @@ int FieldDecoder::readSlices(FieldStream& stream, const SubbandLayout& layout, i
         const ptrdiff_t stride = strideOf(band.plane);
         const BandTarget target{plane(band.plane) + band.y * stride + band.x, stride, band.width,
                                 band.height};
-        const SliceStatus status = decodeSlicePayload(
-            stream, table, luminance ? Alphabet::Luminance : Alphabet::Chrominance,
-            static_cast<int16_t>(value), core.unit, target);
+        const Alphabet alphabet = luminance ? Alphabet::Luminance : Alphabet::Chrominance;
         decoded |= uint64_t{1} << slice;
+        if (planned != nullptr) {
+            // The payload is taken to end in front of the next sync word; intact() checks it.
+            const FieldStream::Window window = stream.readableWindow();
+            if (!last && window.stop != StreamStop::SyncInPayload) {
+                return kFieldFailed;
+            }
+            planned->payloads[planned->count++] = {window,   stream.bitPosition(),        &table,
+                                                   alphabet, static_cast<int16_t>(value), target};
+            planned->lastSliceIncluded = last;
+            stream.seekWord(window.end);
+            continue;
+        }
+        const SliceStatus status = decodeSlicePayload(
+            stream, table, alphabet, static_cast<int16_t>(value), core.unit, target);
         if (status == SliceStatus::OutOfWords && last) {
             return kSuccess;
         }
@@ -170,7 +241,7 @@ void FieldDecoder::place(const FieldPlacement& placement, const FieldCodecCore& 
     const int16_t* cb = plane(1);
     const int16_t* cr = plane(2);
     const size_t pixelBytes = static_cast<size_t>(placement.width) * 3;
-    for (int i = 0; i < placement.rows; ++i) {
+    for (int i = placement.firstRow; i < placement.rows; ++i) {
         const int displayLine = placement.step == 0 ? 2 * i + offset : i;
         uint8_t* out =
             placement.output +

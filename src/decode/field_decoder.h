@@ -5,12 +5,14 @@
 
 #include "decode/field_codec_core.h"
 #include "decode/field_stream.h"
+#include "decode/slice_decoder.h"
 #include "decode/subband_layout.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace fieldcodec {
 
@@ -48,9 +50,10 @@ struct FieldPlacement {
     size_t rowBytes;  // distance between output rows
     int outputHeight; // rows of the output picture
     int width;        // pixels per row
-    int rows;         // field lines to convert
+    int rows;         // field lines firstRow .. rows - 1 are converted
     int step;         // 0: lines by parity, else consecutive rows
     bool standard525;
+    int firstRow = 0;
 };
 
 class FieldDecoder {
@@ -60,9 +63,20 @@ public:
 
     // Decodes one field stream into the planes with the layout of its standard; returns an
     // error code and fills the error record on failure. Only the bands the step needs are
-    // written: decoded ones by their slices, the others cleared.
+    // written: decoded ones by their slices, the others cleared. The same as begin, decoding
+    // the payloads, and finish.
     int decode(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
                const FieldCodecCore& core, ErrorRecord& error);
+
+    // A decode in three parts, so that the payloads of two fields can be shared out: begin
+    // reads the header (kNoField and the error record when it is rejected) and finds the
+    // payloads; payloads() lists them, to be decoded by decodeSlicePayloads in any grouping;
+    // finish checks them, reads the field slice by slice where they are not what that finds,
+    // and undoes the transform. The stream must stay readable until finish returns.
+    int begin(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,
+              const FieldCodecCore& core, ErrorRecord& error);
+    std::span<SlicePayload> payloads();
+    int finish(ErrorRecord& error);
 
     // The header of the field decoded last; valid once decode got past the header.
     const FieldInfo& info() const { return info_; }
@@ -72,14 +86,36 @@ public:
     void place(const FieldPlacement& placement, const FieldCodecCore& core) const;
 
 private:
-    // Decodes the slices the step needs; `decoded` gets a bit for each slice number whose band
-    // its payload filled.
+    // The payloads of a field found ahead of decoding them, and whether the last is the
+    // field's last slice (which may end anywhere).
+    struct PlannedPayloads {
+        std::array<SlicePayload, kSlices> payloads{};
+        size_t count = 0;
+        bool lastSliceIncluded = false;
+        uint64_t decoded = 0; // the slices whose bands the payloads fill
+        bool bySlice = false; // the walk met something else: read slice by slice
+        // Whether the decoded payloads are those the slice-by-slice decode finds: each
+        // complete, right in front of the sync word the next slice was taken to start at.
+        bool intact() const;
+    };
+
+    // Walks the slices the step needs; `decoded` gets a bit for each slice number whose band
+    // its payload fills. Without `planned` each payload is decoded on the way; with it, the
+    // payloads are only collected, each taken to end in front of the next sync word, and any
+    // error returns at once without an error record.
     int readSlices(FieldStream& stream, const SubbandLayout& layout, int step,
-                   const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded);
+                   const FieldCodecCore& core, ErrorRecord& error, uint64_t& decoded,
+                   PlannedPayloads* planned);
     int16_t* plane(int index) const;
 
     FieldInfo info_;
     std::unique_ptr<int16_t[]> samples_;
+    // The decode between begin and finish.
+    FieldStream stream_{nullptr, 0}; // positioned after the header
+    const SubbandLayout* layout_ = nullptr;
+    int step_ = 0;
+    const FieldCodecCore* core_ = nullptr;
+    PlannedPayloads planned_;
 };
 
 } // namespace fieldcodec

@@ -2,9 +2,48 @@
 
 #include "platform/threads.h"
 
+#include <chrono>
 #include <system_error>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace fieldcodec {
+
+namespace {
+
+constexpr auto kSpinTime = std::chrono::microseconds(250);
+constexpr int kChecksPerYield = 64;
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+} // namespace
+
+template <class Done> bool HelperThread::spinUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < kChecksPerYield; ++i) {
+            if (done()) {
+                return true;
+            }
+            pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return done();
+        }
+        std::this_thread::yield();
+    }
+}
 
 HelperThread::~HelperThread() {
     if (!thread_.joinable()) {
@@ -34,42 +73,80 @@ bool HelperThread::start() {
     return true;
 }
 
+void HelperThread::keepOffCallersProcessor() {
+#ifdef __linux__
+    // Reading the processor costs no system call; the affinity changes only when it moved.
+    const int processor = sched_getcpu();
+    if (processor < 0 || processor == callerProcessor_) {
+        return;
+    }
+    callerProcessor_ = processor;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
+        return;
+    }
+    CPU_CLR(processor, &allowed);
+    if (CPU_COUNT(&allowed) > 0) {
+        pthread_setaffinity_np(thread_.native_handle(), sizeof(allowed), &allowed);
+    }
+#endif
+}
+
 void HelperThread::run(Job job, void* context) {
     if (std::this_thread::get_id() != lastCaller_) {
         lastCaller_ = std::this_thread::get_id();
         platform::copyThreadPriority(platform::currentThreadId(), helperId_);
     }
-    {
+    keepOffCallersProcessor();
+    job_ = job;
+    context_ = context;
+    // Publishing the job and then looking for a sleeping helper pairs with the helper's
+    // announcing its sleep and then looking for a job: one of the two sees the other.
+    posted_.fetch_add(1);
+    if (helperSleeps_.load()) {
         std::lock_guard<std::mutex> guard(mutex_);
-        job_ = job;
-        context_ = context;
-        busy_ = true;
+        changed_.notify_all();
     }
-    changed_.notify_all();
 }
 
 void HelperThread::wait() {
+    const uint64_t posted = posted_.load(std::memory_order_relaxed);
+    const auto done = [&] { return finished_.load(std::memory_order_acquire) == posted; };
+    if (spinUntil(done)) {
+        return;
+    }
     std::unique_lock<std::mutex> guard(mutex_);
-    changed_.wait(guard, [this] { return !busy_; });
+    callerSleeps_.store(true);
+    changed_.wait(guard, done);
+    callerSleeps_.store(false);
 }
 
 void HelperThread::loop() {
-    std::unique_lock<std::mutex> guard(mutex_);
-    helperId_ = platform::currentThreadId();
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        helperId_ = platform::currentThreadId();
+    }
     changed_.notify_all();
+    uint64_t taken = 0;
+    const auto hasWork = [&] { return posted_.load(std::memory_order_acquire) != taken; };
     for (;;) {
-        changed_.wait(guard, [this] { return (busy_ && job_ != nullptr) || stopping_; });
-        if (stopping_) {
+        if (!spinUntil([&] { return hasWork() || stopping_.load(std::memory_order_relaxed); })) {
+            std::unique_lock<std::mutex> guard(mutex_);
+            helperSleeps_.store(true);
+            changed_.wait(guard, [&] { return hasWork() || stopping_.load(); });
+            helperSleeps_.store(false);
+        }
+        if (stopping_.load()) {
             return;
         }
-        const Job job = job_;
-        void* context = context_;
-        job_ = nullptr;
-        guard.unlock();
-        job(context);
-        guard.lock();
-        busy_ = false;
-        changed_.notify_all();
+        ++taken;
+        job_(context_);
+        finished_.store(taken, std::memory_order_seq_cst);
+        if (callerSleeps_.load()) {
+            std::lock_guard<std::mutex> guard(mutex_);
+            changed_.notify_all();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -162,7 +163,7 @@ Symbol readSymbol(PayloadBits& bits, const CodeTable& table, const ActionTable& 
 // Every code of up to kFastBits bits together with its extra bits, resolved in one load, and
 // where the bits hold a second whole symbol, that one too. An entry, indexed by the next
 // kFastBits bits, is
-//     first length | second length << 5 | first advance << 10 | second advance << 21
+//     length of both | second length << 5 | first advance << 10 | second advance << 21
 //     | first value << 32 | second value << 48
 // with a second length of 0 (advance 0, value 0) for one symbol; 0 leaves the symbol to the
 // code table. Invalid symbols are left to readSymbol, which reports them after their code.
@@ -207,7 +208,8 @@ FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
         const uint64_t second = single[(index << length) & kFastMask];
         const int secondLength = static_cast<int>(second & 31);
         if (second != 0 && secondLength <= kFastBits - length) {
-            fast[index] = first | static_cast<uint64_t>(secondLength) << 5 |
+            fast[index] = (first + static_cast<uint64_t>(secondLength)) |
+                          static_cast<uint64_t>(secondLength) << 5 |
                           ((second >> 10) & kMaxFastAdvance) << 21 | (second >> 32) << 48;
         }
     }
@@ -231,135 +233,238 @@ const FastTable& fastTableOf(const CodeTable& table, Alphabet alphabet) {
                                             : none;
 }
 
-// The band is cleared first: a run then only moves the write position, and every sample the
-// payload does not reach stays 0.
-template <class Dequantise>
-SliceStatus decodeBand(PayloadBits& bits, const CodeTable& table, const ActionTable& actions,
-                       const FastTable& fast, int32_t q, const BandTarget& band) {
-    if (band.width <= 0 || band.height <= 0) {
-        return SliceStatus::Complete;
-    }
-    for (int y = 0; y < band.height; ++y) {
-        std::memset(band.origin + y * band.stride, 0,
-                    sizeof(int16_t) * static_cast<size_t>(band.width));
-    }
-    const int width = band.width;
-    int16_t* row = band.origin;
-    int x = 0;
-    int y = 0;
-    // Writes a value (0 for a run) and moves on; true once the band is full or a run reaches
-    // past its end.
-    const auto put = [&](int32_t value, int32_t advance) {
-        row[x] = Dequantise::apply(q, value);
-        x += advance;
-        if (x < width) {
+// Reads one payload into its band, a symbol (or two) per step, so that two readers can take
+// turns in one loop: their bit-buffer chains are independent, and the processor overlaps the
+// lookups of one with those of the other. The band is cleared first: a run then only moves the
+// write position, and every sample the payload does not reach stays 0.
+template <class Dequantise> class BandReader {
+public:
+    enum class Step { Continue, Done, Checked };
+
+    // Starts on a payload; false when its band is empty (the payload is then complete at once).
+    bool begin(SlicePayload& payload) {
+        payload_ = &payload;
+        const FieldStream::Window& window = payload.window;
+        bits_ = {window.bytes, payload.start, static_cast<uint64_t>(window.end) * 32, window.end,
+                 window.stop};
+        table_ = payload.table;
+        actions_ = &actionsOf(payload.alphabet);
+        fast_ = &fastTableOf(*payload.table, payload.alphabet);
+        q_ = payload.quantiser;
+        band_ = payload.band;
+        if (band_.width <= 0 || band_.height <= 0) {
+            payload.status = SliceStatus::Complete;
+            payload.end = payload.start;
             return false;
         }
-        const int rows = x < 2 * width ? 1 : x / width;
-        if (rows >= band.height - y) {
-            return true;
+        for (int y = 0; y < band_.height; ++y) {
+            std::memset(band_.origin + y * band_.stride, 0,
+                        sizeof(int16_t) * static_cast<size_t>(band_.width));
         }
-        y += rows;
-        x -= rows * width;
-        row += rows * band.stride;
-        return false;
-    };
-    // The bit buffer: the next `count` bits, left-aligned in `cache`, and the next word to
-    // load. While words remain it holds at least 32 bits after its refill, enough for any code
-    // with its extra bits; the last bits of the window go through readSymbol, which checks
-    // every step.
-    const uint8_t* const wordsEnd = bits.bytes + bits.words * 4;
-    const uint8_t* next = nullptr;
-    uint64_t cache = 0;
-    int count = 0;
-    const auto seek = [&] {
-        next = bits.bytes + (bits.pos >> 5) * 4;
-        count = 0;
-        cache = 0;
-        if (next < wordsEnd) {
-            const int used = static_cast<int>(bits.pos & 31);
-            cache = static_cast<uint64_t>(readLe32(next)) << (32 + used);
-            count = 32 - used;
-            next += 4;
-        }
-    };
-    const auto position = [&] {
-        return static_cast<uint64_t>(next - bits.bytes) * 8 - static_cast<uint64_t>(count);
-    };
-    seek();
-    for (;;) {
-        if (next < wordsEnd) {
-            if (count < 32) {
-                cache |= static_cast<uint64_t>(readLe32(next)) << (32 - count);
-                next += 4;
-                count += 32;
+        row_ = band_.origin;
+        x_ = 0;
+        y_ = 0;
+        wordsEnd_ = bits_.bytes + bits_.words * 4;
+        seek();
+        return true;
+    }
+
+    // Reads the next code where the buffer holds enough bits for it; Done once the payload is
+    // complete (its status and end position are then in the payload), Checked when the code
+    // is left to checkedStep. Inlined, so that a copy of the reader lives in registers.
+    [[gnu::always_inline]] Step fastStep() {
+        if (next_ < wordsEnd_) {
+            // While words remain the buffer holds at least 32 bits after its refill, enough
+            // for any code with its extra bits.
+            if (count_ < 32) {
+                cache_ |= static_cast<uint64_t>(readLe32(next_)) << (32 - count_);
+                next_ += 4;
+                count_ += 32;
             }
-            const uint64_t entry = fast[cache >> (64 - kFastBits)];
+            const uint64_t entry = (*fast_)[cache_ >> (64 - kFastBits)];
             if (entry != 0) {
                 // The second symbol of a single entry writes 0 where the next one writes.
-                const int first = static_cast<int>(entry & 31);
-                cache <<= first;
-                count -= first;
+                // The buffer moves past both codes at once; a band that the first fills
+                // ends in front of the second.
+                const int both = static_cast<int>(entry & 31);
+                cache_ <<= both;
+                count_ -= both;
                 if (put(static_cast<int16_t>(entry >> 32),
                         static_cast<int32_t>((entry >> 10) & kMaxFastAdvance))) {
-                    break;
+                    count_ += static_cast<int>((entry >> 5) & 31);
+                    return complete();
                 }
-                const int second = static_cast<int>((entry >> 5) & 31);
-                cache <<= second;
-                count -= second;
                 if (put(static_cast<int16_t>(entry >> 48),
                         static_cast<int32_t>((entry >> 21) & kMaxFastAdvance))) {
-                    break;
+                    return complete();
                 }
-                continue;
+                return Step::Continue;
             }
-            // A longer code, or a code whose extra bits do not fit the fast table: still inside
-            // the buffer's 32 bits.
+            // A longer code, or a code whose extra bits do not fit the fast table: still
+            // inside the buffer's 32 bits.
             int length = 0;
-            const int s = table.symbolOf(static_cast<uint32_t>(cache >> 48), length);
-            if (s >= 0 && actions[s].kind != SymbolAction::Invalid) {
-                const SymbolAction& action = actions[s];
-                const uint64_t afterCode = cache << length;
+            const int s = table_->symbolOf(static_cast<uint32_t>(cache_ >> 48), length);
+            if (s >= 0 && (*actions_)[s].kind != SymbolAction::Invalid) {
+                const SymbolAction& action = (*actions_)[s];
+                const uint64_t afterCode = cache_ << length;
                 const uint32_t extra =
                     action.bits > 0 ? static_cast<uint32_t>(afterCode >> (64 - action.bits)) : 0;
-                cache = afterCode << action.bits;
-                count -= length + action.bits;
+                cache_ = afterCode << action.bits;
+                count_ -= length + action.bits;
                 const SymbolAction::Effect effect = action.effect(extra);
-                if (put(effect.value, effect.advance)) {
-                    break;
-                }
-                continue;
+                return put(effect.value, effect.advance) ? complete() : Step::Continue;
             }
         }
-        bits.pos = position();
-        const Symbol symbol = readSymbol(bits, table, actions);
+        return Step::Checked;
+    }
+
+    // The last bits of the window and the symbols that fail: every step checked. Done once
+    // the payload is complete or has failed.
+    [[gnu::noinline]] Step checkedStep() {
+        bits_.pos = position();
+        const Symbol symbol = readSymbol(bits_, *table_, *actions_);
         if (symbol.status != SliceStatus::Complete) {
-            return symbol.status;
+            payload_->status = symbol.status;
+            payload_->end = bits_.pos;
+            return Step::Done;
         }
         seek();
-        if (put(symbol.value, symbol.advance)) {
-            break;
+        return put(symbol.value, symbol.advance) ? complete() : Step::Continue;
+    }
+
+    [[gnu::always_inline]] Step complete() {
+        payload_->status = SliceStatus::Complete;
+        payload_->end = position();
+        return Step::Done;
+    }
+
+    // Writes a value (0 for a run) and moves on; true once the band is full or a run reaches
+    // past its end.
+    [[gnu::always_inline]] bool put(int32_t value, int32_t advance) {
+        row_[x_] = Dequantise::apply(q_, value);
+        x_ += advance;
+        if (x_ < band_.width) {
+            return false;
+        }
+        const int rows = x_ < 2 * band_.width ? 1 : x_ / band_.width;
+        if (rows >= band_.height - y_) {
+            return true;
+        }
+        y_ += rows;
+        x_ -= rows * band_.width;
+        row_ += rows * band_.stride;
+        return false;
+    }
+
+private:
+    // The bit buffer: the next count_ bits, left-aligned in cache_, and the next word to load.
+    void seek() {
+        next_ = bits_.bytes + (bits_.pos >> 5) * 4;
+        count_ = 0;
+        cache_ = 0;
+        if (next_ < wordsEnd_) {
+            const int used = static_cast<int>(bits_.pos & 31);
+            cache_ = static_cast<uint64_t>(readLe32(next_)) << (32 + used);
+            count_ = 32 - used;
+            next_ += 4;
         }
     }
-    bits.pos = position();
-    return SliceStatus::Complete;
+    uint64_t position() const {
+        return static_cast<uint64_t>(next_ - bits_.bytes) * 8 - static_cast<uint64_t>(count_);
+    }
+
+    SlicePayload* payload_ = nullptr;
+    PayloadBits bits_{};
+    const CodeTable* table_ = nullptr;
+    const ActionTable* actions_ = nullptr;
+    const FastTable* fast_ = nullptr;
+    int32_t q_ = 0;
+    BandTarget band_{};
+    int16_t* row_ = nullptr;
+    int x_ = 0;
+    int y_ = 0;
+    const uint8_t* wordsEnd_ = nullptr;
+    const uint8_t* next_ = nullptr;
+    uint64_t cache_ = 0;
+    int count_ = 0;
+};
+
+// Two readers take turns; a reader that finishes takes the next payload, and the last one
+// finishes alone. The turns run on copies of the readers, which stay in registers; the
+// checked steps and the starts run on the readers themselves.
+template <class Dequantise> void decodeInTurns(std::span<SlicePayload* const> payloads) {
+    using Reader = BandReader<Dequantise>;
+    using Step = typename Reader::Step;
+    size_t taken = 0;
+    // Starts a reader on the next payload with samples to read; false when none is left.
+    const auto startNext = [&](Reader& reader) {
+        while (taken < payloads.size()) {
+            if (reader.begin(*payloads[taken++])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Finishes what the turns left: true while the reader still has a payload.
+    const auto settle = [&](Reader& reader, Step step) {
+        if (step == Step::Checked) {
+            step = reader.checkedStep();
+        }
+        return step == Step::Done ? startNext(reader) : true;
+    };
+    Reader a;
+    Reader b;
+    bool busyA = startNext(a);
+    bool busyB = busyA && startNext(b);
+    while (busyA && busyB) {
+        Reader turnA = a;
+        Reader turnB = b;
+        Step stepA;
+        Step stepB;
+        do {
+            stepA = turnA.fastStep();
+            stepB = stepA == Step::Continue ? turnB.fastStep() : Step::Continue;
+        } while (stepA == Step::Continue && stepB == Step::Continue);
+        a = turnA;
+        b = turnB;
+        busyA = settle(a, stepA);
+        busyB = settle(b, stepB);
+    }
+    Reader& alone = busyA ? a : b;
+    for (bool busy = busyA || busyB; busy;) {
+        Reader turn = alone;
+        Step step;
+        do {
+            step = turn.fastStep();
+        } while (step == Step::Continue);
+        alone = turn;
+        busy = settle(alone, step);
+    }
 }
 
 } // namespace
 
 SliceStatus decodeSlicePayload(FieldStream& stream, const CodeTable& table, Alphabet alphabet,
                                int16_t quantiser, SampleUnit unit, const BandTarget& band) {
-    const ActionTable& actions = actionsOf(alphabet);
-    const FastTable& fast = fastTableOf(table, alphabet);
-    const FieldStream::Window window = stream.readableWindow();
-    PayloadBits bits{window.bytes, stream.bitPosition(), static_cast<uint64_t>(window.end) * 32,
-                     window.end, window.stop};
-    const SliceStatus status =
-        unit == SampleUnit::ThirtySeconds
-            ? decodeBand<DequantiseThirtySeconds>(bits, table, actions, fast, quantiser, band)
-            : decodeBand<DequantiseSixtyFourths>(bits, table, actions, fast, quantiser, band);
-    stream.resumeAt(bits.pos);
-    return status;
+    SlicePayload payload{
+        stream.readableWindow(), stream.bitPosition(), &table, alphabet, quantiser, band};
+    SlicePayload* one = &payload;
+    decodeSlicePayloads({&one, 1}, unit);
+    stream.resumeAt(payload.end);
+    return payload.status;
+}
+
+void decodeSlicePayloads(std::span<SlicePayload*> payloads, SampleUnit unit) {
+    // Longest window first, so that the two readers end close together.
+    std::stable_sort(payloads.begin(), payloads.end(),
+                     [](const SlicePayload* a, const SlicePayload* b) {
+                         return a->readableBits() > b->readableBits();
+                     });
+    if (unit == SampleUnit::ThirtySeconds) {
+        decodeInTurns<DequantiseThirtySeconds>(payloads);
+    } else {
+        decodeInTurns<DequantiseSixtyFourths>(payloads);
+    }
 }
 
 } // namespace fieldcodec

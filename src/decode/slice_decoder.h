@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fieldcodec {
 
@@ -39,5 +40,26 @@ enum class SliceStatus : int {
 // early.
 SliceStatus decodeSlicePayload(FieldStream& stream, const CodeTable& table, Alphabet alphabet,
                                int16_t quantiser, SampleUnit unit, const BandTarget& band);
+
+// A payload located in advance: its stream's readable window and its first bit. Decoding fills
+// in what decodeSlicePayload would return and where reading ended.
+struct SlicePayload {
+    FieldStream::Window window;
+    uint64_t start; // bit position of the payload's first bit
+    const CodeTable* table;
+    Alphabet alphabet;
+    int16_t quantiser;
+    BandTarget band;
+    SliceStatus status = SliceStatus::Complete;
+    uint64_t end = 0; // bit position after the last bit read
+
+    // The most bits the payload can read: a measure of its decoding time.
+    uint64_t readableBits() const { return static_cast<uint64_t>(window.end) * 32 - start; }
+};
+
+// Decodes payloads into their bands, two at a time taking turns, each exactly as
+// decodeSlicePayload decodes it from its first bit. The bands must not overlap. The list is
+// reordered: longest first.
+void decodeSlicePayloads(std::span<SlicePayload*> payloads, SampleUnit unit);
 
 } // namespace fieldcodec

@@ -17,6 +17,34 @@ TEST(Checksums, CatalogueValues) {
     EXPECT_EQ(earlyHeaderCheck(bytes("abc"), 3), 0xE2);
 }
 
+// One bit at a time, the definition itself.
+uint32_t crc32Bitwise(const uint8_t* data, size_t length) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= static_cast<uint32_t>(data[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+TEST(Checksums, Crc32MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+    std::vector<uint8_t> data(300);
+    uint32_t state = 12345;
+    for (uint8_t& b : data) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(state >> 23);
+    }
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t length = 0; length + offset <= data.size(); length += length < 40 ? 1 : 37) {
+            ASSERT_EQ(crc32Bzip2(data.data() + offset, length),
+                      crc32Bitwise(data.data() + offset, length))
+                << "offset " << offset << ", length " << length;
+        }
+    }
+}
+
 TEST(Checksums, EmptyInputAndContinuation) {
     EXPECT_EQ(crc16Umts(nullptr, 0), 0);
     EXPECT_EQ(crc32Bzip2(nullptr, 0), 0u);

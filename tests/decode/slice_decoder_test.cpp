@@ -263,4 +263,138 @@ TEST(SliceDecoder, DequantisationOfBothUnits) {
     }
 }
 
+// A full band ends the payload right after the code that fills it, also where that code and
+// the next share one lookup.
+TEST(SliceDecoder, FullBandEndsRightAfterItsLastCode) {
+    const auto& l = fieldcodec::luminanceTable();
+    const uint8_t symbols[] = {127, 129, 127, 129, 252, 127};
+    for (int width = 1; width <= 4; ++width) {
+        BitWriter w;
+        uint64_t expectedEnd = 0;
+        for (size_t i = 0; i < std::size(symbols); ++i) {
+            w.code(l, symbols[i]);
+            if (static_cast<int>(i) < width) {
+                expectedEnd += static_cast<uint64_t>(l.codeOf(symbols[i]).length);
+            }
+        }
+        w.word(0);
+        w.word(0);
+        const auto bytes = w.bytes();
+        fieldcodec::FieldStream stream(bytes.data(), bytes.size());
+        std::vector<int16_t> band(static_cast<size_t>(width), kSentinel);
+        const fieldcodec::BandTarget target{band.data(), width, width, 1};
+        EXPECT_EQ(decodeSlicePayload(stream, l, Alphabet::Luminance, 8, SampleUnit::ThirtySeconds,
+                                     target),
+                  SliceStatus::Complete);
+        EXPECT_EQ(stream.bitPosition(), expectedEnd) << "width " << width;
+    }
+}
+
+// A random payload of values, runs and short escapes of an alphabet; `cut` drops the last
+// words, so that it runs out before its band is full.
+std::vector<uint8_t> randomPayload(Alphabet alphabet, const fieldcodec::CodeTable& table,
+                                   uint32_t seed, int symbols, bool cut) {
+    BitWriter w;
+    uint32_t state = seed;
+    const auto next = [&](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int i = 0; i < symbols; ++i) {
+        const uint32_t pick = next(100);
+        if (alphabet == Alphabet::Luminance) {
+            if (pick < 70) {
+                w.code(table, static_cast<uint8_t>(118 + next(21))); // values -10..10
+            } else if (pick < 85) {
+                w.code(table, static_cast<uint8_t>(252 + next(4))); // runs of 1..4
+            } else if (pick < 95) {
+                w.code(table, 2); // a run of 5..20
+                w.put(next(16), 4);
+            } else {
+                w.code(table, 0); // an escaped value
+                w.put(next(256), 8);
+            }
+        } else {
+            if (pick < 75) {
+                const uint32_t symbol = 22 + next(21); // values -10..10 but not 0
+                w.code(table, static_cast<uint8_t>(symbol == 32 ? 33 : symbol));
+            } else if (pick < 95) {
+                w.code(table, static_cast<uint8_t>(65 + next(20))); // runs of 1..20
+            } else {
+                w.code(table, 255); // an escaped value
+                w.put(next(1024), 10);
+            }
+        }
+    }
+    auto bytes = w.bytes();
+    bytes.resize(cut ? bytes.size() / 2 / 4 * 4 : bytes.size());
+    return bytes;
+}
+
+// Payloads decoded two at a time, taking turns, must give what each gives alone: the same
+// samples, status and end position, whichever payload ends first and however they fail.
+TEST(SliceDecoder, PayloadsInTurnsDecodeAsEachAlone) {
+    struct Case {
+        Alphabet alphabet;
+        int width;
+        int height;
+        int symbols;
+        bool cut;
+    };
+    const Case cases[] = {
+        {Alphabet::Luminance, 90, 72, 4000, false},  {Alphabet::Chrominance, 45, 36, 900, false},
+        {Alphabet::Luminance, 23, 18, 10, false},    {Alphabet::Luminance, 180, 144, 9000, true},
+        {Alphabet::Chrominance, 0, 18, 50, false},   {Alphabet::Chrominance, 12, 18, 400, true},
+        {Alphabet::Luminance, 360, 20, 3000, false}, {Alphabet::Chrominance, 90, 144, 5000, false},
+    };
+    constexpr size_t kCount = std::size(cases);
+    const fieldcodec::CodeTable* tables[2] = {&fieldcodec::luminanceTable(),
+                                              &fieldcodec::chrominanceTable1()};
+    std::vector<std::vector<uint8_t>> streams;
+    std::vector<std::vector<int16_t>> alone;
+    std::vector<std::vector<int16_t>> inTurns;
+    for (size_t i = 0; i < kCount; ++i) {
+        const Case& c = cases[i];
+        const auto& table = *tables[c.alphabet == Alphabet::Luminance ? 0 : 1];
+        streams.push_back(
+            randomPayload(c.alphabet, table, static_cast<uint32_t>(i + 1), c.symbols, c.cut));
+        const size_t samples = static_cast<size_t>(c.width + 3) * c.height + 1;
+        alone.emplace_back(samples, kSentinel);
+        inTurns.emplace_back(samples, kSentinel);
+    }
+    for (const SampleUnit unit : {SampleUnit::ThirtySeconds, SampleUnit::SixtyFourths}) {
+        std::vector<fieldcodec::SlicePayload> payloads;
+        std::vector<SliceStatus> statuses;
+        std::vector<uint64_t> ends;
+        for (size_t i = 0; i < kCount; ++i) {
+            const Case& c = cases[i];
+            const auto& table = *tables[c.alphabet == Alphabet::Luminance ? 0 : 1];
+            const int16_t q = static_cast<int16_t>(5 + i);
+            fieldcodec::FieldStream stream(streams[i].data(), streams[i].size());
+            const fieldcodec::FieldStream::Window window = stream.readableWindow();
+            const fieldcodec::BandTarget band{alone[i].data(), c.width + 3, c.width, c.height};
+            statuses.push_back(decodeSlicePayload(stream, table, c.alphabet, q, unit, band));
+            ends.push_back(stream.bitPosition());
+            payloads.push_back({window,
+                                0,
+                                &table,
+                                c.alphabet,
+                                q,
+                                {inTurns[i].data(), c.width + 3, c.width, c.height}});
+        }
+        std::vector<fieldcodec::SlicePayload*> list;
+        for (auto& payload : payloads) {
+            list.push_back(&payload);
+        }
+        fieldcodec::decodeSlicePayloads(list, unit);
+        for (size_t i = 0; i < kCount; ++i) {
+            EXPECT_EQ(payloads[i].status, statuses[i]) << "payload " << i;
+            EXPECT_EQ(payloads[i].end, ends[i]) << "payload " << i;
+            EXPECT_EQ(inTurns[i], alone[i]) << "payload " << i;
+        }
+        EXPECT_EQ(statuses[3], SliceStatus::OutOfWords);
+        EXPECT_EQ(statuses[0], SliceStatus::Complete);
+    }
+}
+
 } // namespace
