@@ -124,14 +124,10 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     params.outputWidth = width;
     params.outputHeight = height;
     params.rowLength = rowLength;
-    const FieldPlacement firstPlacement{params.output,
-                                        static_cast<size_t>(rowLength) * 3,
-                                        height,
-                                        width,
-                                        std::min(height, fieldRows),
-                                        params.step,
-                                        standard525,
-                                        0};
+    const size_t stride = static_cast<size_t>(rowLength) * 3;
+    const int firstRows = std::min(height, fieldRows);
+    const FieldPlacement firstPlacement{params.output, stride,      height,      width,
+                                        firstRows,     params.step, standard525, 0};
     if (!twoFields) {
         first_.place(firstPlacement, core);
         if (params.step == 0 && params.lineDoubling) {
