@@ -163,58 +163,116 @@ Symbol readSymbol(PayloadBits& bits, const CodeTable& table, const ActionTable& 
 // Every code of up to kFastBits bits together with its extra bits, resolved in one load, and
 // where the bits hold a second whole symbol, that one too. An entry, indexed by the next
 // kFastBits bits, is
-//     length of both | second length << 5 | first advance << 10 | second advance << 21
-//     | first value << 32 | second value << 48
-// with a second length of 0 (advance 0, value 0) for one symbol; 0 leaves the symbol to the
-// code table. Invalid symbols are left to readSymbol, which reports them after their code.
+//     length of both | second length << 5 | first advance << 10 | advance of both << 21
+//     | (first value + kValueBias) << 32 | (second value + kValueBias) << 48
+// with a second length of 0 (advance 0, value 0) for one symbol. Values are kept as indexes
+// into a payload's table of dequantised samples. Longer codes with their extra bits, up to
+// kLongBits, take a second load: their first kFastBits bits lead to an entry of length 0 that
+// holds the place of a table of one-symbol entries indexed by the next kSecondBits bits (the
+// place << 32 | 1 << 5). An entry of 0 leaves the symbol to the code table; so do invalid
+// symbols, which readSymbol reports after their code.
 constexpr int kFastBits = 11;
+constexpr int kSecondBits = 5;
+constexpr int kLongBits = kFastBits + kSecondBits;
 constexpr uint32_t kFastMask = (1u << kFastBits) - 1;
+constexpr int kMaxSecondTables = 64;
 constexpr int kMaxFastAdvance = 2047;
-using FastTable = std::array<uint64_t, 1 << kFastBits>;
+constexpr int kMaxFastValue = 511;
+constexpr int kValueBias = kMaxFastValue;
+struct FastTable {
+    std::array<uint64_t, (1 << kFastBits) + (kMaxSecondTables << kSecondBits)> entries{};
+    int largestValue = 0; // the largest magnitude of a value in the entries
+};
 
 FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
-    // One symbol per entry first: length | advance << 10 | value << 32.
-    FastTable single{};
+    // One symbol per entry first: length | advance << 10 | advance << 21 | value index << 32.
+    FastTable single;
+    int secondTables = 0;
+    // The second-level table behind the first kFastBits bits `prefix`; null when all are taken.
+    const auto secondTable = [&](uint32_t prefix) -> uint64_t* {
+        uint64_t& head = single.entries[prefix];
+        if (head == 0) {
+            if (secondTables == kMaxSecondTables) {
+                return nullptr;
+            }
+            const uint64_t place = (1u << kFastBits) + (secondTables++ << kSecondBits);
+            head = place << 32 | 1u << 5;
+        }
+        return single.entries.data() + (head >> 32);
+    };
     for (int s = 0; s < 256; ++s) {
         const auto code = table.codeOf(static_cast<uint8_t>(s));
         const SymbolAction& action = actions[s];
         const int length = code.length + action.bits;
-        if (code.length == 0 || length > kFastBits || action.kind == SymbolAction::Invalid) {
+        if (code.length == 0 || length > kLongBits || action.kind == SymbolAction::Invalid) {
             continue;
         }
         for (uint32_t a = 0; a < (1u << action.bits); ++a) {
             const SymbolAction::Effect effect = action.effect(a);
-            if (effect.advance > kMaxFastAdvance) {
+            const int value = static_cast<int16_t>(effect.value);
+            if (effect.advance > kMaxFastAdvance || value < -kMaxFastValue ||
+                value > kMaxFastValue) {
                 continue;
             }
             const uint64_t entry = static_cast<uint64_t>(length) |
                                    static_cast<uint64_t>(effect.advance) << 10 |
-                                   static_cast<uint64_t>(static_cast<uint16_t>(effect.value)) << 32;
-            const int spare = kFastBits - length;
-            const uint32_t first = ((code.bits << action.bits) | a) << spare;
+                                   static_cast<uint64_t>(effect.advance) << 21 |
+                                   static_cast<uint64_t>(value + kValueBias) << 32 |
+                                   static_cast<uint64_t>(kValueBias) << 48;
+            const uint32_t bits = (code.bits << action.bits) | a;
+            uint64_t* target = nullptr;
+            uint32_t first = 0;
+            int spare = 0;
+            if (length <= kFastBits) {
+                spare = kFastBits - length;
+                first = bits << spare;
+                target = single.entries.data();
+            } else {
+                spare = kLongBits - length;
+                first = (bits << spare) & ((1u << kSecondBits) - 1);
+                target = secondTable((bits << spare) >> kSecondBits);
+                if (target == nullptr) {
+                    continue;
+                }
+            }
+            single.largestValue = std::max(single.largestValue, value < 0 ? -value : value);
             for (uint32_t fill = 0; fill < (1u << spare); ++fill) {
-                single[first + fill] = entry;
+                target[first + fill] = entry;
             }
         }
     }
-    // Then a second symbol wherever its bits lie wholly inside the index.
+    // Then a second symbol wherever its bits lie wholly inside the index and both advances
+    // together stay in their field.
     FastTable fast = single;
     for (uint32_t index = 0; index <= kFastMask; ++index) {
-        const uint64_t first = single[index];
+        const uint64_t first = single.entries[index];
         const int length = static_cast<int>(first & 31);
-        if (first == 0 || length == kFastBits) {
+        if (length == 0 || length == kFastBits) {
             continue;
         }
-        const uint64_t second = single[(index << length) & kFastMask];
+        const uint64_t second = single.entries[(index << length) & kFastMask];
         const int secondLength = static_cast<int>(second & 31);
-        if (second != 0 && secondLength <= kFastBits - length) {
-            fast[index] = (first + static_cast<uint64_t>(secondLength)) |
-                          static_cast<uint64_t>(secondLength) << 5 |
-                          ((second >> 10) & kMaxFastAdvance) << 21 | (second >> 32) << 48;
+        const uint64_t advance = (first >> 10) & kMaxFastAdvance;
+        const uint64_t both = advance + ((second >> 10) & kMaxFastAdvance);
+        if (secondLength > 0 && secondLength <= kFastBits - length && both <= kMaxFastAdvance) {
+            fast.entries[index] = static_cast<uint64_t>(length + secondLength) |
+                                  static_cast<uint64_t>(secondLength) << 5 | advance << 10 |
+                                  both << 21 | (first & 0xFFFF00000000) | (second >> 32) << 48;
         }
     }
     return fast;
 }
+
+// The dequantised samples of the values a fast table holds, for one quantiser: index
+// value + kValueBias.
+template <class Dequantise> struct SampleTable {
+    std::array<int16_t, 2 * kMaxFastValue + 1> samples;
+    void fill(int32_t q, int largestValue) {
+        for (int v = -largestValue; v <= largestValue; ++v) {
+            samples[static_cast<size_t>(v + kValueBias)] = Dequantise::apply(q, v);
+        }
+    }
+};
 
 // Table L serves the luminance alphabet only; C0 and C1 the chrominance alphabet only.
 const FastTable& fastTableOf(const CodeTable& table, Alphabet alphabet) {
@@ -241,15 +299,17 @@ template <class Dequantise> class BandReader {
 public:
     enum class Step { Continue, Done, Checked };
 
-    // Starts on a payload; false when its band is empty (the payload is then complete at once).
-    bool begin(SlicePayload& payload) {
+    // Starts on a payload, with `samples` to hold its dequantised values; false when its band
+    // is empty (the payload is then complete at once).
+    bool begin(SlicePayload& payload, SampleTable<Dequantise>& samples) {
         payload_ = &payload;
         const FieldStream::Window& window = payload.window;
         bits_ = {window.bytes, payload.start, static_cast<uint64_t>(window.end) * 32, window.end,
                  window.stop};
         table_ = payload.table;
         actions_ = &actionsOf(payload.alphabet);
-        fast_ = &fastTableOf(*payload.table, payload.alphabet);
+        const FastTable& fast = fastTableOf(*payload.table, payload.alphabet);
+        fast_ = fast.entries.data();
         q_ = payload.quantiser;
         band_ = payload.band;
         if (band_.width <= 0 || band_.height <= 0) {
@@ -257,6 +317,8 @@ public:
             payload.end = payload.start;
             return false;
         }
+        samples.fill(q_, fast.largestValue);
+        samples_ = samples.samples.data();
         for (int y = 0; y < band_.height; ++y) {
             std::memset(band_.origin + y * band_.stride, 0,
                         sizeof(int16_t) * static_cast<size_t>(band_.width));
@@ -281,24 +343,33 @@ public:
                 next_ += 4;
                 count_ += 32;
             }
-            const uint64_t entry = (*fast_)[cache_ >> (64 - kFastBits)];
+            uint64_t entry = fast_[cache_ >> (64 - kFastBits)];
+            if ((entry & 31) == 0 && entry != 0) {
+                entry = fast_[(entry >> 32) + ((cache_ >> (64 - kLongBits)) & 31)];
+            }
             if (entry != 0) {
                 // The second symbol of a single entry writes 0 where the next one writes.
-                // The buffer moves past both codes at once; a band that the first fills
-                // ends in front of the second.
+                // The buffer moves past both codes at once.
                 const int both = static_cast<int>(entry & 31);
                 cache_ <<= both;
                 count_ -= both;
-                if (put(static_cast<int16_t>(entry >> 32),
-                        static_cast<int32_t>((entry >> 10) & kMaxFastAdvance))) {
+                const int16_t first = samples_[(entry >> 32) & 0xFFFF];
+                const int16_t second = samples_[entry >> 48];
+                const int advance = static_cast<int>((entry >> 10) & kMaxFastAdvance);
+                const int advanceOfBoth = static_cast<int>((entry >> 21) & kMaxFastAdvance);
+                const int end = x_ + advanceOfBoth;
+                if (end < band_.width) {
+                    row_[x_] = first;
+                    row_[x_ + advance] = second;
+                    x_ = end;
+                    return Step::Continue;
+                }
+                // The row ends: a band that the first symbol fills ends in front of the second.
+                if (put(first, advance)) {
                     count_ += static_cast<int>((entry >> 5) & 31);
                     return complete();
                 }
-                if (put(static_cast<int16_t>(entry >> 48),
-                        static_cast<int32_t>((entry >> 21) & kMaxFastAdvance))) {
-                    return complete();
-                }
-                return Step::Continue;
+                return put(second, advanceOfBoth - advance) ? complete() : Step::Continue;
             }
             // A longer code, or a code whose extra bits do not fit the fast table: still
             // inside the buffer's 32 bits.
@@ -312,7 +383,8 @@ public:
                 cache_ = afterCode << action.bits;
                 count_ -= length + action.bits;
                 const SymbolAction::Effect effect = action.effect(extra);
-                return put(effect.value, effect.advance) ? complete() : Step::Continue;
+                return put(Dequantise::apply(q_, effect.value), effect.advance) ? complete()
+                                                                                : Step::Continue;
             }
         }
         return Step::Checked;
@@ -329,7 +401,8 @@ public:
             return Step::Done;
         }
         seek();
-        return put(symbol.value, symbol.advance) ? complete() : Step::Continue;
+        return put(Dequantise::apply(q_, symbol.value), symbol.advance) ? complete()
+                                                                        : Step::Continue;
     }
 
     [[gnu::always_inline]] Step complete() {
@@ -338,10 +411,10 @@ public:
         return Step::Done;
     }
 
-    // Writes a value (0 for a run) and moves on; true once the band is full or a run reaches
-    // past its end.
-    [[gnu::always_inline]] bool put(int32_t value, int32_t advance) {
-        row_[x_] = Dequantise::apply(q_, value);
+    // Writes a dequantised value (0 for a run) and moves on; true once the band is full or a
+    // run reaches past its end.
+    [[gnu::always_inline]] bool put(int16_t sample, int32_t advance) {
+        row_[x_] = sample;
         x_ += advance;
         if (x_ < band_.width) {
             return false;
@@ -377,7 +450,8 @@ private:
     PayloadBits bits_{};
     const CodeTable* table_ = nullptr;
     const ActionTable* actions_ = nullptr;
-    const FastTable* fast_ = nullptr;
+    const uint64_t* fast_ = nullptr;
+    const int16_t* samples_ = nullptr;
     int32_t q_ = 0;
     BandTarget band_{};
     int16_t* row_ = nullptr;
@@ -395,11 +469,15 @@ private:
 template <class Dequantise> void decodeInTurns(std::span<SlicePayload* const> payloads) {
     using Reader = BandReader<Dequantise>;
     using Step = typename Reader::Step;
+    Reader a;
+    Reader b;
     size_t taken = 0;
+    SampleTable<Dequantise> samples[2];
     // Starts a reader on the next payload with samples to read; false when none is left.
     const auto startNext = [&](Reader& reader) {
+        SampleTable<Dequantise>& own = samples[&reader == &a ? 0 : 1];
         while (taken < payloads.size()) {
-            if (reader.begin(*payloads[taken++])) {
+            if (reader.begin(*payloads[taken++], own)) {
                 return true;
             }
         }
@@ -412,8 +490,6 @@ template <class Dequantise> void decodeInTurns(std::span<SlicePayload* const> pa
         }
         return step == Step::Done ? startNext(reader) : true;
     };
-    Reader a;
-    Reader b;
     bool busyA = startNext(a);
     bool busyB = busyA && startNext(b);
     while (busyA && busyB) {
