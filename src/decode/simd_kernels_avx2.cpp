@@ -115,12 +115,13 @@ void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
     if (width <= 0 || width > kMaxLine) {
         return;
     }
-    // Even outputs take the pairs at j - 4, j - 2, j, j + 2; odd outputs those at j - 3 .. j + 5.
+    // Even outputs take the pairs at j - 4, j - 2, j, j + 2; odd outputs those at j - 4 .. j + 4,
+    // so that both share five loads.
     const __m256i even0 = taps(0, kEvenTap3), even1 = taps(kEvenTap2, kEvenTap1),
                   even2 = taps(kEvenTap0, kEvenTap1), even3 = taps(kEvenTap2, kEvenTap3);
-    const __m256i odd0 = taps(kOddTap4, kOddTap3), odd1 = taps(kOddTap2, kOddTap1),
-                  odd2 = taps(kOddTap0, kOddTap1), odd3 = taps(kOddTap2, kOddTap3),
-                  odd4 = taps(kOddTap4, 0);
+    const __m256i odd0 = taps(0, kOddTap4), odd1 = taps(kOddTap3, kOddTap2),
+                  odd2 = taps(kOddTap1, kOddTap0), odd3 = taps(kOddTap1, kOddTap2),
+                  odd4 = taps(kOddTap3, kOddTap4);
     const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
     constexpr int kLineLength = kLineBefore + kMaxLine + kLineAfter;
     alignas(32) int16_t buffers[2][kLineLength] = {};
@@ -146,15 +147,20 @@ void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
         int16_t* line = plane + r * stride;
         const int16_t* x = buffers[r % 2] + kLineBefore;
         for (int j = 0; j < width; j += 16) {
-            __m256i e = _mm256_madd_epi16(load(x + j - 4), even0);
-            e = _mm256_add_epi32(e, _mm256_madd_epi16(load(x + j - 2), even1));
-            e = _mm256_add_epi32(e, _mm256_madd_epi16(load(x + j), even2));
-            e = _mm256_add_epi32(e, _mm256_madd_epi16(load(x + j + 2), even3));
-            __m256i o = _mm256_madd_epi16(load(x + j - 3), odd0);
-            o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j - 1), odd1));
-            o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j + 1), odd2));
-            o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j + 3), odd3));
-            o = _mm256_add_epi32(o, _mm256_madd_epi16(load(x + j + 5), odd4));
+            // The pairs at j - 2 and j + 2 are those at j - 4 and j + 4 moved by a pair (lane
+            // by lane, the two are neighbours in the line).
+            const __m256i p0 = load(x + j - 4), p4 = load(x + j + 4);
+            const __m256i p1 = _mm256_alignr_epi8(p4, p0, 4), p3 = _mm256_alignr_epi8(p4, p0, 12);
+            const __m256i p2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(x + j));
+            __m256i e = _mm256_madd_epi16(p0, even0);
+            e = _mm256_add_epi32(e, _mm256_madd_epi16(p1, even1));
+            e = _mm256_add_epi32(e, _mm256_madd_epi16(p2, even2));
+            e = _mm256_add_epi32(e, _mm256_madd_epi16(p3, even3));
+            __m256i o = _mm256_madd_epi16(p0, odd0);
+            o = _mm256_add_epi32(o, _mm256_madd_epi16(p1, odd1));
+            o = _mm256_add_epi32(o, _mm256_madd_epi16(p2, odd2));
+            o = _mm256_add_epi32(o, _mm256_madd_epi16(p3, odd3));
+            o = _mm256_add_epi32(o, _mm256_madd_epi16(p4, odd4));
             // Output j + 2m is the low half of 32-bit lane m, output j + 2m + 1 the high half:
             // both keep the low 16 bits of their sum >> 14.
             const __m256i y =

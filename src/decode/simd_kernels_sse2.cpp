@@ -118,12 +118,13 @@ void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
     if (width <= 0 || width > kMaxLine) {
         return;
     }
-    // Even outputs take the pairs at j - 4, j - 2, j, j + 2; odd outputs those at j - 3 .. j + 5.
+    // Even outputs take the pairs at j - 4, j - 2, j, j + 2; odd outputs those at j - 4 .. j + 4,
+    // so that both share five loads.
     const __m128i even0 = taps(0, kEvenTap3), even1 = taps(kEvenTap2, kEvenTap1),
                   even2 = taps(kEvenTap0, kEvenTap1), even3 = taps(kEvenTap2, kEvenTap3);
-    const __m128i odd0 = taps(kOddTap4, kOddTap3), odd1 = taps(kOddTap2, kOddTap1),
-                  odd2 = taps(kOddTap0, kOddTap1), odd3 = taps(kOddTap2, kOddTap3),
-                  odd4 = taps(kOddTap4, 0);
+    const __m128i odd0 = taps(0, kOddTap4), odd1 = taps(kOddTap3, kOddTap2),
+                  odd2 = taps(kOddTap1, kOddTap0), odd3 = taps(kOddTap1, kOddTap2),
+                  odd4 = taps(kOddTap3, kOddTap4);
     const __m128i lowHalves = _mm_set1_epi32(0xFFFF);
     constexpr int kLineLength = kLineBefore + kMaxLine + kLineAfter;
     alignas(32) int16_t buffers[2][kLineLength] = {};
@@ -147,15 +148,17 @@ void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
         int16_t* line = plane + r * stride;
         const int16_t* x = buffers[r % 2] + kLineBefore;
         for (int j = 0; j < width; j += 8) {
-            __m128i e = _mm_madd_epi16(load(x + j - 4), even0);
-            e = _mm_add_epi32(e, _mm_madd_epi16(load(x + j - 2), even1));
-            e = _mm_add_epi32(e, _mm_madd_epi16(load(x + j), even2));
-            e = _mm_add_epi32(e, _mm_madd_epi16(load(x + j + 2), even3));
-            __m128i o = _mm_madd_epi16(load(x + j - 3), odd0);
-            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j - 1), odd1));
-            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 1), odd2));
-            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 3), odd3));
-            o = _mm_add_epi32(o, _mm_madd_epi16(load(x + j + 5), odd4));
+            const __m128i p0 = load(x + j - 4), p1 = load(x + j - 2), p2 = load(x + j),
+                          p3 = load(x + j + 2), p4 = load(x + j + 4);
+            __m128i e = _mm_madd_epi16(p0, even0);
+            e = _mm_add_epi32(e, _mm_madd_epi16(p1, even1));
+            e = _mm_add_epi32(e, _mm_madd_epi16(p2, even2));
+            e = _mm_add_epi32(e, _mm_madd_epi16(p3, even3));
+            __m128i o = _mm_madd_epi16(p0, odd0);
+            o = _mm_add_epi32(o, _mm_madd_epi16(p1, odd1));
+            o = _mm_add_epi32(o, _mm_madd_epi16(p2, odd2));
+            o = _mm_add_epi32(o, _mm_madd_epi16(p3, odd3));
+            o = _mm_add_epi32(o, _mm_madd_epi16(p4, odd4));
             // Output j + 2m is the low half of 32-bit lane m, output j + 2m + 1 the high half:
             // both keep the low 16 bits of their sum >> 14.
             const __m128i y = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(e, kTapShift), lowHalves),

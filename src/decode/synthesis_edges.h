@@ -33,8 +33,10 @@ void columnPairRows(int n, PairRows* rows);
 // A line interleaved into scratch memory x[-4 .. n + 4), its low half on the even and its high
 // half on the odd positions, extended symmetrically: the row kernels interleave with whole
 // vectors (up to kLineAfter samples past the line's end) and then extend it here.
-inline constexpr int kLineBefore = 8;
-inline constexpr int kLineAfter = 40;
+// The line starts 32 bytes into its buffer, so that vector loads at the line's vector positions
+// are aligned.
+inline constexpr int kLineBefore = 16;
+inline constexpr int kLineAfter = 48;
 inline void extendInterleaved(const int16_t* line, int n, int16_t* x) {
     for (int i = 1; i <= kTapReach; ++i) {
         x[-i] = line[interleavedSource(-i, n)];
