@@ -1,5 +1,7 @@
-// Parsing of each header form and drawing of the cell overlay, the latter with ordinary and
-// with extreme calibrations (whose lines are clipped to the picture before they are walked).
+// Parsing of each header form, drawing of the cell overlay, the latter with ordinary and with
+// extreme calibrations (whose lines are clipped to the picture before they are walked), and the
+// CRC-32 of picture data (BM_Crc32Bzip2/<bytes>; pictures carry 80-150 KB).
+#include "base/checksums.h"
 #include "header/cell_overlay.h"
 #include "header/picture_header.h"
 #include "testkit/header_writer.h"
@@ -59,6 +61,18 @@ void BM_DrawCellOverlayAllCells(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawCellOverlayAllCells)->Arg(0)->Arg(1);
+
+void BM_Crc32Bzip2(benchmark::State& state) {
+    std::vector<uint8_t> data(static_cast<size_t>(state.range(0)));
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(i * 131 + 7);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(crc32Bzip2(data.data(), data.size()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Crc32Bzip2)->Arg(16)->Arg(64)->Arg(256)->Arg(4096)->Arg(150000);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -1,5 +1,8 @@
 #include "base/checksums.h"
 
+#include "base/crc32_folding.h"
+#include "platform/cpu_features.h"
+
 #include <array>
 
 namespace {
@@ -43,6 +46,36 @@ const Crc32Tables& crc32Tables() {
     return tables;
 }
 
+// Goes on from the register value `crc` over `length` bytes, eight at a time.
+uint32_t crc32BySlicing(uint32_t crc, const uint8_t* data, size_t length) {
+    const auto& t = crc32Tables();
+    const auto bigEndian32 = [](const uint8_t* p) {
+        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8 | p[3];
+    };
+    size_t i = 0;
+    // Eight bytes a step: the first four combine with the remainder so far, the last four
+    // enter on their own; eight independent lookups.
+    for (; i + 8 <= length; i += 8) {
+        const uint32_t high = crc ^ bigEndian32(data + i);
+        const uint32_t low = bigEndian32(data + i + 4);
+        crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^
+              t[4][high & 0xFF] ^ t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^
+              t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
+    }
+    for (; i < length; ++i) {
+        crc = (crc << 8) ^ t[0][((crc >> 24) ^ data[i]) & 0xFF];
+    }
+    return crc;
+}
+
+#if VIDORIA_SIMD_X86
+bool processorCanFold() {
+    static const bool canFold = platform::cpuHasPclmulAndSse41();
+    return canFold;
+}
+#endif
+
 const std::array<uint8_t, 256>& earlyTable() {
     static const std::array<uint8_t, 256> table = [] {
         std::array<uint8_t, 256> t{};
@@ -69,26 +102,15 @@ uint16_t crc16Umts(const uint8_t* data, size_t length, uint16_t crc) {
 }
 
 uint32_t crc32Bzip2(const uint8_t* data, size_t length) {
-    const auto& t = crc32Tables();
-    const auto bigEndian32 = [](const uint8_t* p) {
-        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-               static_cast<uint32_t>(p[2]) << 8 | p[3];
-    };
     uint32_t crc = 0xFFFFFFFFu;
-    size_t i = 0;
-    // Eight bytes a step: the first four combine with the remainder so far, the last four
-    // enter on their own; eight independent lookups.
-    for (; i + 8 <= length; i += 8) {
-        const uint32_t high = crc ^ bigEndian32(data + i);
-        const uint32_t low = bigEndian32(data + i + 4);
-        crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xFF] ^ t[5][(high >> 8) & 0xFF] ^
-              t[4][high & 0xFF] ^ t[3][low >> 24] ^ t[2][(low >> 16) & 0xFF] ^
-              t[1][(low >> 8) & 0xFF] ^ t[0][low & 0xFF];
+    size_t folded = 0;
+#if VIDORIA_SIMD_X86
+    if (length >= kCrc32FoldMinimum && processorCanFold()) {
+        folded = length & ~size_t{15};
+        crc = crc32Fold(crc, data, folded);
     }
-    for (; i < length; ++i) {
-        crc = (crc << 8) ^ t[0][((crc >> 24) ^ data[i]) & 0xFF];
-    }
-    return crc ^ 0xFFFFFFFFu;
+#endif
+    return crc32BySlicing(crc, data + folded, length - folded) ^ 0xFFFFFFFFu;
 }
 
 uint8_t earlyHeaderCheck(const uint8_t* data, size_t length) {

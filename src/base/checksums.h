@@ -1,5 +1,6 @@
-// The three checksums of tracks and pictures, table-driven. Each table is built once, on first
-// use, and may be used from any thread.
+// The three checksums of tracks and pictures, table-driven; the CRC-32 of longer inputs is
+// folded by carry-less multiplication where the processor has it (crc32_folding.h). Each table
+// is built once, on first use, and may be used from any thread.
 #pragma once
 
 #include <cstddef>

@@ -9,11 +9,17 @@ bool cpuHasSse2() {
 bool cpuHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
+bool cpuHasPclmulAndSse41() {
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
 #else
 bool cpuHasSse2() {
     return false;
 }
 bool cpuHasAvx2() {
+    return false;
+}
+bool cpuHasPclmulAndSse41() {
     return false;
 }
 #endif

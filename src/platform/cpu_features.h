@@ -5,5 +5,7 @@ namespace platform {
 
 bool cpuHasSse2();
 bool cpuHasAvx2();
+// Carry-less multiplication (PCLMULQDQ) and SSE4.1 together, as the folding CRC needs them.
+bool cpuHasPclmulAndSse41();
 
 } // namespace platform

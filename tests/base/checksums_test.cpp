@@ -29,15 +29,27 @@ uint32_t crc32Bitwise(const uint8_t* data, size_t length) {
     return crc ^ 0xFFFFFFFFu;
 }
 
+// Every length up to 300 crosses each step of the folding form (four lanes, the lanes folded
+// into one, single blocks, the table tail) and its shortest input; the long ones take many
+// rounds of four lanes. Sixteen offsets give every alignment of the 16-byte loads.
 TEST(Checksums, Crc32MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment) {
-    std::vector<uint8_t> data(300);
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 300; ++length) {
+        lengths.push_back(length);
+    }
+    for (size_t extra = 0; extra < 17; ++extra) {
+        lengths.push_back(4096 + extra);
+    }
+    lengths.push_back(150000);
+    constexpr size_t kOffsets = 16;
+    std::vector<uint8_t> data(150000 + kOffsets);
     uint32_t state = 12345;
     for (uint8_t& b : data) {
         state = state * 1103515245u + 12345u;
         b = static_cast<uint8_t>(state >> 23);
     }
-    for (size_t offset = 0; offset < 8; ++offset) {
-        for (size_t length = 0; length + offset <= data.size(); length += length < 40 ? 1 : 37) {
+    for (size_t offset = 0; offset < kOffsets; ++offset) {
+        for (size_t length : lengths) {
             ASSERT_EQ(crc32Bzip2(data.data() + offset, length),
                       crc32Bitwise(data.data() + offset, length))
                 << "offset " << offset << ", length " << length;
