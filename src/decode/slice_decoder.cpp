@@ -335,59 +335,65 @@ public:
     // complete (its status and end position are then in the payload), Checked when the code
     // is left to checkedStep. Inlined, so that a copy of the reader lives in registers.
     [[gnu::always_inline]] Step fastStep() {
-        if (next_ < wordsEnd_) {
-            // While words remain the buffer holds at least 32 bits after its refill, enough
-            // for any code with its extra bits.
-            if (count_ < 32) {
-                cache_ |= static_cast<uint64_t>(readLe32(next_)) << (32 - count_);
-                next_ += 4;
-                count_ += 32;
-            }
-            uint64_t entry = fast_[cache_ >> (64 - kFastBits)];
-            if ((entry & 31) == 0 && entry != 0) {
+        if (next_ >= wordsEnd_) [[unlikely]] {
+            return Step::Checked;
+        }
+        // While words remain the buffer holds at least 32 bits after its refill, enough for
+        // any code with its extra bits.
+        if (count_ < 32) {
+            cache_ |= static_cast<uint64_t>(readLe32(next_)) << (32 - count_);
+            next_ += 4;
+            count_ += 32;
+        }
+        uint64_t entry = fast_[cache_ >> (64 - kFastBits)];
+        if ((entry & 31) == 0) [[unlikely]] {
+            if (entry != 0) {
                 entry = fast_[(entry >> 32) + ((cache_ >> (64 - kLongBits)) & 31)];
             }
-            if (entry != 0) {
-                // The second symbol of a single entry writes 0 where the next one writes.
-                // The buffer moves past both codes at once.
-                const int both = static_cast<int>(entry & 31);
-                cache_ <<= both;
-                count_ -= both;
-                const int16_t first = samples_[(entry >> 32) & 0xFFFF];
-                const int16_t second = samples_[entry >> 48];
-                const int advance = static_cast<int>((entry >> 10) & kMaxFastAdvance);
-                const int advanceOfBoth = static_cast<int>((entry >> 21) & kMaxFastAdvance);
-                const int end = x_ + advanceOfBoth;
-                if (end < band_.width) {
-                    row_[x_] = first;
-                    row_[x_ + advance] = second;
-                    x_ = end;
-                    return Step::Continue;
-                }
-                // The row ends: a band that the first symbol fills ends in front of the second.
-                if (put(first, advance)) {
-                    count_ += static_cast<int>((entry >> 5) & 31);
-                    return complete();
-                }
-                return put(second, advanceOfBoth - advance) ? complete() : Step::Continue;
-            }
-            // A longer code, or a code whose extra bits do not fit the fast table: still
-            // inside the buffer's 32 bits.
-            int length = 0;
-            const int s = table_->symbolOf(static_cast<uint32_t>(cache_ >> 48), length);
-            if (s >= 0 && (*actions_)[s].kind != SymbolAction::Invalid) {
-                const SymbolAction& action = (*actions_)[s];
-                const uint64_t afterCode = cache_ << length;
-                const uint32_t extra =
-                    action.bits > 0 ? static_cast<uint32_t>(afterCode >> (64 - action.bits)) : 0;
-                cache_ = afterCode << action.bits;
-                count_ -= length + action.bits;
-                const SymbolAction::Effect effect = action.effect(extra);
-                return put(Dequantise::apply(q_, effect.value), effect.advance) ? complete()
-                                                                                : Step::Continue;
+            if (entry == 0) {
+                return longCode();
             }
         }
-        return Step::Checked;
+        // The second symbol of a single entry writes 0 where the next one writes. The buffer
+        // moves past both codes at once.
+        const int both = static_cast<int>(entry & 31);
+        cache_ <<= both;
+        count_ -= both;
+        const int16_t first = samples_[(entry >> 32) & 0xFFFF];
+        const int16_t second = samples_[entry >> 48];
+        const int advance = static_cast<int>((entry >> 10) & kMaxFastAdvance);
+        const int advanceOfBoth = static_cast<int>((entry >> 21) & kMaxFastAdvance);
+        const int end = x_ + advanceOfBoth;
+        if (end < band_.width) [[likely]] {
+            row_[x_] = first;
+            row_[x_ + advance] = second;
+            x_ = end;
+            return Step::Continue;
+        }
+        // The row ends: a band that the first symbol fills ends in front of the second.
+        if (put(first, advance)) {
+            count_ += static_cast<int>((entry >> 5) & 31);
+            return complete();
+        }
+        return put(second, advanceOfBoth - advance) ? complete() : Step::Continue;
+    }
+
+    // A code that the fast table leaves to the code table: still inside the buffer's 32 bits.
+    [[gnu::always_inline]] Step longCode() {
+        int length = 0;
+        const int s = table_->symbolOf(static_cast<uint32_t>(cache_ >> 48), length);
+        if (s < 0 || (*actions_)[s].kind == SymbolAction::Invalid) {
+            return Step::Checked;
+        }
+        const SymbolAction& action = (*actions_)[s];
+        const uint64_t afterCode = cache_ << length;
+        const uint32_t extra =
+            action.bits > 0 ? static_cast<uint32_t>(afterCode >> (64 - action.bits)) : 0;
+        cache_ = afterCode << action.bits;
+        count_ -= length + action.bits;
+        const SymbolAction::Effect effect = action.effect(extra);
+        return put(Dequantise::apply(q_, effect.value), effect.advance) ? complete()
+                                                                        : Step::Continue;
     }
 
     // The last bits of the window and the symbols that fail: every step checked. Done once
