@@ -339,12 +339,13 @@ public:
             return Step::Checked;
         }
         // While words remain the buffer holds at least 32 bits after its refill, enough for
-        // any code with its extra bits.
-        if (count_ < 32) {
-            cache_ |= static_cast<uint64_t>(readLe32(next_)) << (32 - count_);
-            next_ += 4;
-            count_ += 32;
-        }
+        // any code with its extra bits. The refill has no branch: the next word goes in below
+        // the buffered bits every step, as far as it fits (bits already there from an earlier
+        // step are the same bits), and counts once it fits whole.
+        cache_ |= (static_cast<uint64_t>(readLe32(next_)) << 32) >> count_;
+        const int whole = count_ <= 32 ? 1 : 0;
+        next_ += 4 * whole;
+        count_ += 32 * whole;
         uint64_t entry = fast_[cache_ >> (64 - kFastBits)];
         if ((entry & 31) == 0) [[unlikely]] {
             if (entry != 0) {
