@@ -14,12 +14,17 @@ namespace {
 
 constexpr int kMaxFieldRows = 288;
 constexpr int kMaxFieldWidth = 720;
-// Rows of a plane are padded so that the SIMD kernels may read a vector past a region's end.
+// Rows of a plane are padded so that the SIMD kernels may read a vector past a region's end,
+// and start on a cache line (planes and rows are 64-byte multiples), so that the kernels' loads
+// and stores at a row's vector positions never straddle two lines.
 constexpr ptrdiff_t kLumaStride = kMaxFieldWidth + 16;
-constexpr ptrdiff_t kChromaStride = kMaxFieldWidth / 2 + 16;
+constexpr ptrdiff_t kChromaStride = kMaxFieldWidth / 2 + 24;
+constexpr uintptr_t kAlignment = 64;
 constexpr size_t kLumaSamples = kLumaStride * (kMaxFieldRows + 1);
 constexpr size_t kChromaSamples = kChromaStride * (kMaxFieldRows + 1);
 constexpr size_t kAllSamples = kLumaSamples + 2 * kChromaSamples;
+static_assert(kLumaStride * 2 % kAlignment == 0 && kChromaStride * 2 % kAlignment == 0 &&
+              kLumaSamples * 2 % kAlignment == 0 && kChromaSamples * 2 % kAlignment == 0);
 
 constexpr uint8_t kEmptySlice = 0x8F;
 constexpr int kHeaderBytes = 16; // parity, zero, 14 kept bytes
@@ -44,13 +49,17 @@ ptrdiff_t strideOf(int plane) {
 
 bool FieldDecoder::allocate() {
     if (!samples_) {
-        samples_.reset(new (std::nothrow) int16_t[kAllSamples]());
+        samples_.reset(new (std::nothrow) int16_t[kAllSamples + kAlignment / 2]());
+        if (samples_) {
+            const uintptr_t address = reinterpret_cast<uintptr_t>(samples_.get());
+            origin_ = samples_.get() + (kAlignment - address % kAlignment) % kAlignment / 2;
+        }
     }
     return samples_ != nullptr;
 }
 
 int16_t* FieldDecoder::plane(int index) const {
-    return samples_.get() + (index == 0 ? 0 : kLumaSamples + (index - 1) * kChromaSamples);
+    return origin_ + (index == 0 ? 0 : kLumaSamples + (index - 1) * kChromaSamples);
 }
 
 int FieldDecoder::begin(const uint8_t* bytes, size_t length, const SubbandLayout& layout, int step,

@@ -110,6 +110,7 @@ private:
 
     FieldInfo info_;
     std::unique_ptr<int16_t[]> samples_;
+    int16_t* origin_ = nullptr; // the first plane, on a cache line inside samples_
     // The decode between begin and finish.
     FieldStream stream_{nullptr, 0}; // positioned after the header
     const SubbandLayout* layout_ = nullptr;
