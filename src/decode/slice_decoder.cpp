@@ -295,13 +295,28 @@ const FastTable& fastTableOf(const CodeTable& table, Alphabet alphabet) {
 // turns in one loop: their bit-buffer chains are independent, and the processor overlaps the
 // lookups of one with those of the other. The band is cleared first: a run then only moves the
 // write position, and every sample the payload does not reach stays 0.
+//
+// What changes every step is a Cursor, which the turns keep in registers; the reader itself
+// stays in place (in the caller's frame), so that its tables and limits are read from memory
+// without holding a register.
 template <class Dequantise> class BandReader {
 public:
     enum class Step { Continue, Done, Checked };
 
-    // Starts on a payload, with `samples` to hold its dequantised values; false when its band
-    // is empty (the payload is then complete at once).
-    bool begin(SlicePayload& payload, SampleTable<Dequantise>& samples) {
+    struct Cursor {
+        // The bit buffer: the next `count` bits, left-aligned in `cache`, and the next word.
+        uint64_t cache;
+        int count;
+        const uint8_t* next;
+        // The write position: sample `column` (negative, counted from the row's end) of the
+        // row that ends at `rowEnd`.
+        int16_t* rowEnd;
+        int column;
+    };
+    Cursor cursor{};
+
+    // Starts on a payload; false when its band is empty (the payload is then complete at once).
+    bool begin(SlicePayload& payload) {
         payload_ = &payload;
         const FieldStream::Window& window = payload.window;
         bits_ = {window.bytes, payload.start, static_cast<uint64_t>(window.end) * 32, window.end,
@@ -317,140 +332,139 @@ public:
             payload.end = payload.start;
             return false;
         }
-        samples.fill(q_, fast.largestValue);
-        samples_ = samples.samples.data();
+        samples_.fill(q_, fast.largestValue);
         for (int y = 0; y < band_.height; ++y) {
             std::memset(band_.origin + y * band_.stride, 0,
                         sizeof(int16_t) * static_cast<size_t>(band_.width));
         }
-        row_ = band_.origin;
-        x_ = 0;
+        cursor.rowEnd = band_.origin + band_.width;
+        cursor.column = -band_.width;
         y_ = 0;
         wordsEnd_ = bits_.bytes + bits_.words * 4;
-        seek();
+        seek(cursor);
         return true;
     }
 
     // Reads the next code where the buffer holds enough bits for it; Done once the payload is
     // complete (its status and end position are then in the payload), Checked when the code
-    // is left to checkedStep. Inlined, so that a copy of the reader lives in registers.
-    [[gnu::always_inline]] Step fastStep() {
-        if (next_ >= wordsEnd_) [[unlikely]] {
+    // is left to checkedStep.
+    [[gnu::always_inline]] Step fastStep(Cursor& c) {
+        if (c.next >= wordsEnd_) [[unlikely]] {
             return Step::Checked;
         }
         // While words remain the buffer holds at least 32 bits after its refill, enough for
         // any code with its extra bits. The refill has no branch: the next word goes in below
         // the buffered bits every step, as far as it fits (bits already there from an earlier
         // step are the same bits), and counts once it fits whole.
-        cache_ |= (static_cast<uint64_t>(readLe32(next_)) << 32) >> count_;
-        const int whole = count_ <= 32 ? 1 : 0;
-        next_ += 4 * whole;
-        count_ += 32 * whole;
-        uint64_t entry = fast_[cache_ >> (64 - kFastBits)];
+        c.cache |= (static_cast<uint64_t>(readLe32(c.next)) << 32) >> c.count;
+        const int whole = c.count <= 32 ? 1 : 0;
+        c.next += 4 * whole;
+        c.count += 32 * whole;
+        uint64_t entry = fast_[c.cache >> (64 - kFastBits)];
         if ((entry & 31) == 0) [[unlikely]] {
             if (entry != 0) {
-                entry = fast_[(entry >> 32) + ((cache_ >> (64 - kLongBits)) & 31)];
+                entry = fast_[(entry >> 32) + ((c.cache >> (64 - kLongBits)) & 31)];
             }
             if (entry == 0) {
-                return longCode();
+                return longCode(c);
             }
         }
         // The second symbol of a single entry writes 0 where the next one writes. The buffer
         // moves past both codes at once.
         const int both = static_cast<int>(entry & 31);
-        cache_ <<= both;
-        count_ -= both;
-        const int16_t first = samples_[(entry >> 32) & 0xFFFF];
-        const int16_t second = samples_[entry >> 48];
+        c.cache <<= both;
+        c.count -= both;
+        const int16_t first = samples_.samples[(entry >> 32) & 0xFFFF];
+        const int16_t second = samples_.samples[entry >> 48];
         const int advance = static_cast<int>((entry >> 10) & kMaxFastAdvance);
         const int advanceOfBoth = static_cast<int>((entry >> 21) & kMaxFastAdvance);
-        const int end = x_ + advanceOfBoth;
-        if (end < band_.width) [[likely]] {
-            row_[x_] = first;
-            row_[x_ + advance] = second;
-            x_ = end;
+        const int end = c.column + advanceOfBoth;
+        if (end < 0) [[likely]] {
+            c.rowEnd[c.column] = first;
+            c.rowEnd[c.column + advance] = second;
+            c.column = end;
             return Step::Continue;
         }
         // The row ends: a band that the first symbol fills ends in front of the second.
-        if (put(first, advance)) {
-            count_ += static_cast<int>((entry >> 5) & 31);
-            return complete();
+        if (put(c, first, advance)) {
+            c.count += static_cast<int>((entry >> 5) & 31);
+            return complete(c);
         }
-        return put(second, advanceOfBoth - advance) ? complete() : Step::Continue;
-    }
-
-    // A code that the fast table leaves to the code table: still inside the buffer's 32 bits.
-    [[gnu::always_inline]] Step longCode() {
-        int length = 0;
-        const int s = table_->symbolOf(static_cast<uint32_t>(cache_ >> 48), length);
-        if (s < 0 || (*actions_)[s].kind == SymbolAction::Invalid) {
-            return Step::Checked;
-        }
-        const SymbolAction& action = (*actions_)[s];
-        const uint64_t afterCode = cache_ << length;
-        const uint32_t extra =
-            action.bits > 0 ? static_cast<uint32_t>(afterCode >> (64 - action.bits)) : 0;
-        cache_ = afterCode << action.bits;
-        count_ -= length + action.bits;
-        const SymbolAction::Effect effect = action.effect(extra);
-        return put(Dequantise::apply(q_, effect.value), effect.advance) ? complete()
-                                                                        : Step::Continue;
+        return put(c, second, advanceOfBoth - advance) ? complete(c) : Step::Continue;
     }
 
     // The last bits of the window and the symbols that fail: every step checked. Done once
     // the payload is complete or has failed.
     [[gnu::noinline]] Step checkedStep() {
-        bits_.pos = position();
+        bits_.pos = position(cursor);
         const Symbol symbol = readSymbol(bits_, *table_, *actions_);
         if (symbol.status != SliceStatus::Complete) {
             payload_->status = symbol.status;
             payload_->end = bits_.pos;
             return Step::Done;
         }
-        seek();
-        return put(Dequantise::apply(q_, symbol.value), symbol.advance) ? complete()
-                                                                        : Step::Continue;
+        seek(cursor);
+        return put(cursor, Dequantise::apply(q_, symbol.value), symbol.advance) ? complete(cursor)
+                                                                                : Step::Continue;
     }
 
-    [[gnu::always_inline]] Step complete() {
+private:
+    // A code that the fast table leaves to the code table: still inside the buffer's 32 bits.
+    [[gnu::always_inline]] Step longCode(Cursor& c) {
+        int length = 0;
+        const int s = table_->symbolOf(static_cast<uint32_t>(c.cache >> 48), length);
+        if (s < 0 || (*actions_)[s].kind == SymbolAction::Invalid) {
+            return Step::Checked;
+        }
+        const SymbolAction& action = (*actions_)[s];
+        const uint64_t afterCode = c.cache << length;
+        const uint32_t extra =
+            action.bits > 0 ? static_cast<uint32_t>(afterCode >> (64 - action.bits)) : 0;
+        c.cache = afterCode << action.bits;
+        c.count -= length + action.bits;
+        const SymbolAction::Effect effect = action.effect(extra);
+        return put(c, Dequantise::apply(q_, effect.value), effect.advance) ? complete(c)
+                                                                           : Step::Continue;
+    }
+
+    [[gnu::always_inline]] Step complete(const Cursor& c) {
         payload_->status = SliceStatus::Complete;
-        payload_->end = position();
+        payload_->end = position(c);
         return Step::Done;
     }
 
     // Writes a dequantised value (0 for a run) and moves on; true once the band is full or a
     // run reaches past its end.
-    [[gnu::always_inline]] bool put(int16_t sample, int32_t advance) {
-        row_[x_] = sample;
-        x_ += advance;
-        if (x_ < band_.width) {
+    [[gnu::always_inline]] bool put(Cursor& c, int16_t sample, int32_t advance) {
+        c.rowEnd[c.column] = sample;
+        c.column += advance;
+        if (c.column < 0) {
             return false;
         }
-        const int rows = x_ < 2 * band_.width ? 1 : x_ / band_.width;
+        const int x = band_.width + c.column;
+        const int rows = x < 2 * band_.width ? 1 : x / band_.width;
         if (rows >= band_.height - y_) {
             return true;
         }
         y_ += rows;
-        x_ -= rows * band_.width;
-        row_ += rows * band_.stride;
+        c.column -= rows * band_.width;
+        c.rowEnd += rows * band_.stride;
         return false;
     }
 
-private:
-    // The bit buffer: the next count_ bits, left-aligned in cache_, and the next word to load.
-    void seek() {
-        next_ = bits_.bytes + (bits_.pos >> 5) * 4;
-        count_ = 0;
-        cache_ = 0;
-        if (next_ < wordsEnd_) {
+    void seek(Cursor& c) const {
+        c.next = bits_.bytes + (bits_.pos >> 5) * 4;
+        c.count = 0;
+        c.cache = 0;
+        if (c.next < wordsEnd_) {
             const int used = static_cast<int>(bits_.pos & 31);
-            cache_ = static_cast<uint64_t>(readLe32(next_)) << (32 + used);
-            count_ = 32 - used;
-            next_ += 4;
+            c.cache = static_cast<uint64_t>(readLe32(c.next)) << (32 + used);
+            c.count = 32 - used;
+            c.next += 4;
         }
     }
-    uint64_t position() const {
-        return static_cast<uint64_t>(next_ - bits_.bytes) * 8 - static_cast<uint64_t>(count_);
+    uint64_t position(const Cursor& c) const {
+        return static_cast<uint64_t>(c.next - bits_.bytes) * 8 - static_cast<uint64_t>(c.count);
     }
 
     SlicePayload* payload_ = nullptr;
@@ -458,33 +472,26 @@ private:
     const CodeTable* table_ = nullptr;
     const ActionTable* actions_ = nullptr;
     const uint64_t* fast_ = nullptr;
-    const int16_t* samples_ = nullptr;
+    SampleTable<Dequantise> samples_;
     int32_t q_ = 0;
     BandTarget band_{};
-    int16_t* row_ = nullptr;
-    int x_ = 0;
     int y_ = 0;
     const uint8_t* wordsEnd_ = nullptr;
-    const uint8_t* next_ = nullptr;
-    uint64_t cache_ = 0;
-    int count_ = 0;
 };
 
 // Two readers take turns; a reader that finishes takes the next payload, and the last one
-// finishes alone. The turns run on copies of the readers, which stay in registers; the
-// checked steps and the starts run on the readers themselves.
+// finishes alone. The turns run on copies of the cursors, which stay in registers; the
+// checked steps and the starts run on the readers' own cursors.
 template <class Dequantise> void decodeInTurns(std::span<SlicePayload* const> payloads) {
     using Reader = BandReader<Dequantise>;
     using Step = typename Reader::Step;
     Reader a;
     Reader b;
     size_t taken = 0;
-    SampleTable<Dequantise> samples[2];
     // Starts a reader on the next payload with samples to read; false when none is left.
     const auto startNext = [&](Reader& reader) {
-        SampleTable<Dequantise>& own = samples[&reader == &a ? 0 : 1];
         while (taken < payloads.size()) {
-            if (reader.begin(*payloads[taken++], own)) {
+            if (reader.begin(*payloads[taken++])) {
                 return true;
             }
         }
@@ -500,27 +507,27 @@ template <class Dequantise> void decodeInTurns(std::span<SlicePayload* const> pa
     bool busyA = startNext(a);
     bool busyB = busyA && startNext(b);
     while (busyA && busyB) {
-        Reader turnA = a;
-        Reader turnB = b;
+        typename Reader::Cursor turnA = a.cursor;
+        typename Reader::Cursor turnB = b.cursor;
         Step stepA;
         Step stepB;
         do {
-            stepA = turnA.fastStep();
-            stepB = stepA == Step::Continue ? turnB.fastStep() : Step::Continue;
+            stepA = a.fastStep(turnA);
+            stepB = stepA == Step::Continue ? b.fastStep(turnB) : Step::Continue;
         } while (stepA == Step::Continue && stepB == Step::Continue);
-        a = turnA;
-        b = turnB;
+        a.cursor = turnA;
+        b.cursor = turnB;
         busyA = settle(a, stepA);
         busyB = settle(b, stepB);
     }
     Reader& alone = busyA ? a : b;
     for (bool busy = busyA || busyB; busy;) {
-        Reader turn = alone;
+        typename Reader::Cursor turn = alone.cursor;
         Step step;
         do {
-            step = turn.fastStep();
+            step = alone.fastStep(turn);
         } while (step == Step::Continue);
-        alone = turn;
+        alone.cursor = turn;
         busy = settle(alone, step);
     }
 }
