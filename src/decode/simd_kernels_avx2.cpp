@@ -1,5 +1,7 @@
 // AVX2 forms of the SIMD core's kernels; this file alone is compiled for AVX2 and its functions
-// are called only where the processor has it. They are the SSE2 kernels at twice the width.
+// are called only where the processor has it. They are the SSE2 kernels at twice the width, but
+// for the colour conversion's interleave of blue, green and red, which uses byte shuffles that
+// SSE2 does not have.
 #include "decode/simd_kernels.h"
 
 #if VIDORIA_SIMD_X86
@@ -13,6 +15,7 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace fieldcodec {
@@ -171,8 +174,62 @@ void synthesizeRowsAvx2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
     }
 }
 
+// ((y + 7168) * 1191) >> 16 in 16-bit lanes, exact for every y: y + 7168 wraps for y > 25599,
+// where the high half of the product is then 1191 too small.
+inline __m256i lumaOf(__m256i y) {
+    using namespace colour;
+    const __m256i factor = _mm256_set1_epi16(kLumaFactor);
+    const __m256i product =
+        _mm256_mulhi_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(kLumaOffset64)), factor);
+    const __m256i wrapped = _mm256_cmpgt_epi16(y, _mm256_set1_epi16(INT16_MAX - kLumaOffset64));
+    return _mm256_add_epi16(product, _mm256_and_si256(wrapped, factor));
+}
+
+// Blue, green and red bytes of 16 pixels, each channel held as the even pixels 0, 2, .., 14 and
+// then the odd ones, become their 48 interleaved bytes in two steps. A byte shuffle per channel
+// moves channel c of pixel p to byte (3p + c) mod 16, its place within the 16-byte third of the
+// output it falls in (3 is odd, so no two pixels of a channel share a place); each third then
+// takes, byte by byte, the channel whose byte belongs there.
+struct ChannelPlaces {
+    alignas(32) int8_t shuffle[3][32];
+};
+
+constexpr ChannelPlaces channelPlaces() {
+    ChannelPlaces places{};
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 32; ++i) {
+            const int pixel = (i % 16 + 16 - c) * 11 % 16; // 3 * 11 = 1 (mod 16)
+            places.shuffle[c][i] = static_cast<int8_t>(pixel / 2 + 8 * (pixel % 2));
+        }
+    }
+    return places;
+}
+
+// Blend masks of one output third in the low lane and another in the high lane: -1 where the
+// third takes green, and where it takes red.
+struct ThirdChannels {
+    alignas(32) int8_t green[32];
+    alignas(32) int8_t red[32];
+};
+
+constexpr ThirdChannels thirdChannels(int lowThird, int highThird) {
+    ThirdChannels third{};
+    for (int i = 0; i < 32; ++i) {
+        const int channel = (16 * (i < 16 ? lowThird : highThird) + i % 16) % 3;
+        third.green[i] = channel == 1 ? -1 : 0;
+        third.red[i] = channel == 2 ? -1 : 0;
+    }
+    return third;
+}
+
+inline __m256i loadConstant(const int8_t* bytes) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
 // 32 pixels at a time, written with three full-width stores; a row's last 32 pixels are
 // converted again from its end when the width is not a multiple of 32 (the same bytes).
+// Even and odd pixels are computed apart, so that each chroma term meets both pixels of its
+// pair without being doubled; the shuffles of the interleave put them back in order.
 void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
                            int width) {
     using namespace colour;
@@ -180,71 +237,53 @@ void convertRowIntegerAvx2(const int16_t* y, const int16_t* cb, const int16_t* c
         convertRowInteger(y, cb, cr, bgr, width);
         return;
     }
-    const __m256i lumaTaps = taps(kLumaFactor, kLumaFactor);
-    const __m256i lumaOffset = _mm256_set1_epi16(kLumaOffset64);
     const __m256i cbToBlue = _mm256_set1_epi16(kCbToBlueFactor);
     const __m256i cbToGreen = _mm256_set1_epi16(kCbToGreenFactor);
     const __m256i crToGreen = _mm256_set1_epi16(kCrToGreenFactor);
     const __m256i crToRed = _mm256_set1_epi16(kCrToRedFactor);
-    // Byte shuffles that spread 16 blue, green or red bytes over the 48 bytes of 16 pixels,
-    // one third (part) at a time; both 128-bit lanes use the same.
-    alignas(16) static const int8_t kSpread[3][3][16] = {
-        {{0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5},
-         {-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1},
-         {-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1}},
-        {{-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1},
-         {5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10},
-         {-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1}},
-        {{-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1},
-         {-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1},
-         {10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15}}};
-    __m256i spread[3][3];
-    for (int c = 0; c < 3; ++c) {
-        for (int part = 0; part < 3; ++part) {
-            spread[c][part] = _mm256_broadcastsi128_si256(
-                _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread[c][part])));
-        }
-    }
-    // ((y + offset) * factor) >> 16 in 32 bits, as madd of (y, offset) with (factor, factor);
-    // the lane-wise unpacks and pack keep the samples in order.
-    const auto luma = [&](const int16_t* p) {
-        const __m256i v = load(p);
-        const __m256i lo = _mm256_srai_epi32(
-            _mm256_madd_epi16(_mm256_unpacklo_epi16(v, lumaOffset), lumaTaps), 16);
-        const __m256i hi = _mm256_srai_epi32(
-            _mm256_madd_epi16(_mm256_unpackhi_epi16(v, lumaOffset), lumaTaps), 16);
-        return _mm256_packs_epi32(lo, hi);
-    };
-    // Luma plus a chroma term of pixels 0..31, saturated to bytes: pixels 0..15 in the low
-    // lane, 16..31 in the high lane.
-    const auto channel = [](__m256i luma0, __m256i luma1, __m256i term) {
-        const __m256i first = _mm256_adds_epi16(luma0, _mm256_unpacklo_epi16(term, term));
-        const __m256i second = _mm256_adds_epi16(luma1, _mm256_unpackhi_epi16(term, term));
-        return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
-    };
+    // A lane's four even 16-bit samples, then its four odd ones.
+    const __m256i evenThenOdd = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15));
+    static constexpr ChannelPlaces kPlaces = channelPlaces();
+    // Output thirds 0 and 5, 1 and 4, 2 and 3 of 32 pixels: thirds 0..2 (pixels 0..15) come
+    // from the low lanes, thirds 3..5 (pixels 16..31) from the high lanes.
+    static constexpr ThirdChannels kOuter = thirdChannels(0, 2);
+    static constexpr ThirdChannels kInner = thirdChannels(1, 1);
+    static constexpr ThirdChannels kMiddle = thirdChannels(2, 0);
     const auto convert32 = [&](int x) {
-        // Chroma of pixels 0..31, ordered so that the lane-wise unpacks double each sample
-        // for pixels 0..15 (low) and 16..31 (high).
-        const __m256i c0 = _mm256_permute4x64_epi64(load(cb + x / 2), 0xD8);
-        const __m256i c1 = _mm256_permute4x64_epi64(load(cr + x / 2), 0xD8);
-        const __m256i luma0 = luma(y + x);
-        const __m256i luma1 = luma(y + x + 16);
-        const __m256i blue = channel(luma0, luma1, _mm256_mulhi_epi16(c0, cbToBlue));
-        const __m256i green = channel(
-            luma0, luma1,
-            _mm256_add_epi16(_mm256_mulhi_epi16(c0, cbToGreen), _mm256_mulhi_epi16(c1, crToGreen)));
-        const __m256i red = channel(luma0, luma1, _mm256_mulhi_epi16(c1, crToRed));
-        // part[p] holds third p of pixels 0..15 in its low lane and of 16..31 in its high lane.
-        __m256i part[3];
-        for (int p = 0; p < 3; ++p) {
-            part[p] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(blue, spread[0][p]),
-                                                      _mm256_shuffle_epi8(green, spread[1][p])),
-                                      _mm256_shuffle_epi8(red, spread[2][p]));
-        }
+        // Pixels 0..7 with 16..23 and 8..15 with 24..31, from three overlapping loads; their
+        // even (odd) pixels are then those of pixels 0..15 in the low lane and of 16..31 in
+        // the high lane, in the order of the chroma samples.
+        const __m256i middle = load(y + x + 8);
+        const __m256i split0 =
+            _mm256_shuffle_epi8(lumaOf(_mm256_blend_epi32(load(y + x), middle, 0xF0)), evenThenOdd);
+        const __m256i split1 = _mm256_shuffle_epi8(
+            lumaOf(_mm256_blend_epi32(middle, load(y + x + 16), 0xF0)), evenThenOdd);
+        const __m256i even = _mm256_unpacklo_epi64(split0, split1);
+        const __m256i odd = _mm256_unpackhi_epi64(split0, split1);
+        const __m256i c0 = load(cb + x / 2);
+        const __m256i c1 = load(cr + x / 2);
+        // One channel's bytes, moved to their places in the output thirds.
+        const auto placed = [&](__m256i term, int c) {
+            const __m256i bytes =
+                _mm256_packus_epi16(_mm256_add_epi16(even, term), _mm256_add_epi16(odd, term));
+            return _mm256_shuffle_epi8(bytes, loadConstant(kPlaces.shuffle[c]));
+        };
+        const __m256i blue = placed(_mm256_mulhi_epi16(c0, cbToBlue), 0);
+        const __m256i green = placed(
+            _mm256_add_epi16(_mm256_mulhi_epi16(c0, cbToGreen), _mm256_mulhi_epi16(c1, crToGreen)),
+            1);
+        const __m256i red = placed(_mm256_mulhi_epi16(c1, crToRed), 2);
+        const auto thirds = [&](const ThirdChannels& t) {
+            return _mm256_blendv_epi8(_mm256_blendv_epi8(blue, green, loadConstant(t.green)), red,
+                                      loadConstant(t.red));
+        };
+        const __m256i outer = thirds(kOuter);
+        const __m256i inner = thirds(kInner);
         __m256i* out = reinterpret_cast<__m256i*>(bgr + 3 * x);
-        _mm256_storeu_si256(out, _mm256_permute2x128_si256(part[0], part[1], 0x20));
-        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(part[2], part[0], 0x30));
-        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(part[1], part[2], 0x31));
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(outer, inner, 0x20));
+        _mm256_storeu_si256(out + 1, thirds(kMiddle));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(inner, outer, 0x31));
     };
     int x = 0;
     for (; x + 32 <= width; x += 32) {

@@ -10,7 +10,9 @@
 #include "decode/wavelet_taps.h"
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace fieldcodec {
@@ -168,53 +170,88 @@ void synthesizeRowsSse2(int16_t* plane, ptrdiff_t stride, int rows, int width) {
     }
 }
 
+// ((y + 7168) * 1191) >> 16 in 16-bit lanes, exact for every y: y + 7168 wraps for y > 25599,
+// where the high half of the product is then 1191 too small.
+inline __m128i lumaOf(__m128i y) {
+    using namespace colour;
+    const __m128i factor = _mm_set1_epi16(kLumaFactor);
+    const __m128i product =
+        _mm_mulhi_epi16(_mm_add_epi16(y, _mm_set1_epi16(kLumaOffset64)), factor);
+    const __m128i wrapped = _mm_cmpgt_epi16(y, _mm_set1_epi16(INT16_MAX - kLumaOffset64));
+    return _mm_add_epi16(product, _mm_and_si128(wrapped, factor));
+}
+
+// Four 32-bit words from two of a and two of b (SHUFPS).
+template <int kImmediate> inline __m128i pick(__m128i a, __m128i b) {
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), kImmediate));
+}
+
+// 16 pixels at a time, written with three full-width stores; a row's last 16 pixels are
+// converted again from its end when the width is not a multiple of 16 (the same bytes).
+// Even and odd pixels are computed apart, so each chroma term meets its two pixels without
+// being doubled. The 48 bytes of 16 pixels are 12 32-bit words, three for every two pairs of
+// pixels; each is put together from 16-bit words of a pair's bytes, and the twelve are then
+// brought in order by six SHUFPS.
 void convertRowIntegerSse2(const int16_t* y, const int16_t* cb, const int16_t* cr, uint8_t* bgr,
                            int width) {
     using namespace colour;
-    const __m128i lumaTaps = taps(kLumaFactor, kLumaFactor);
-    const __m128i lumaOffset = _mm_set1_epi16(kLumaOffset64);
+    if (width < 16) {
+        convertRowInteger(y, cb, cr, bgr, width);
+        return;
+    }
     const __m128i cbToBlue = _mm_set1_epi16(kCbToBlueFactor);
     const __m128i cbToGreen = _mm_set1_epi16(kCbToGreenFactor);
     const __m128i crToGreen = _mm_set1_epi16(kCrToGreenFactor);
     const __m128i crToRed = _mm_set1_epi16(kCrToRedFactor);
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        alignas(16) uint8_t planes[3][16];
+    const __m128i lowWords = _mm_set1_epi32(0xFFFF);
+    const __m128i lowHalf = taps(1, 0); // madd with it sign-extends each 32-bit lane's low half
+    const auto convert16 = [&](int x) {
+        const __m128i luma0 = lumaOf(load(y + x));
+        const __m128i luma1 = lumaOf(load(y + x + 8));
+        // The even and the odd pixel of pairs 0..7, in the order of the chroma samples.
+        const __m128i even =
+            _mm_packs_epi32(_mm_madd_epi16(luma0, lowHalf), _mm_madd_epi16(luma1, lowHalf));
+        const __m128i odd = _mm_packs_epi32(_mm_srai_epi32(luma0, 16), _mm_srai_epi32(luma1, 16));
         const __m128i c0 = load(cb + x / 2);
         const __m128i c1 = load(cr + x / 2);
-        const __m128i blue8 = _mm_mulhi_epi16(c0, cbToBlue);
-        const __m128i green8 =
+        const __m128i blue = _mm_mulhi_epi16(c0, cbToBlue);
+        const __m128i green =
             _mm_add_epi16(_mm_mulhi_epi16(c0, cbToGreen), _mm_mulhi_epi16(c1, crToGreen));
-        const __m128i red8 = _mm_mulhi_epi16(c1, crToRed);
-        __m128i channel[3][2];
-        for (int half = 0; half < 2; ++half) {
-            const __m128i luma = load(y + x + 8 * half);
-            // ((y + offset) * factor) >> 16 in 32 bits, as madd of (y, offset) with
-            // (factor, factor).
-            const __m128i lo =
-                _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(luma, lumaOffset), lumaTaps), 16);
-            const __m128i hi =
-                _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(luma, lumaOffset), lumaTaps), 16);
-            const __m128i scaled = _mm_packs_epi32(lo, hi);
-            const auto spread = [&](__m128i v) {
-                return half == 0 ? _mm_unpacklo_epi16(v, v) : _mm_unpackhi_epi16(v, v);
-            };
-            channel[0][half] = _mm_adds_epi16(scaled, spread(blue8));
-            channel[1][half] = _mm_adds_epi16(scaled, spread(green8));
-            channel[2][half] = _mm_adds_epi16(scaled, spread(red8));
-        }
-        for (int c = 0; c < 3; ++c) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(planes[c]),
-                            _mm_packus_epi16(channel[c][0], channel[c][1]));
-        }
-        uint8_t* p = bgr + 3 * x;
-        for (int i = 0; i < 16; ++i) {
-            p[3 * i] = planes[0][i];
-            p[3 * i + 1] = planes[1][i];
-            p[3 * i + 2] = planes[2][i];
-        }
+        const __m128i red = _mm_mulhi_epi16(c1, crToRed);
+        // The six bytes of each pair, two kinds to a register.
+        const __m128i blueRedEven =
+            _mm_packus_epi16(_mm_add_epi16(even, blue), _mm_add_epi16(even, red));
+        const __m128i greenEvenBlueOdd =
+            _mm_packus_epi16(_mm_add_epi16(even, green), _mm_add_epi16(odd, blue));
+        const __m128i greenRedOdd =
+            _mm_packus_epi16(_mm_add_epi16(odd, green), _mm_add_epi16(odd, red));
+        // A pair's bytes as three 16-bit words: (blue, green) of the even pixel, (red of the
+        // even, blue of the odd), (green, red) of the odd pixel.
+        const __m128i w0 = _mm_unpacklo_epi8(blueRedEven, greenEvenBlueOdd);
+        const __m128i w1 = _mm_unpackhi_epi8(blueRedEven, greenEvenBlueOdd);
+        const __m128i w2 =
+            _mm_unpacklo_epi8(greenRedOdd, _mm_unpackhi_epi64(greenRedOdd, greenRedOdd));
+        // Pairs 2q and 2q + 1 as the three 32-bit words d0[q], d1[q], d2[q] of their 12 bytes.
+        const __m128i d0 = _mm_or_si128(_mm_and_si128(w0, lowWords), _mm_slli_epi32(w1, 16));
+        const __m128i d1 =
+            _mm_or_si128(_mm_and_si128(w2, lowWords), _mm_andnot_si128(lowWords, w0));
+        const __m128i d2 = _mm_or_si128(_mm_srli_epi32(w1, 16), _mm_andnot_si128(lowWords, w2));
+        // Output words d0[0] d1[0] d2[0] d0[1] | d1[1] d2[1] d0[2] d1[2] | d2[2] d0[3] d1[3] d2[3].
+        const __m128i e = pick<_MM_SHUFFLE(2, 0, 2, 0)>(d0, d1); // d0[0] d0[2] d1[0] d1[2]
+        const __m128i f = pick<_MM_SHUFFLE(3, 1, 2, 0)>(d2, d0); // d2[0] d2[2] d0[1] d0[3]
+        const __m128i g = pick<_MM_SHUFFLE(3, 1, 3, 1)>(d1, d2); // d1[1] d1[3] d2[1] d2[3]
+        __m128i* out = reinterpret_cast<__m128i*>(bgr + 3 * x);
+        _mm_storeu_si128(out, pick<_MM_SHUFFLE(2, 0, 2, 0)>(e, f));
+        _mm_storeu_si128(out + 1, pick<_MM_SHUFFLE(3, 1, 2, 0)>(g, e));
+        _mm_storeu_si128(out + 2, pick<_MM_SHUFFLE(3, 1, 3, 1)>(f, g));
+    };
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        convert16(x);
     }
-    convertRowInteger(y + x, cb + x / 2, cr + x / 2, bgr + 3 * x, width - x);
+    if (x < width) {
+        convert16(width - 16);
+    }
 }
 
 } // namespace

@@ -124,6 +124,33 @@ TEST(CoreComparison, SimdColourConversionEqualsItsScalarForm) {
     }
 }
 
+// Every 16-bit luma sample, and every chroma sample as Cb and as Cr, in two rows of 65536 pixels
+// (the kernels compute the luma without 32-bit products, which must hold at both ends of the
+// range).
+TEST(CoreComparison, SimdColourConversionEqualsItsScalarFormForEverySample) {
+    constexpr int kWidth = 65536;
+    std::vector<int16_t> y(kWidth);
+    for (int i = 0; i < kWidth; ++i) {
+        y[i] = static_cast<int16_t>(i - 32768);
+    }
+    const SimdLevels levels;
+    for (const int half : {0, 1}) {
+        std::vector<int16_t> cb(kWidth / 2);
+        std::vector<int16_t> cr(kWidth / 2);
+        for (int i = 0; i < kWidth / 2; ++i) {
+            cb[i] = static_cast<int16_t>(half * 32768 + i - 32768);
+            cr[i] = static_cast<int16_t>(32767 - half * 32768 - i);
+        }
+        std::vector<uint8_t> scalar(kWidth * 3);
+        fieldcodec::convertRowInteger(y.data(), cb.data(), cr.data(), scalar.data(), kWidth);
+        for (const auto& level : levels.all()) {
+            std::vector<uint8_t> simd(kWidth * 3);
+            level.core->convertRow(y.data(), cb.data(), cr.data(), simd.data(), kWidth);
+            ASSERT_EQ(scalar, simd) << level.core->name << " half " << half;
+        }
+    }
+}
+
 TEST(CoreComparison, SimdCoreArithmetic) {
     // Y' = ((y + 7168) * 1191) >> 16 and the chroma terms (c * k) >> 16, saturated.
     const int16_t y[2] = {0, -7168};
