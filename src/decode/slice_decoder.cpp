@@ -184,8 +184,8 @@ struct FastTable {
     int largestValue = 0; // the largest magnitude of a value in the entries
 };
 
-FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
-    // One symbol per entry first: length | advance << 10 | advance << 21 | value index << 32.
+// One symbol per entry: length | advance << 10 | advance << 21 | value index << 32.
+FastTable singleSymbolTable(const CodeTable& table, const ActionTable& actions) {
     FastTable single;
     int secondTables = 0;
     // The second-level table behind the first kFastBits bits `prefix`; null when all are taken.
@@ -241,8 +241,13 @@ FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
             }
         }
     }
-    // Then a second symbol wherever its bits lie wholly inside the index and both advances
-    // together stay in their field.
+    return single;
+}
+
+// The single-symbol entries with a second symbol wherever its bits lie wholly inside the index
+// and both advances together stay in their field.
+FastTable makeFastTable(const CodeTable& table, const ActionTable& actions) {
+    const FastTable single = singleSymbolTable(table, actions);
     FastTable fast = single;
     for (uint32_t index = 0; index <= kFastMask; ++index) {
         const uint64_t first = single.entries[index];
