@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kRows = 288;
 constexpr ptrdiff_t kLumaStride = 720 + 16;
-constexpr ptrdiff_t kChromaStride = 720 / 2 + 16;
+constexpr ptrdiff_t kChromaStride = 720 / 2 + 24;
 
 struct Level {
     const char* name;

@@ -175,6 +175,7 @@ constexpr int kFastBits = 11;
 constexpr int kSecondBits = 5;
 constexpr int kLongBits = kFastBits + kSecondBits;
 constexpr uint32_t kFastMask = (1u << kFastBits) - 1;
+constexpr uint32_t kSecondMask = (1u << kSecondBits) - 1;
 constexpr int kMaxSecondTables = 64;
 constexpr int kMaxFastAdvance = 2047;
 constexpr int kMaxFastValue = 511;
@@ -229,7 +230,7 @@ FastTable singleSymbolTable(const CodeTable& table, const ActionTable& actions) 
                 target = single.entries.data();
             } else {
                 spare = kLongBits - length;
-                first = (bits << spare) & ((1u << kSecondBits) - 1);
+                first = (bits << spare) & kSecondMask;
                 target = secondTable((bits << spare) >> kSecondBits);
                 if (target == nullptr) {
                     continue;
@@ -368,7 +369,7 @@ public:
         uint64_t entry = fast_[c.cache >> (64 - kFastBits)];
         if ((entry & 31) == 0) [[unlikely]] {
             if (entry != 0) {
-                entry = fast_[(entry >> 32) + ((c.cache >> (64 - kLongBits)) & 31)];
+                entry = fast_[(entry >> 32) + ((c.cache >> (64 - kLongBits)) & kSecondMask)];
             }
             if (entry == 0) {
                 return longCode(c);
