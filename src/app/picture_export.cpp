@@ -44,7 +44,8 @@ bool exportPictureTo(CPlayer& player, const std::string& path) {
                                region, copy);
     });
     if (!shown) {
-        showExportMessage("exp-nopic", platform::MessageIcon::None);
+        const bool damaged = player.status().damage == PictureDamage::Rejected;
+        showExportMessage(damaged ? "exp-damaged" : "exp-nopic", platform::MessageIcon::None);
         return false;
     }
     if (!copied || !writeRegionCopy(format, path, copy, region.width, region.height)) {

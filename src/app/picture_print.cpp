@@ -50,6 +50,11 @@ void printShownPicture(QWidget* owner, CPlayer& player, const PictureInfo& lastI
                        const PanelHooks& hooks) {
     stopPlaybackFor(player, hooks);
     if (!hasShownPicture(player)) {
+        // Without a picture nothing happens; a damaged one is refused in so many words.
+        if (player.status().damage == PictureDamage::Rejected) {
+            platform::showMessageBox(lookupText("this"), lookupText("prn-damaged"),
+                                     platform::MessageIcon::None);
+        }
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

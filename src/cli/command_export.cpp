@@ -29,14 +29,18 @@ constexpr const char* kExportUsage =
     "--format says. OUT '-' is standard output (BMP unless --format jpg). An existing file is\n"
     "replaced only once the new one is complete and keeps its permissions; a symbolic link's\n"
     "target is replaced; a device or FIFO is written directly. Exit status 1 when no picture\n"
-    "is shown there (MPEG-2, SNAKE, unreadable), 2 when OUT cannot be written.\n";
+    "is shown there (MPEG-2, SNAKE, unreadable, or a damaged stream: nothing is written) or\n"
+    "when the second field of a pair is damaged (its first field is written alone), 2 when\n"
+    "OUT cannot be written.\n";
 
 constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
     "                              [--pair-fields] [--core plain|simd] [--camera-mask HEX]\n"
     "                              [--salvage]\n"
     "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>.\n"
-    "Exit status 1 when some position shows no picture or lies beyond the end of the file;\n"
+    "A damaged picture is left out (or, for a pair whose second field is damaged, written as\n"
+    "its first field alone) and counted. Exit status 1 when some position shows no picture,\n"
+    "holds a damaged picture or lies beyond the end of the file;\n"
     "a picture that cannot be written stops the export at once with exit status 2.\n"
     "--salvage opens a track whose oldest or newest picture cannot be read.\n";
 
@@ -97,13 +101,20 @@ bool openForViewing(CLocalTrackAccessOrlo& reader, const std::string& path,
     return true;
 }
 
-enum class Exported { Written, NoPicture, WriteFailed };
+// WrittenDamaged: a pair whose second field is damaged, written as its first field alone.
+enum class Exported { Written, WrittenDamaged, Damaged, NoPicture, WriteFailed };
 
 // Shows the position and writes the picture; prints why when it does not.
 Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
                         const std::string& out, PictureFormat format) {
     reader.clearMessageText();
     reader.moveTo(position, true);
+    const PictureDamage damage = reader.pictureDamage();
+    if (damage == PictureDamage::Rejected) {
+        printError("the picture at position " + std::to_string(reader.currentPosition()) +
+                   " is damaged: its stream cannot be decoded; nothing written");
+        return Exported::Damaged;
+    }
     const uint8_t* pixels = reader.hasPicture() ? reader.processedPixels() : nullptr;
     if (pixels == nullptr) {
         const std::string reason = readerMessage(reader);
@@ -118,6 +129,11 @@ Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
         printError("cannot write " + out + ": " + reason);
         return Exported::WriteFailed;
     }
+    if (damage == PictureDamage::SecondField) {
+        printError("the second field at position " + std::to_string(reader.currentPosition()) +
+                   " is damaged: its first field was written alone to " + out);
+        return Exported::WrittenDamaged;
+    }
     return Exported::Written;
 }
 
@@ -125,6 +141,8 @@ int exitStatusOf(Exported result) {
     switch (result) {
     case Exported::Written:
         return kExitOk;
+    case Exported::WrittenDamaged:
+    case Exported::Damaged:
     case Exported::NoPicture:
         return kExitFinding;
     case Exported::WriteFailed:
@@ -206,6 +224,8 @@ int runExportAll(const Arguments& args) {
     const WalkPlan plan = planWalk(reader, 0, reader.pictureCount() - 1);
     int64_t written = 0;
     int64_t failed = 0;
+    int64_t damaged = 0;
+    int64_t done = 0;
     ProgressBar progress("exporting", plan.walked);
     for (const PositionRange& range : plan.ranges) {
         // The first multiple of K inside the range.
@@ -216,15 +236,19 @@ int runExportAll(const Arguments& args) {
             if (result == Exported::WriteFailed) {
                 return kExitUsage;
             }
-            result == Exported::Written ? ++written : ++failed;
-            progress.update((written + failed) * every);
+            written += result == Exported::Written || result == Exported::WrittenDamaged;
+            failed += result == Exported::NoPicture;
+            damaged += result == Exported::Damaged || result == Exported::WrittenDamaged;
+            progress.update(++done * every);
         }
     }
     if (plan.beyondFile > 0) {
         plan.printFinding(false);
     }
-    std::printf("%" PRId64 " pictures written, %" PRId64 " without a picture\n", written, failed);
-    return failed == 0 && plan.beyondFile == 0 ? kExitOk : kExitFinding;
+    std::printf("%" PRId64 " pictures written, %" PRId64 " without a picture, %" PRId64
+                " damaged\n",
+                written, failed, damaged);
+    return failed == 0 && damaged == 0 && plan.beyondFile == 0 ? kExitOk : kExitFinding;
 }
 
 } // namespace cli

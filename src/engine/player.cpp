@@ -210,6 +210,7 @@ PlayerStatus CPlayer::status() {
     }
     s.trackOpen = reader_.isOpen();
     s.hasPicture = reader_.hasPicture();
+    s.damage = reader_.pictureDamage();
     s.index = currentIndex();
     s.zoomLevel = zoom_.level;
     s.zoomOffsetX = zoom_.offsetX;

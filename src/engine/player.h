@@ -29,6 +29,8 @@ struct PlayerStatus {
     int queued = 0;
     bool trackOpen = false;
     bool hasPicture = false;
+    // What decoding found wrong with the picture at the position; Rejected: nothing is shown.
+    PictureDamage damage = PictureDamage::None;
     TrackPosition index = 0;
     int zoomLevel = 0;
     int zoomOffsetX = 0;
@@ -76,7 +78,7 @@ public:
     // Bit n admits the pictures of stored camera number n.
     bool setCameraMask(uint32_t mask);
     // Runs use under the engine lock with the picture that export and print take; false, not
-    // calling it, when no picture is shown.
+    // calling it, when no picture is shown (also for a damaged picture that is not shown).
     bool exportSource(const std::function<void(const ExportPicture&)>& use);
     // Draws the shown picture, or the idle screen, into the video window, under the lock
     // (normally already held by the step that calls it).

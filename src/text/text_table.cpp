@@ -209,4 +209,34 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Les polices de l'affichage sont rendues \xE0 partir des polices Liberation,\n"
      "Copyright (C) 2007 Red Hat, Inc., sous licence GNU General Public\n"
      "License v.2 avec les exceptions pour les polices (texte dans les d\xE9tails)."},
+    // A picture whose stream decoding rejects: the idle screen, the display's mark, export
+    // and print.
+    {"pic-damaged",
+     "Bild besch\xE4"
+     "digt: Seine Daten lassen sich nicht dekodieren, es wird nicht angezeigt.",
+     "Picture damaged: its data cannot be decoded, so it is not shown.",
+     "Image endommag\xE9"
+     "e : ses donn\xE9"
+     "es ne peuvent pas \xEAtre d\xE9"
+     "cod\xE9"
+     "es, elle n'est pas affich\xE9"
+     "e."},
+    {"damaged",
+     "Besch\xE4"
+     "digt",
+     "Damaged", "Endommag\xE9"},
+    {"exp-damaged",
+     "Das Bild ist besch\xE4"
+     "digt und wird nicht exportiert!",
+     "The picture is damaged and is not exported!",
+     "L'image est endommag\xE9"
+     "e et n'est pas export\xE9"
+     "e!"},
+    {"prn-damaged",
+     "Das Bild ist besch\xE4"
+     "digt und wird nicht gedruckt!",
+     "The picture is damaged and is not printed!",
+     "L'image est endommag\xE9"
+     "e et n'est pas imprim\xE9"
+     "e!"},
 }};

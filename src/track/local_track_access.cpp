@@ -139,13 +139,19 @@ bool CLocalTrackAccessOrlo::hasPicture() const {
     return isOpen() && shownPicture().pixels != nullptr && navigator_.picturePresent();
 }
 
+PictureDamage CLocalTrackAccessOrlo::pictureDamage() const {
+    return isOpen() && navigator_.picturePresent() ? handoff_.damage() : PictureDamage::None;
+}
+
 const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
     infoIndex_ = (infoIndex_ + 1) % static_cast<int>(infoRing_.size());
     PictureInfo& info = infoRing_[static_cast<size_t>(infoIndex_)];
     info = PictureInfo{};
     info.width = decodedPicture().width;
     info.height = decodedPicture().height;
-    if (hasPicture()) {
+    info.damage = pictureDamage();
+    // A rejected picture is not shown, but its header, read and parsed, names the position.
+    if (hasPicture() || info.damage == PictureDamage::Rejected) {
         const PictureHeader& h = currentHeader();
         const TrackPosition position = currentPosition();
         setField(info.date, formatDate(h.day, h.month, h.year).c_str());
@@ -170,6 +176,9 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
 
 const char* CLocalTrackAccessOrlo::statusText() {
     static thread_local char display[600];
+    if (pictureDamage() == PictureDamage::Rejected) {
+        return lookupText("pic-damaged");
+    }
     const char* text = messageText();
     if (text[0] == '\0') {
         return nullptr;

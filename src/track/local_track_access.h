@@ -88,6 +88,10 @@ public:
     // picture.
     int64_t takePacingDeadline() { return navigator_.takePacingDeadline(); }
     bool hasPicture() const;
+    // The damage decoding found in the picture at the current position, once it was read and
+    // decoded; None otherwise. With Rejected no picture is shown (hasPicture is false), the
+    // description still names the position, and the idle screen says why.
+    PictureDamage pictureDamage() const;
     // The playback engine starts a search without a shown picture.
     void clearPicturePresent() { navigator_.clearPicturePresent(); }
     const PictureInfo& fillPictureInfo();

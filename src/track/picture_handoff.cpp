@@ -32,6 +32,11 @@ bool PictureHandoff::decode(PictureRecord& first, const PictureRecord& second, b
         std::memcpy(first.bytes.get() + length, second.bytes.get(), second.recordLength());
         length += second.recordLength();
     }
+    // Until a picture is delivered nothing is shown: never the previous picture under the
+    // header of this one.
+    decoded_ = RgbImage{};
+    shown_ = decoded_;
+    damage_ = PictureDamage::None;
     if (!pipeline_.submitPicture(1, first.bytes.get(), length)) {
         return true; // no room for the copy: the picture is skipped
     }
@@ -44,6 +49,7 @@ bool PictureHandoff::decode(PictureRecord& first, const PictureRecord& second, b
         }
         decoded_ = image;
         shown_ = image;
+        damage_ = pipeline_.damage();
     }
     return true;
 }
