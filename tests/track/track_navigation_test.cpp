@@ -263,7 +263,9 @@ TEST_F(FieldPairing, MovesPairsAndTheShownRecord) {
         openFields(c.fields);
         reader.setCurrentPosition(c.start);
         ASSERT_TRUE(reader.step(c.delta));
-        EXPECT_TRUE(reader.hasPicture());
+        // The data is no field stream: the picture is reached and found damaged, not shown.
+        EXPECT_FALSE(reader.hasPicture());
+        EXPECT_EQ(reader.pictureDamage(), PictureDamage::Rejected);
         EXPECT_EQ(reader.currentPosition(), c.position);
         EXPECT_EQ(reader.pairShown(), c.pair);
         EXPECT_EQ(reader.currentHeader().pictureNumber, c.shown);
