@@ -1,8 +1,11 @@
 // Runs vidoria-cli on tracks written by testkit, as a user's script would.
 #include "base/bytes.h"
 #include "base/checksums.h"
+#include "testkit/field_codec_encoder.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
+#include "testkit/scene.h"
+#include "testkit/stream_corruption.h"
 #include "testkit/track_writer.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +204,7 @@ TEST_F(Cli, SlotsClaimedBeyondTheFileAreOneFinding) {
 
     const CliResult all = runCli("export-all " + track + " -o " + (dir_ / "all").string());
     EXPECT_EQ(all.status, 1);
-    EXPECT_TRUE(contains(all.out, "4 pictures written, 0 without a picture"));
+    EXPECT_TRUE(contains(all.out, "4 pictures written, 0 without a picture, 0 damaged"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "all" / "picture_536870935.bmp"));
 
     EXPECT_TRUE(contains(runCli("info " + track + " --json").out, "\"slotsInFile\":4,"));
@@ -351,6 +354,91 @@ TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {
         << run.err;
     EXPECT_TRUE(std::filesystem::exists(out / "picture_0.bmp"));
     EXPECT_FALSE(std::filesystem::exists(out / "picture_2.bmp"));
+}
+
+// Field codec pictures of different scenes: 0 sound, 1 rejected, 2 and 3 a frame's two fields
+// whose second is cut inside a middle slice, 4 sound.
+std::string writeDamagedTrack(const std::filesystem::path& dir) {
+    std::vector<Bytes> records;
+    for (int p = 0; p < 5; ++p) {
+        const auto scene = testkit::renderScene(p * 11, 720, 576);
+        const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
+        Bytes stream = testkit::encodeField(frame, p == 3 ? 1 : 0, testkit::EncoderSettings{});
+        uint8_t flags = 0;
+        if (p == 1) {
+            stream = testkit::withSecondHeaderByte(stream, 1);
+        } else if (p == 2) {
+            flags = testkit::kFirstFieldFlag | testkit::kFieldPictureFlag;
+        } else if (p == 3) {
+            stream = testkit::truncatedInsideSlice(stream, 20);
+            flags = testkit::kFieldPictureFlag;
+        }
+        records.push_back(testkit::fieldRecord(
+            testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, flags, p == 3 ? 1 : 0,
+                                      static_cast<uint32_t>(p + 1), 0),
+            stream));
+    }
+    testkit::TrackBuilder track({.slotSizeKiB = 256, .slotCount = 6, .writeIndex = 5});
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        const Bytes& r = records[i];
+        track.setRecord(i, testkit::pictureRecord(Bytes(r.begin(), r.begin() + 512),
+                                                  Bytes(r.begin() + 516, r.end()),
+                                                  track.slotSize()));
+    }
+    const std::string path = (dir / "damaged.trk").string();
+    EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+    return path;
+}
+
+TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
+    const std::string damaged = writeDamagedTrack(dir_);
+    const auto exportTo = [&](const std::string& options, const std::filesystem::path& out) {
+        return runCli("export " + damaged + " " + options + " -o " + out.string());
+    };
+    ASSERT_EQ(exportTo("--position 0", dir_ / "p0.bmp").status, 0);
+
+    // A rejected stream: one line, nothing written, not even over an existing file.
+    const CliResult rejected = exportTo("--position 1", dir_ / "p1.bmp");
+    EXPECT_EQ(rejected.status, 1);
+    EXPECT_EQ(countLines(rejected.err), 1);
+    EXPECT_TRUE(contains(rejected.err, "position 1 is damaged")) << rejected.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "p1.bmp"));
+    std::filesystem::copy_file(dir_ / "p0.bmp", dir_ / "kept.bmp");
+    EXPECT_EQ(exportTo("--position 1", dir_ / "kept.bmp").status, 1);
+    EXPECT_EQ(readText(dir_ / "kept.bmp"), readText(dir_ / "p0.bmp"));
+
+    // A frame whose second field is rejected: its first field alone, exactly as that field is
+    // written on its own, and a finding.
+    ASSERT_EQ(exportTo("--position 2", dir_ / "field2.bmp").status, 0);
+    const CliResult pair = exportTo("--position 3 --pair-fields", dir_ / "pair3.bmp");
+    EXPECT_EQ(pair.status, 1);
+    EXPECT_EQ(countLines(pair.err), 1);
+    EXPECT_TRUE(contains(pair.err, "second field at position 3 is damaged")) << pair.err;
+    EXPECT_EQ(readText(dir_ / "pair3.bmp"), readText(dir_ / "field2.bmp"));
+
+    // export-all leaves the rejected pictures out and counts them.
+    const CliResult fields = runCli("export-all " + damaged + " -o " + (dir_ / "fields").string());
+    EXPECT_EQ(fields.status, 1);
+    EXPECT_TRUE(contains(fields.out, "3 pictures written, 0 without a picture, 2 damaged"))
+        << fields.out;
+    for (int p = 0; p < 5; ++p) {
+        const auto file = dir_ / "fields" / ("picture_" + std::to_string(p) + ".bmp");
+        EXPECT_EQ(std::filesystem::exists(file), p != 1 && p != 3) << p;
+    }
+    // The written pictures are each their own scene.
+    const std::string written[] = {readText(dir_ / "fields" / "picture_0.bmp"),
+                                   readText(dir_ / "fields" / "picture_2.bmp"),
+                                   readText(dir_ / "fields" / "picture_4.bmp")};
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_NE(written[1], written[2]);
+    EXPECT_NE(written[0], written[2]);
+    const CliResult frames =
+        runCli("export-all " + damaged + " --pair-fields -o " + (dir_ / "frames").string());
+    EXPECT_EQ(frames.status, 1);
+    EXPECT_TRUE(contains(frames.out, "4 pictures written, 0 without a picture, 3 damaged"))
+        << frames.out;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "frames" / "picture_1.bmp"));
+    EXPECT_EQ(readText(dir_ / "frames" / "picture_3.bmp"), written[1]);
 }
 
 TEST_F(Cli, TracksThatAreNoFilesAreRefusedAtOnce) {

@@ -1,5 +1,8 @@
 #include "base/gradient.h"
 #include "engine_fixture.h"
+#include "testkit/field_codec_encoder.h"
+#include "testkit/scene.h"
+#include "testkit/stream_corruption.h"
 
 #include <any>
 #include <cstdlib>
@@ -437,6 +440,60 @@ TEST_F(EngineTest, IdleScreenAfterAReadErrorShowsTheErrorAndTheMessageLines) {
     }
     EXPECT_GE(lines, 3);
     EXPECT_EQ(changedPixels(picture, gradient, 0, 0, 600, 10), 0);
+}
+
+TEST_F(EngineTest, ADamagedPictureIsNotShownNorExportedAndItsInfoSaysSo) {
+    // A sound field codec picture, then one whose stream is rejected.
+    const auto scene = testkit::renderScene(4, 720, 576);
+    const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
+    const testkit::Bytes stream = testkit::encodeField(frame, 0, testkit::EncoderSettings{});
+    const testkit::Bytes streams[2] = {stream, testkit::withSecondHeaderByte(stream, 1)};
+    testkit::TrackBuilder track(
+        {.slotSizeKiB = static_cast<uint16_t>(stream.size() / 1024 + 2), .slotCount = 2,
+         .writeIndex = 0, .wrapped = true});
+    for (uint32_t i = 0; i < 2; ++i) {
+        const testkit::Bytes header =
+            testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, 0, 0, i + 1, 0);
+        track.setRecord(i, testkit::pictureRecord(header, streams[i], track.slotSize()));
+    }
+    const std::string path = folder.file("damaged.trk");
+    ASSERT_TRUE(testkit::writeFile(path, track.bytes()));
+    video.resizeClient(600, 200);
+    openAndShowFirst(path);
+    EXPECT_TRUE(player.status().hasPicture);
+    ASSERT_TRUE(player.request(PanelButton::StepForward));
+    const PlayerStatus s = waitIdle();
+    EXPECT_FALSE(s.hasPicture);
+    EXPECT_EQ(s.damage, PictureDamage::Rejected);
+    EXPECT_EQ(s.index, 1);
+    EXPECT_FALSE(player.exportSource([](const ExportPicture&) { FAIL(); }));
+
+    // The panel learns which position is damaged.
+    const std::vector<platform::PostedMessage> all = panel.messages();
+    const auto last = std::find_if(all.rbegin(), all.rend(), [](const auto& m) {
+        return m.message == UM_PICTUREINFO && m.wParam == 0;
+    });
+    ASSERT_NE(last, all.rend());
+    const auto* info = std::any_cast<PictureInfo>(&last->payload);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->index, 1);
+    EXPECT_EQ(info->damage, PictureDamage::Rejected);
+    EXPECT_STRNE(info->date, "--.--.--");
+
+    // The idle screen with the text on top: nothing of the picture before is left, only the
+    // gradient, the text lines and the centred logo.
+    const platform::ClientPicture picture = video.picture();
+    const std::vector<uint8_t> gradient = idleGradient(600, 200);
+    int white = 0;
+    for (int y = 10; y < 24; ++y) {
+        for (int x = 10; x < 590; ++x) {
+            white += picture.colourAt(x, y) == 0xFFFFFFu;
+        }
+    }
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(changedPixels(picture, gradient, 0, 0, 600, 10), 0);
+    EXPECT_EQ(changedPixels(picture, gradient, 0, 40, 600, 85), 0);
+    EXPECT_EQ(changedPixels(picture, gradient, 0, 115, 600, 200), 0);
 }
 
 TEST_F(EngineTest, IdleScreenWiderThanItsBufferIsStretched) {
