@@ -231,6 +231,18 @@ TEST_F(ViewerPrint, WithoutAPictureNothingHappens) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(ViewerPrint, ADamagedPictureIsRefusedBeforeThePrinterIsAskedFor) {
+    openAndShowFirst(writeDamagedTrack());
+    ASSERT_TRUE(player.request(PanelButton::StepForward));
+    ASSERT_EQ(waitIdle().damage, PictureDamage::Rejected);
+    DialogAnswer<QPrintDialog> answer([](QPrintDialog& dialog) { dialog.reject(); });
+    printShownPicture(nullptr, player, samplePictureInfo());
+    EXPECT_EQ(answer.answered, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, lookupText("this"));
+    EXPECT_EQ(messages.shown[0].text, lookupText("prn-damaged"));
+}
+
 TEST_F(ViewerPrint, DialogOffersNeitherPageRangeNorSelection) {
     openAndShowFirst(writeTrack(2));
     DialogAnswer<QPrintDialog> answer([](QPrintDialog& dialog) {

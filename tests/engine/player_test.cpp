@@ -1,8 +1,5 @@
 #include "base/gradient.h"
 #include "engine_fixture.h"
-#include "testkit/field_codec_encoder.h"
-#include "testkit/scene.h"
-#include "testkit/stream_corruption.h"
 
 #include <any>
 #include <cstdlib>
@@ -443,21 +440,7 @@ TEST_F(EngineTest, IdleScreenAfterAReadErrorShowsTheErrorAndTheMessageLines) {
 }
 
 TEST_F(EngineTest, ADamagedPictureIsNotShownNorExportedAndItsInfoSaysSo) {
-    // A sound field codec picture, then one whose stream is rejected.
-    const auto scene = testkit::renderScene(4, 720, 576);
-    const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
-    const testkit::Bytes stream = testkit::encodeField(frame, 0, testkit::EncoderSettings{});
-    const testkit::Bytes streams[2] = {stream, testkit::withSecondHeaderByte(stream, 1)};
-    testkit::TrackBuilder track(
-        {.slotSizeKiB = static_cast<uint16_t>(stream.size() / 1024 + 2), .slotCount = 2,
-         .writeIndex = 0, .wrapped = true});
-    for (uint32_t i = 0; i < 2; ++i) {
-        const testkit::Bytes header =
-            testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, 0, 0, i + 1, 0);
-        track.setRecord(i, testkit::pictureRecord(header, streams[i], track.slotSize()));
-    }
-    const std::string path = folder.file("damaged.trk");
-    ASSERT_TRUE(testkit::writeFile(path, track.bytes()));
+    const std::string path = writeDamagedTrack();
     video.resizeClient(600, 200);
     openAndShowFirst(path);
     EXPECT_TRUE(player.status().hasPicture);
