@@ -381,9 +381,9 @@ std::string writeDamagedTrack(const std::filesystem::path& dir) {
     testkit::TrackBuilder track({.slotSizeKiB = 256, .slotCount = 6, .writeIndex = 5});
     for (uint32_t i = 0; i < records.size(); ++i) {
         const Bytes& r = records[i];
-        track.setRecord(i, testkit::pictureRecord(Bytes(r.begin(), r.begin() + 512),
-                                                  Bytes(r.begin() + 516, r.end()),
-                                                  track.slotSize()));
+        track.setRecord(i,
+                        testkit::pictureRecord(Bytes(r.begin(), r.begin() + 512),
+                                               Bytes(r.begin() + 516, r.end()), track.slotSize()));
     }
     const std::string path = (dir / "damaged.trk").string();
     EXPECT_TRUE(testkit::writeFile(path, track.bytes()));

@@ -56,8 +56,8 @@ std::vector<FrameDamage> frameDamages() {
         {"first field header", [](const Bytes& s) { return withSecondHeaderByte(s, 1); }, intact},
         {"second field cut in a middle slice", intact,
          [](const Bytes& s) { return truncatedInsideSlice(s, 20); }},
-        {"first field invalid symbol", [](const Bytes& s) { return withInvalidChrominanceSymbol(s, 19); },
-         intact},
+        {"first field invalid symbol",
+         [](const Bytes& s) { return withInvalidChrominanceSymbol(s, 19); }, intact},
         {"second field cut in its last slice", intact,
          [](const Bytes& s) { return truncatedInsideSlice(s, 3); }},
         {"first field stray sync word", [](const Bytes& s) { return withStraySyncWord(s, 0); },
@@ -88,22 +88,22 @@ DamagedTrack makeDamagedTrack() {
         const YCbCrFrame ycbcr = ycbcrFromRgb(scene.rgb.data(), scene.width, scene.height);
         for (int field = 0; field < 2; ++field) {
             const Bytes sound = encodeField(ycbcr, field, EncoderSettings{});
-            const Bytes stream = field == 0 ? damages[frame].first(sound) : damages[frame].second(sound);
+            const Bytes stream =
+                field == 0 ? damages[frame].first(sound) : damages[frame].second(sound);
             const uint8_t flags =
                 field == 0 ? kFirstFieldFlag | kFieldPictureFlag : kFieldPictureFlag;
             // The second field one millisecond after the first, so that the two pair.
-            const Bytes header = fieldCodecHeader(VideoStandard::Lines625, flags,
-                                                  static_cast<uint16_t>(field),
-                                                  static_cast<uint32_t>(2 * frame + field + 1), 0);
+            const Bytes header =
+                fieldCodecHeader(VideoStandard::Lines625, flags, static_cast<uint16_t>(field),
+                                 static_cast<uint32_t>(2 * frame + field + 1), 0);
             track.streams.push_back(stream);
             records.push_back(fieldRecord(header, stream));
             largest = std::max(largest, records.back().size());
         }
     }
     const auto slotKiB = static_cast<uint16_t>((largest + 1023) / 1024);
-    TrackBuilder builder({.slotSizeKiB = slotKiB,
-                          .slotCount = records.size() + 1,
-                          .writeIndex = records.size()});
+    TrackBuilder builder(
+        {.slotSizeKiB = slotKiB, .slotCount = records.size() + 1, .writeIndex = records.size()});
     for (size_t i = 0; i < records.size(); ++i) {
         builder.setRecord(static_cast<uint32_t>(i),
                           pictureRecord(Bytes(records[i].begin(), records[i].begin() + 512),
@@ -305,8 +305,8 @@ TEST_F(ShownPictures, DemoDamagedTrackShowsTheSameWhateverCameBefore) {
             ASSERT_EQ(reader.hasPicture(), alone.has_value());
             if (alone) {
                 const RgbImage& shown = reader.shownPicture();
-                EXPECT_TRUE(visibleRows(shown.pixels, shown.width, shown.height,
-                                        shown.rowLength) == *alone);
+                EXPECT_TRUE(visibleRows(shown.pixels, shown.width, shown.height, shown.rowLength) ==
+                            *alone);
             }
         }
     }
