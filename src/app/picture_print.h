@@ -16,8 +16,8 @@ class QPrinter;
 class QWidget;
 
 // Stops playback; without a picture does nothing more (for a damaged picture that is not
-// shown it says so in a message box); otherwise asks for the printer and prints. lastInfo is read
-// when the page is drawn, after the dialog.
+// shown it says so in a message box); otherwise asks for the printer and prints. lastInfo is
+// read when the page is drawn, after the dialog.
 void printShownPicture(QWidget* owner, CPlayer& player, const PictureInfo& lastInfo,
                        const PanelHooks& hooks = {});
 

@@ -82,8 +82,8 @@ int FieldCodecDecoder::height() const {
 bool FieldCodecDecoder::decode(const CompressedPicture& input, PictureHeader& header) {
     const uint8_t* bytes = input.data();
     const size_t size = bytes ? input.length() : 0;
-    damage_ = PictureDamage::Rejected;
     if (!buffer()) {
+        damage_ = PictureDamage::Rejected; // nothing to decode into
         return true;
     }
     damage_ = PictureDamage::None;

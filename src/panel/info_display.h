@@ -1,7 +1,7 @@
 // The panel's information display: a black 576 x 46 strip that shows the date, time,
 // milliseconds, camera, picture number, info text, marker, "modified" and "damaged" state of
-// the shown picture in pixel fonts, or the progress of taking back undo steps. It redraws only when
-// what it shows changes.
+// the shown picture in pixel fonts, or the progress of taking back undo steps. It redraws only
+// when what it shows changes.
 #pragma once
 
 #include "base/picture_info.h"
