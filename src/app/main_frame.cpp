@@ -79,6 +79,11 @@ bool CMainFrame::loadFrame() {
     if (!panel_->create(*this)) {
         return false;
     }
+    if (!placement.positioned) {
+        // The default size is the picture's: a panel laid out inside the frame adds its own.
+        layout->activate();
+        resize(size() + placement.geometry.size() - view_->size());
+    }
     loaded_ = true;
     logMessage("loadframe.\n");
     return true;

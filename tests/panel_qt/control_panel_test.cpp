@@ -454,6 +454,9 @@ TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
     EXPECT_EQ(inside.panel->window(), inside.frame.get());
     const QRect view = inside.frame->videoView().geometry();
     EXPECT_GE(inside.panel->geometry().top(), view.bottom());
+    // On the first start the picture has its default area either way.
+    EXPECT_EQ(view.size(), QSize(696, 576));
+    EXPECT_EQ(docked.frame->videoView().size(), QSize(696, 576));
     // The same state looks the same, but for the caption's track name.
     const QImage a = docked.panel->grab().toImage();
     const QImage b = inside.panel->grab().toImage();
