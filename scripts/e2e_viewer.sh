@@ -19,10 +19,10 @@ if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed (scripts/deps.sh installs it)"
     exit 77
 fi
-tools=(xdotool xwininfo import compare convert)
+tools=(xdotool xwininfo xprop import compare convert)
 case "$wm" in
 none) ;;
-openbox) tools+=(openbox wmctrl xprop) ;;
+openbox) tools+=(openbox wmctrl) ;;
 *) echo "FAIL: unknown window manager $wm"; exit 1 ;;
 esac
 for tool in "${tools[@]}"; do
@@ -123,6 +123,13 @@ find_windows() {
 }
 wait_for 15 find_windows || fail "the viewer's two windows did not appear"
 echo "video window $vw x $vh at $vx,$vy; panel at $px,$py"
+# The panel docks centred directly below the video window's frame, the window manager's
+# decorations included (left, right, top, bottom; none on the bare server).
+read -r left right _ bottom <<<"$(xprop -id "$video" _NET_FRAME_EXTENTS |
+    sed -n 's/.*= *//p' | tr -d ',')"
+left="${left:-0}" right="${right:-0}" bottom="${bottom:-0}"
+docked_at="$((vx - left + (vw + left + right - 624) / 2)) $((vy + vh + bottom))"
+[ "$px $py" = "$docked_at" ] || fail "the panel is at $px $py, not docked at $docked_at"
 
 shot() { import -display "$DISPLAY" -window root "$out/$1.png"; }
 # The video window's client area from a screenshot, and the panel's display area.
