@@ -15,8 +15,9 @@ packages=(
     # The viewer: Qt 6 Widgets, its translations and fonts, and an X server without a screen
     # with the tools that drive and photograph it.
     qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation xvfb xauth xdotool imagemagick
-    # The end-to-end test under a window manager.
-    openbox wmctrl
+    # The end-to-end test under a window manager, and the window inspection (xwininfo, xprop) of
+    # both its runs.
+    openbox wmctrl x11-utils
     # Renders the printed PDF page in its test.
     poppler-utils
     # Packaging and its checks: the Debian package's library dependencies, the desktop entry,

@@ -6,18 +6,22 @@
 #include "base/log.h"
 #include "engine/player_command.h"
 #include "panel/qt/dropped_track.h"
+#include "panel/qt/resource_image.h"
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
+
+constexpr int kFrameIcon = 128;
 
 QList<QRect> screenGeometries() {
     QList<QRect> geometries;
@@ -32,6 +36,9 @@ QList<QRect> screenGeometries() {
 CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelLink> panel)
     : settings_(settings), panel_(std::move(panel)) {
     setWindowTitle(QStringLiteral("PVidoria"));
+    // The panel window and the dialogs show the same icon: a window without one of its own
+    // takes its owner's.
+    setWindowIcon(QPixmap::fromImage(iconResourceImage(kFrameIcon)));
     setAcceptDrops(true);
 }
 
@@ -71,6 +78,11 @@ bool CMainFrame::loadFrame() {
     panel_->setInitialTrackPath(withoutQuotes(commandLine_));
     if (!panel_->create(*this)) {
         return false;
+    }
+    if (!placement.positioned) {
+        // The default size is the picture's: a panel laid out inside the frame adds its own.
+        layout->activate();
+        resize(size() + placement.geometry.size() - view_->size());
     }
     loaded_ = true;
     logMessage("loadframe.\n");

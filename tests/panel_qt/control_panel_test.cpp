@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -55,7 +56,8 @@ TEST_F(ControlPanel, WithoutATrackTheOpenDialogComesAndCancellingLeavesNoTrack) 
     std::vector<std::string> asked;
     Viewer viewer("", CControlPanel::Placement::OwnWindow,
                   [&asked](QWidget* parent, const std::string& initial) {
-                      EXPECT_NE(parent, nullptr);
+                      // Over the panel, which is on screen by then.
+                      EXPECT_TRUE(parent != nullptr && parent->isVisible());
                       asked.push_back(initial);
                       return std::optional<std::string>();
                   });
@@ -266,7 +268,7 @@ TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
     EXPECT_EQ(kept.readInt(Setting::PanelCYPos, 0), 884);
 }
 
-TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheDesktop) {
+TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheScreen) {
     Viewer viewer(tracks.make("a.trk", 2));
     viewer.frame->setGeometry(40, 30, 700, 300);
     QApplication::processEvents();
@@ -274,10 +276,60 @@ TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheDesktop) {
     EXPECT_EQ(viewer.panel->pos(),
               QPoint(frame.left() + (frame.width() - 624) / 2, frame.top() + frame.height()));
 
-    const QRect desktop = viewer.frame->screen()->virtualGeometry();
-    viewer.frame->move(40, desktop.top() + desktop.height() - frame.height() - 20);
+    const QRect screen = viewer.frame->screen()->availableGeometry();
+    viewer.frame->move(40, screen.top() + screen.height() - frame.height() - 20);
     QApplication::processEvents();
-    EXPECT_EQ(viewer.panel->frameGeometry().bottom() + 1, desktop.top() + desktop.height());
+    EXPECT_EQ(viewer.panel->frameGeometry().bottom() + 1, screen.top() + screen.height());
+
+    // A narrow window at the screen's left edge: the panel's left edge on the screen's.
+    viewer.frame->setGeometry(screen.left(), 30, 300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.panel->pos().x(), screen.left());
+}
+
+// A window manager keeps an owned window above its owner only when the owner came first, and
+// shows the owner's icon for both.
+TEST_F(ControlPanel, ItsWindowComesOnceTheVideoWindowIsOnScreenAndBelongsToIt) {
+    platform::MemorySettingsStore settings;
+    auto owned =
+        std::make_unique<ControlPanelLink>(CControlPanel::Placement::OwnWindow, Language::English);
+    CControlPanel& panel = owned->panel();
+    CMainFrame frame(settings, std::move(owned));
+    frame.setCommandLine(tracks.make("a.trk", 2));
+    ASSERT_TRUE(frame.loadFrame());
+    QApplication::processEvents();
+    EXPECT_FALSE(panel.isVisible());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.windowHandle()->transientParent(), frame.windowHandle());
+    // Both windows carry the program's icon.
+    EXPECT_FALSE(frame.windowHandle()->icon().isNull());
+    EXPECT_FALSE(panel.windowHandle()->icon().isNull());
+}
+
+// The moves and resizes of the video window's first show leave a saved panel where it was; a
+// move of the video window afterwards docks it again.
+TEST_F(ControlPanel, ARestoredPlacementStaysUntilTheVideoWindowMoves) {
+    platform::MemorySettingsStore saved;
+    const std::pair<Setting, int> edges[] = {
+        {Setting::ViewXPos, 100},   {Setting::ViewYPos, 100},  {Setting::ViewCXPos, 796},
+        {Setting::ViewCYPos, 500},  {Setting::PanelXPos, 40},  {Setting::PanelYPos, 20},
+        {Setting::PanelCXPos, 664}, {Setting::PanelCYPos, 204}};
+    for (const auto& [setting, value] : edges) {
+        saved.writeInt(setting, value);
+    }
+    Viewer viewer(tracks.make("a.trk", 2), CControlPanel::Placement::OwnWindow, {},
+                  std::move(saved));
+    ASSERT_TRUE(viewer.settledAt(0));
+    EXPECT_EQ(viewer.frame->geometry(), QRect(100, 100, 696, 400));
+    EXPECT_EQ(viewer.panel->geometry(), QRect(40, 20, 624, 184));
+
+    viewer.frame->move(120, 100);
+    QApplication::processEvents();
+    const QRect frame = viewer.frame->frameGeometry();
+    EXPECT_EQ(viewer.panel->pos(),
+              QPoint(frame.left() + (frame.width() - 624) / 2, frame.top() + frame.height()));
 }
 
 TEST_F(ControlPanel, DraggingItsSurfaceMovesThePanel) {
@@ -402,6 +454,9 @@ TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
     EXPECT_EQ(inside.panel->window(), inside.frame.get());
     const QRect view = inside.frame->videoView().geometry();
     EXPECT_GE(inside.panel->geometry().top(), view.bottom());
+    // On the first start the picture has its default area either way.
+    EXPECT_EQ(view.size(), QSize(696, 576));
+    EXPECT_EQ(docked.frame->videoView().size(), QSize(696, 576));
     // The same state looks the same, but for the caption's track name.
     const QImage a = docked.panel->grab().toImage();
     const QImage b = inside.panel->grab().toImage();

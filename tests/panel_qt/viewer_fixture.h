@@ -40,11 +40,14 @@ inline bool engineIdle(CPlayer& player) {
     return status.continuing == PlayerCode::Nothing && status.queued == 0;
 }
 
-// A frame holding the panel in English, which runs the engine on the track.
+// A frame holding the panel in English, which runs the engine on the track; the settings start
+// as saved.
 struct Viewer {
     explicit Viewer(const std::string& track,
                     CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
-                    CControlPanel::TrackChooser chooser = {}) {
+                    CControlPanel::TrackChooser chooser = {},
+                    platform::MemorySettingsStore saved = {})
+        : settings(std::move(saved)) {
         auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
         panel = &owned->panel();
         panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {

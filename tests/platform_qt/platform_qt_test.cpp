@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -126,6 +128,26 @@ TEST(QueuedMessageBoxes, ShowsMessagesAfterTheLockIsReleasedInTheOrderRaised) {
     EXPECT_EQ(shown, (std::vector<QString>{"CD Video Player: first", "CD Video Player: second",
                                            QString::fromUtf8("CD Video Player: Caméra")}));
     EXPECT_TRUE(lockFreeWhileShown);
+}
+
+TEST(QueuedMessageBoxes, OpenOverTheWindowAToolWindowBelongsTo) {
+    QWidget frame;
+    frame.resize(300, 200);
+    auto* panel = new QWidget(&frame, Qt::Tool);
+    panel->resize(100, 50);
+    frame.show();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    for (QWidget* active : {&frame, panel}) {
+        QApplication::setActiveWindow(active);
+        EXPECT_EQ(platform::qt::messageBoxOwner(), &frame);
+    }
+    // A dialog keeps its own boxes.
+    QDialog dialog(panel);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(platform::qt::messageBoxOwner(), &dialog);
 }
 
 class VideoSurfaceTest : public ::testing::Test {

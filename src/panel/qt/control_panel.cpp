@@ -1,6 +1,7 @@
 #include "panel/qt/control_panel.h"
 
 #include "base/log.h"
+#include "panel/dock_position.h"
 #include "panel/filter_latches.h"
 #include "panel/panel_layout.h"
 #include "panel/panel_skin.h"
@@ -37,6 +38,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 #include <cinttypes>
 #include <cstdarg>
@@ -161,7 +163,9 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
         const QRect owner = frame.frameGeometry();
         setGeometry(owner.left() + (owner.width() - pristine_->width) / 2,
                     owner.top() + owner.height(), pristine_->width, pristine_->height);
-        restorePlacement();
+        restored_ = restorePlacement();
+        // Shown once the owner is on screen (see eventFilter).
+        frame.installEventFilter(this);
     } else {
         setParent(&frame);
         setFixedSize(pristine_->width, pristine_->height);
@@ -183,16 +187,46 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
     // Without a working engine the panel still runs; its requests then do nothing.
     player_.startPlayer(&videoWindow, &messages_);
     setPanel(kPlayback);
-    show();
-    if (!initialPath_.empty()) {
+    chooseFirstTrack_ = initialPath_.empty();
+    if (placement_ == Placement::InsideFrame) {
+        showPanel();
+    }
+    if (!chooseFirstTrack_) {
         openTrackAndRange(initialPath_);
-    } else {
-        // The open dialog comes up as soon as the event loop runs.
-        QMetaObject::invokeMethod(
-            this, [this] { command(kEject); }, Qt::QueuedConnection);
     }
     logMessage("createPanel OK.\n");
     return true;
+}
+
+void CControlPanel::showPanel() {
+    show();
+    if (chooseFirstTrack_) {
+        // The open dialog comes up as soon as the event loop runs, over the shown panel.
+        chooseFirstTrack_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { command(kEject); }, Qt::QueuedConnection);
+    }
+}
+
+bool CControlPanel::eventFilter(QObject* watched, QEvent* event) {
+    // A window manager keeps an owned window above its owner, and minimises it with the owner,
+    // only when the owner was already its window when the owned one came: the panel is shown
+    // after the video window's first exposure, not before. Until then the moves and resizes
+    // of the first show are no user's, and a restored placement stays as it was saved.
+    if (watched == owner_ && event->type() == QEvent::Show && owner_->windowHandle() != nullptr) {
+        owner_->removeEventFilter(this);
+        owner_->windowHandle()->installEventFilter(this);
+    } else if (owner_ != nullptr && watched == owner_->windowHandle() &&
+               event->type() == QEvent::Expose && owner_->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        ownerShown_ = true;
+        // Now with the window manager's frame, if it has one.
+        if (!restored_) {
+            redock();
+        }
+        showPanel();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CControlPanel::createControls() {
@@ -712,25 +746,21 @@ void CControlPanel::showAbout() {
 }
 
 void CControlPanel::redock() {
-    if (owner_ == nullptr || placement_ != Placement::OwnWindow) {
+    if (owner_ == nullptr || placement_ != Placement::OwnWindow || !ownerShown_) {
         return;
     }
-    const QRect owner = owner_->frameGeometry();
-    const int ownerRight = owner.left() + owner.width();
-    const int ownerBottom = owner.top() + owner.height();
-    const int x = owner.left() + (ownerRight - width() - owner.left()) / 2;
-    int y = ownerBottom;
-    if (const QScreen* screen = owner_->screen()) {
-        const QRect desktop = screen->virtualGeometry();
-        const int desktopBottom = desktop.top() + desktop.height();
-        if (ownerBottom + height() > desktopBottom) {
-            y = desktopBottom - height();
-        }
-    }
-    move(x, y);
+    const auto edges = [](const QRect& rect) {
+        return platform::Rect{rect.left(), rect.top(), rect.left() + rect.width(),
+                              rect.top() + rect.height()};
+    };
+    const QScreen* screen = owner_->screen();
+    const DockPoint docked =
+        dockedPosition(edges(owner_->frameGeometry()), width(), height(),
+                       screen != nullptr ? edges(screen->availableGeometry()) : platform::Rect{});
+    move(docked.x, docked.y);
 }
 
-void CControlPanel::restorePlacement() {
+bool CControlPanel::restorePlacement() {
     using platform::Setting;
     const int left = settings_->readInt(Setting::PanelXPos, 0);
     const int top = settings_->readInt(Setting::PanelYPos, 0);
@@ -738,7 +768,9 @@ void CControlPanel::restorePlacement() {
     const int bottom = settings_->readInt(Setting::PanelCYPos, 0);
     if (right > left && bottom > top) {
         setGeometry(left, top, right - left, bottom - top);
+        return true;
     }
+    return false;
 }
 
 void CControlPanel::savePlacement() {

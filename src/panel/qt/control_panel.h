@@ -84,7 +84,9 @@ public:
     // A click at a pixel of the video window's client area; only in processing mode.
     void zoomAbout(int x, int y, bool zoomOut);
     void blackbox(const platform::Rect& rectangle);
-    // Moves the panel window centred below the owner, never past the desktop's bottom.
+    // Moves the panel window centred below the owner's frame, inside the owner's screen. Only
+    // once the owner has been on screen: the moves of its first show leave the panel where it
+    // was placed.
     void redock();
     bool request(int buttonId);
     // A key pressed in either window: runs what its shortcut stands for (panel_keys) when that
@@ -144,10 +146,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Watches the owner for its first exposure.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool createControls();
-    void restorePlacement();
+    void showPanel();
+    // True when a saved placement was put back.
+    bool restorePlacement();
     void savePlacement();
     void releaseDirectionButtons();
     void runDirection(int id);
@@ -169,6 +175,9 @@ private:
     std::unique_ptr<QStyle> toolTipStyle_; // the controls' tool tip timing
     QPoint dragAnchor_;
     bool draggingPanel_ = false;
+    bool restored_ = false;         // the panel window stands where it was saved
+    bool ownerShown_ = false;       // the owner's window has been exposed
+    bool chooseFirstTrack_ = false; // the open dialog comes once the panel is shown
 
     // The skin as loaded, the working copy with the mode's texts (as drawn and as a toolkit
     // image), and the picture painted on screen, into which the display and the caption are
