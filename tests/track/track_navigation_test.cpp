@@ -98,6 +98,25 @@ TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
     EXPECT_STREQ(reader.statusText(), "note"); // no "Error!" line after a filtered move
 }
 
+// Moves past filtered pictures keep the picture shown before; its description goes on naming
+// that picture's own position, not the filtered one the move stopped at.
+TEST_F(Navigation, FilteredMovesKeepDescribingTheShownPicture) {
+    std::vector<uint8_t> cameras(30, 1);
+    cameras[0] = 0;
+    openJpegTrack(30, 30, cameras);
+    ASSERT_TRUE(reader.moveTo(0, true));
+    const PictureInfo shown = reader.fillPictureInfo();
+    reader.setCameraMask(0x1);
+    EXPECT_FALSE(reader.move(1, true));
+    EXPECT_TRUE(reader.lastMoveFiltered());
+    EXPECT_EQ(reader.currentPosition(), 20);
+    ASSERT_TRUE(reader.hasPicture());
+    const PictureInfo& info = reader.fillPictureInfo();
+    EXPECT_EQ(info.index, 0);
+    EXPECT_STREQ(info.indexText, "0");
+    EXPECT_STREQ(info.time, shown.time);
+}
+
 TEST_F(Navigation, PicturesWithoutADecoderLeaveNoPicture) {
     testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = 2, .writeIndex = 2});
     const Bytes mpeg2 =
