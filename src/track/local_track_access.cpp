@@ -165,7 +165,10 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
         std::snprintf(info.indexText, sizeof info.indexText, "%d", position);
         info.index = position;
         setField(info.serialNumber, ansiFromOem(h.serialNumber).c_str());
-        info.modified = h.modifiedFor(dataChecksum1()) ? 1 : 0;
+        // A frame shows the data of both fields: either one altered marks it.
+        const bool partnerModified =
+            pairShown() && partnerHeader().modifiedFor(file_.second().checksum);
+        info.modified = h.modifiedFor(dataChecksum1()) || partnerModified ? 1 : 0;
         setField(info.marker, h.pictureType == 1 ? "A" : "");
     } else {
         setField(info.date, kNoDateText);
