@@ -26,13 +26,13 @@ constexpr const char* kExportUsage =
     "                          -o OUT\n"
     "Moves to recorded position N as the viewer does (skipping filtered cameras forwards, and\n"
     "saying which position it wrote) and writes the shown picture to OUT: a JPEG for a name\n"
-    "ending in .jpg, a BMP otherwise, unless --format says. OUT '-' is standard output (BMP\n"
-    "unless --format jpg). An existing file is replaced only once the new one is complete and\n"
-    "keeps its permissions; a symbolic link's target is replaced; a device or FIFO is written\n"
-    "directly. Exit status 1 when no picture is shown there (MPEG-2, SNAKE, unreadable, it and\n"
-    "the 19 after it filtered, or a damaged stream: nothing is written) or when the second\n"
-    "field of a pair is damaged (its first field is written alone), 2 when OUT cannot be\n"
-    "written.\n";
+    "ending in .jpg or .jpeg, a BMP otherwise, unless --format says. OUT '-' is standard\n"
+    "output (BMP unless --format jpg). An existing file is replaced only once the new one is\n"
+    "complete and keeps its permissions; a symbolic link's target is replaced; a device or\n"
+    "FIFO is written directly. Exit status 1 when no picture is shown there (MPEG-2, SNAKE,\n"
+    "unreadable, it and the 19 after it filtered, or a damaged stream: nothing is written) or\n"
+    "when the second field of a pair is damaged (its first field is written alone), 2 when\n"
+    "OUT cannot be written.\n";
 
 constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
