@@ -115,9 +115,12 @@ Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
     // position.
     const bool moved = reader.moveTo(position, true);
     if (!moved && reader.lastMoveFiltered()) {
+        const TrackPosition reached = reader.currentPosition();
         printError("no picture is shown at position " + std::to_string(position) +
-                   ": the camera mask excludes it and the " +
-                   std::to_string(CLocalTrackAccessOrlo::kMoveAttempts - 1) + " pictures after it");
+                   ": the camera mask excludes it" +
+                   (reached != position
+                        ? " and every picture up to position " + std::to_string(reached)
+                        : std::string()));
         return Exported::NoPicture;
     }
     const PictureDamage damage = moved ? reader.pictureDamage() : PictureDamage::None;
