@@ -24,12 +24,13 @@ constexpr const char* kExportUsage =
     "usage: vidoria-cli export TRACK --position N [--scale 0-3] [--pair-fields]\n"
     "                          [--core plain|simd] [--camera-mask HEX] [--format bmp|jpg]\n"
     "                          -o OUT\n"
-    "Moves to recorded position N as the viewer does (skipping filtered cameras forwards) and\n"
-    "writes the shown picture to OUT: a JPEG for a name ending in .jpg, a BMP otherwise, unless\n"
-    "--format says. OUT '-' is standard output (BMP unless --format jpg). An existing file is\n"
-    "replaced only once the new one is complete and keeps its permissions; a symbolic link's\n"
-    "target is replaced; a device or FIFO is written directly. Exit status 1 when no picture\n"
-    "is shown there (MPEG-2, SNAKE, unreadable, or a damaged stream: nothing is written) or\n"
+    "Moves to recorded position N as the viewer does (skipping filtered cameras forwards, and\n"
+    "saying which position it wrote) and writes the shown picture to OUT: a JPEG for a name\n"
+    "ending in .jpg or .jpeg, a BMP otherwise, unless --format says. OUT '-' is standard\n"
+    "output (BMP unless --format jpg). An existing file is replaced only once the new one is\n"
+    "complete and keeps its permissions; a symbolic link's target is replaced; a device or\n"
+    "FIFO is written directly. Exit status 1 when no picture is shown there (MPEG-2, SNAKE,\n"
+    "unreadable, it and the 19 after it filtered, or a damaged stream: nothing is written) or\n"
     "when the second field of a pair is damaged (its first field is written alone), 2 when\n"
     "OUT cannot be written.\n";
 
@@ -37,10 +38,11 @@ constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
     "                              [--pair-fields] [--core plain|simd] [--camera-mask HEX]\n"
     "                              [--salvage]\n"
-    "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>.\n"
-    "A damaged picture is left out (or, for a pair whose second field is damaged, written as\n"
-    "its first field alone) and counted. Exit status 1 when some position shows no picture,\n"
-    "holds a damaged picture or lies beyond the end of the file;\n"
+    "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>;\n"
+    "positions the camera mask excludes are left out. A damaged picture is left out (or, for a\n"
+    "pair whose second field is damaged, written as its first field alone) and counted. Exit\n"
+    "status 1 when some position shows no picture, holds a damaged picture or lies beyond the\n"
+    "end of the file;\n"
     "a picture that cannot be written stops the export at once with exit status 2.\n"
     "--salvage opens a track whose oldest or newest picture cannot be read.\n";
 
@@ -108,14 +110,26 @@ enum class Exported { Written, WrittenDamaged, Damaged, NoPicture, WriteFailed }
 Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
                         const std::string& out, PictureFormat format) {
     reader.clearMessageText();
-    reader.moveTo(position, true);
-    const PictureDamage damage = reader.pictureDamage();
+    // Only a move that ends on a picture read here shows it: after moves that end on filtered
+    // pictures the reader still holds the picture read before, which belongs to another
+    // position.
+    const bool moved = reader.moveTo(position, true);
+    if (!moved && reader.lastMoveFiltered()) {
+        const TrackPosition reached = reader.currentPosition();
+        printError("no picture is shown at position " + std::to_string(position) +
+                   ": the camera mask excludes it" +
+                   (reached != position
+                        ? " and every picture up to position " + std::to_string(reached)
+                        : std::string()));
+        return Exported::NoPicture;
+    }
+    const PictureDamage damage = moved ? reader.pictureDamage() : PictureDamage::None;
     if (damage == PictureDamage::Rejected) {
         printError("the picture at position " + std::to_string(reader.currentPosition()) +
                    " is damaged: its stream cannot be decoded; nothing written");
         return Exported::Damaged;
     }
-    const uint8_t* pixels = reader.hasPicture() ? reader.processedPixels() : nullptr;
+    const uint8_t* pixels = moved && reader.hasPicture() ? reader.processedPixels() : nullptr;
     if (pixels == nullptr) {
         const std::string reason = readerMessage(reader);
         printError("no picture is shown at position " + std::to_string(position) +
@@ -128,6 +142,11 @@ Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
                        {0, 0, shown.width, shown.height}, &reason)) {
         printError("cannot write " + out + ": " + reason);
         return Exported::WriteFailed;
+    }
+    if (reader.currentPosition() != position) {
+        printError("position " + std::to_string(position) +
+                   " is excluded by the camera mask: the picture at position " +
+                   std::to_string(reader.currentPosition()) + " was written to " + out);
     }
     if (damage == PictureDamage::SecondField) {
         printError("the second field at position " + std::to_string(reader.currentPosition()) +
@@ -230,6 +249,11 @@ int runExportAll(const Arguments& args) {
     for (const PositionRange& range : plan.ranges) {
         // The first multiple of K inside the range.
         for (int64_t p = (range.first + every - 1) / every * every; p <= range.last; p += every) {
+            // A position the camera mask excludes has no picture of its own to write.
+            if (!reader.passesCameraFilter(static_cast<TrackPosition>(p))) {
+                progress.update(++done * every);
+                continue;
+            }
             const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
             const Exported result =
                 exportPosition(reader, static_cast<TrackPosition>(p), name, chosen);

@@ -214,6 +214,10 @@ bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCor
         }
         second_.place(secondPlacement, core);
     }
+    if (!apart) {
+        // Neither field filled the other lines: they must not keep the previous picture.
+        doubleFirstField(params, params.frameHeight == kFrameHeight525);
+    }
     return true;
 }
 

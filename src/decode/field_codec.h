@@ -75,7 +75,7 @@ private:
                            SecondFieldJob& second, const FieldPlacement& firstPlacement,
                            bool concurrent, int fieldRows);
 
-    // The lines a lone first field did not fill, at step 0 with line doubling on.
+    // The lines of the other parity than the first field's, at step 0 with line doubling on.
     void doubleFirstField(const FieldCodecParams& params, bool standard525) const;
 
     // Decodes the first field on the calling thread; with `second`, the second field's

@@ -151,9 +151,11 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
     info.height = decodedPicture().height;
     info.damage = pictureDamage();
     // A rejected picture is not shown, but its header, read and parsed, names the position.
+    // After moves that ended on filtered pictures the picture shown before stays: the record
+    // names its position, not the one the moves stopped at.
     if (hasPicture() || info.damage == PictureDamage::Rejected) {
         const PictureHeader& h = currentHeader();
-        const TrackPosition position = currentPosition();
+        const TrackPosition position = navigator_.shownPosition();
         setField(info.date, formatDate(h.day, h.month, h.year).c_str());
         setField(info.time, formatTime(h.hour, h.minute, h.second).c_str());
         setField(info.milliseconds, formatMilliseconds(h.milliseconds).c_str());
@@ -163,7 +165,10 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
         std::snprintf(info.indexText, sizeof info.indexText, "%d", position);
         info.index = position;
         setField(info.serialNumber, ansiFromOem(h.serialNumber).c_str());
-        info.modified = h.modifiedFor(dataChecksum1()) ? 1 : 0;
+        // A frame shows the data of both fields: either one altered marks it.
+        const bool partnerModified =
+            pairShown() && partnerHeader().modifiedFor(file_.second().checksum);
+        info.modified = h.modifiedFor(dataChecksum1()) || partnerModified ? 1 : 0;
         setField(info.marker, h.pictureType == 1 ? "A" : "");
     } else {
         setField(info.date, kNoDateText);

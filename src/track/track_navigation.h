@@ -56,6 +56,9 @@ public:
     void clearEndReached() { endReached_ = false; }
     bool lastMoveFiltered() const { return lastMoveFiltered_; }
     bool picturePresent() const { return picturePresent_; }
+    // The position of the picture the last successful step read: moves that end filtered leave
+    // it shown while the position goes on.
+    TrackPosition shownPosition() const { return shownPosition_; }
     void clearPicturePresent() { picturePresent_ = false; }
     bool pairShown() const { return pairShown_; }
     // A failure: neither filtered nor a shown picture.
@@ -82,6 +85,7 @@ private:
     PictureHandoff& handoff_;
 
     TrackPosition position_ = 0;
+    TrackPosition shownPosition_ = 0;
     bool fieldPairing_ = false;
     uint32_t cameraMask_ = kAllCameras;
     int scaleStep_ = 0;

@@ -441,6 +441,56 @@ TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
     EXPECT_EQ(readText(dir_ / "frames" / "picture_3.bmp"), written[1]);
 }
 
+// With a camera mask, export-all writes the admitted positions only, each under its own
+// name: neither the next admitted picture nor the one written before goes out under the name
+// of a filtered position, however long the run of filtered pictures.
+TEST_F(Cli, ExportAllWithACameraMaskWritesEachPictureUnderItsOwnPosition) {
+    constexpr uint32_t kCount = 27;
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = kCount + 1, .writeIndex = kCount});
+    const auto admitted = [](uint32_t p) { return p == 0 || p == 2 || p == 26; };
+    for (uint32_t p = 0; p < kCount; ++p) {
+        testkit::EarlyHeaderSpec spec;
+        spec.second = static_cast<int>(p % 60);
+        spec.camera = admitted(p) ? 0 : 1;
+        Bytes header = testkit::earlyHeader(spec);
+        header[48] = spec.camera;
+        const auto scene = testkit::renderScene(static_cast<int>(p), 64, 32);
+        track.setRecord(p,
+                        testkit::pictureRecord(header, testkit::encodeJpeg(scene.rgb, 64, 32, 90),
+                                               track.slotSize()));
+    }
+    const std::string path = write("cameras.trk", track.bytes());
+    const std::filesystem::path all = dir_ / "masked";
+    const CliResult run = runCli("export-all " + path + " --camera-mask 1 -o " + all.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "3 pictures written, 0 without a picture, 0 damaged")) << run.out;
+    for (uint32_t p = 0; p < kCount; ++p) {
+        const auto file = all / ("picture_" + std::to_string(p) + ".bmp");
+        ASSERT_EQ(std::filesystem::exists(file), admitted(p)) << p;
+        if (admitted(p)) {
+            const auto alone = dir_ / ("alone_" + std::to_string(p) + ".bmp");
+            ASSERT_EQ(runCli("export " + path + " --position " + std::to_string(p) + " -o " +
+                             alone.string())
+                          .status,
+                      0);
+            EXPECT_EQ(readText(file), readText(alone)) << p;
+        }
+    }
+    // export of an excluded position writes the next admitted picture, as the viewer shows
+    // it, and says which; past 20 excluded pictures nothing is written.
+    const auto skipped = dir_ / "skipped.bmp";
+    const CliResult one =
+        runCli("export " + path + " --camera-mask 1 --position 1 -o " + skipped.string());
+    EXPECT_EQ(one.status, 0);
+    EXPECT_TRUE(contains(one.err, "the picture at position 2 was written")) << one.err;
+    EXPECT_EQ(readText(skipped), readText(all / "picture_2.bmp"));
+    const CliResult none =
+        runCli("export " + path + " --camera-mask 1 --position 3 -o " + skipped.string());
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(contains(none.err, "the camera mask excludes it")) << none.err;
+    EXPECT_EQ(readText(skipped), readText(all / "picture_2.bmp"));
+}
+
 TEST_F(Cli, TracksThatAreNoFilesAreRefusedAtOnce) {
     const std::string fifo = (dir_ / "track_fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);

@@ -323,3 +323,33 @@ TEST_F(FieldCodecDecoderTest, RejectedSecondFieldLeavesTheFirstFieldAlone) {
 }
 
 } // namespace
+
+// Two fields of the same parity write the same lines, the second over the first: the other
+// lines are those of the second field line-doubled, never those of the picture decoded before,
+// on one thread and on two.
+TEST_F(FieldCodecDecoderTest, TwoFieldsOfOneParityLeaveNothingOfThePictureBefore) {
+    const testkit::EncoderSettings settings;
+    const auto fieldOf = [&](int sceneFrame) {
+        const auto scene = testkit::renderScene(sceneFrame, 720, 576);
+        return testkit::encodeField(testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576), 0, settings);
+    };
+    const Bytes first = fieldOf(2);
+    const Bytes second = fieldOf(9);
+    const auto record = [](const Bytes& stream, uint8_t flags, uint16_t ms) {
+        return testkit::fieldRecord(
+            testkit::fieldCodecHeader(VideoStandard::Lines625, flags, ms, 1, 0), stream);
+    };
+    ASSERT_TRUE(decode(record(second, 0, 0), 0));
+    const Bytes secondAlone = rows();
+    Bytes pair = record(first, testkit::kFirstFieldFlag | testkit::kFieldPictureFlag, 0);
+    const Bytes partner = record(second, testkit::kFieldPictureFlag, 1);
+    pair.insert(pair.end(), partner.begin(), partner.end());
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        fieldcodec::setDecodeThreads(threads);
+        ASSERT_TRUE(decode(pictureOf(VideoStandard::Lines625, testkit::SceneStyle::Smooth, 2), 0));
+        ASSERT_TRUE(decode(pair, 0));
+        EXPECT_EQ(rows(), secondAlone);
+    }
+    fieldcodec::setDecodeThreads(2);
+}

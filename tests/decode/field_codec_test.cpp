@@ -323,14 +323,15 @@ TEST(FieldCodec, TwoFieldsOnOneOrTwoThreads) {
         EXPECT_EQ(secondBad.output, doubled0.output);
         const Decoded secondBadPlain = decodeFields(good0, 0, false, &bad1, false);
         EXPECT_EQ(secondBadPlain.output, alone0.output);
-        // Two fields of the same parity: the second is placed over the first.
+        // Two fields of the same parity: the second is placed over the first, and the lines
+        // neither fills are line-doubled, so that none keeps the previous picture.
         const auto other0 = gradientField(0, false, -1);
         const Decoded same = decodeFields(good0, 0, false, &other0);
         ASSERT_TRUE(same.ok);
-        const Decoded aloneOther = decodeFields(other0, 0, false, nullptr, false);
-        for (int d = 0; d < 576; ++d) {
-            ASSERT_EQ(same.displayLine(d), aloneOther.displayLine(d)) << d;
-        }
+        const Decoded aloneOther = decodeFields(other0, 0, false);
+        EXPECT_EQ(same.output, aloneOther.output);
+        const Decoded samePlain = decodeFields(good0, 0, false, &other0, false);
+        EXPECT_EQ(samePlain.output, decodeFields(other0, 0, false, nullptr, false).output);
     }
     fieldcodec::setDecodeThreads(2);
 }
