@@ -152,6 +152,11 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Affiche cette aide et quitte"},
     {"help-version", "Zeigt die Version und endet", "Shows the version and exits",
      "Affiche la version et quitte"},
+    {"help-compare", "Zeigt zwei bis vier Spuren nebeneinander auf einer gemeinsamen Uhr",
+     "Shows two to four tracks side by side on one clock",
+     "Affiche deux \xE0 quatre pistes c\xF4te \xE0 c\xF4te sur une horloge commune"},
+    {"cmp-count", "--compare braucht zwei bis vier Spuren.", "--compare needs two to four tracks.",
+     "--compare demande deux \xE0 quatre pistes."},
     // The keyboard shortcuts: the names of keys and what the keys without a button do.
     {"key-ctrl", "Strg", "Ctrl", "Ctrl"},
     {"key-shift", "Umschalt", "Shift", "Maj"},
@@ -209,4 +214,16 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Les polices de l'affichage sont rendues \xE0 partir des polices Liberation,\n"
      "Copyright (C) 2007 Red Hat, Inc., sous licence GNU General Public\n"
      "License v.2 avec les exceptions pour les polices (texte dans les d\xE9tails)."},
+    // The compare window: several tracks on one clock.
+    {"cmp-title", "Spuren vergleichen", "Compare tracks", "Comparer des pistes"},
+    {"cmp-master", "Leitzeit:", "Master time:", "Heure ma\xEEtre :"},
+    {"cmp-offset", "Versatz:", "Offset:",
+     "D\xE9"
+     "calage :"},
+    {"cmp-align", "Auf Leitzeit ausrichten", "Align to master time",
+     "Aligner sur l'heure ma\xEEtre"},
+    {"cmp-nopicture", "Kein Bild zu dieser Zeit", "No picture at this time",
+     "Pas d'image \xE0 cette heure"},
+    {"cmp-reading", "Bildzeiten werden gelesen...", "Reading picture times...",
+     "Lecture des heures des images..."},
 }};

@@ -1,0 +1,270 @@
+#include "app/compare_window.h"
+
+#include "base/log.h"
+#include "base/time_stamp.h"
+#include "platform/clock.h"
+#include "platform/qt/ansi_text.h"
+#include "platform/qt/queued_message_boxes.h"
+#include "sync/picture_time_reader.h"
+#include "text/text.h"
+#include "track/local_track_access.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTileWidth = 696;
+constexpr int kTileHeight = 576;
+constexpr int kPlayTickMs = 15;
+
+struct Speed {
+    const char* label;
+    double factor;
+};
+constexpr Speed kSpeeds[] = {{"x 1/8", 0.125}, {"x 1/4", 0.25}, {"x 1/2", 0.5}, {"x 1", 1.0},
+                             {"x 2", 2.0},     {"x 4", 4.0},    {"x 8", 8.0},   {"x 16", 16.0}};
+constexpr int kNormalSpeed = 3;
+
+QString text(const char* key) {
+    return platform::qt::fromAnsi(lookupText(key));
+}
+
+QString masterTimeText(int64_t masterMs) {
+    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
+    return QString::fromStdString(formatDate(t.day, t.month, t.year) + " " +
+                                  formatTime(t.hour, t.minute, t.second) +
+                                  formatMilliseconds(t.millisecond));
+}
+
+// Keeps the text of a failure of opening, so that it can be shown with the file's name.
+class KeptFailure final : public TrackReporter {
+public:
+    void showError(std::string_view, std::string_view failure) override { text = failure; }
+    std::string text;
+};
+
+} // namespace
+
+CompareWindow::CompareWindow(const std::vector<std::string>& paths,
+                             std::vector<tracksync::PictureTimes> times, QWidget* parent)
+    : QWidget(parent), model_(std::move(times)) {
+    QStringList names;
+    auto* grid = new QGridLayout;
+    grid->setSpacing(2);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        auto* tile = new CompareTile(paths[i], this);
+        tile->setOffsetHandler([this, i](int64_t offsetMs) {
+            model_.setOffset(i, offsetMs);
+            refresh();
+        });
+        tile->setAlignHandler([this, i] {
+            if (const std::optional<int64_t> aligned = model_.alignedOffset(i)) {
+                model_.setOffset(i, *aligned);
+                refresh();
+            }
+        });
+        grid->addWidget(tile, static_cast<int>(i / 2), static_cast<int>(i % 2));
+        tiles_.push_back(tile);
+        names << QFileInfo(QString::fromStdString(paths[i])).fileName();
+    }
+
+    auto* bar = new QHBoxLayout;
+    const auto button = [this, bar](QAction* action) {
+        auto* b = new QToolButton(this);
+        b->setDefaultAction(action);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+    };
+    button(addControl("|\u25C0\u25C0", "tip-start", Qt::Key_Home, [this] { toFirst(); }));
+    button(addControl("\u25C0", "tip-back", Qt::SHIFT | Qt::Key_Left, [this] { play(false); }));
+    button(addControl("\u25C0|", "tip-sback", Qt::Key_Left, [this] { stepBack(); }));
+    button(addControl("\u25A0", "tip-stop", {}, [this] { stop(); }));
+    button(addControl("|\u25B6", "tip-splay", Qt::Key_Right, [this] { stepForward(); }));
+    button(addControl("\u25B6", "tip-play", Qt::SHIFT | Qt::Key_Right, [this] { play(true); }));
+    button(addControl("\u25B6\u25B6|", "tip-end", Qt::Key_End, [this] { toLast(); }));
+    // Space plays forwards and stops, as in the main window.
+    addControl("", "tip-play", Qt::Key_Space, [this] { playing() ? stop() : play(true); });
+
+    speed_ = new QComboBox(this);
+    for (const Speed& s : kSpeeds) {
+        speed_->addItem(QString::fromLatin1(s.label));
+    }
+    speed_->setCurrentIndex(kNormalSpeed);
+    speed_->setToolTip(text("pitch"));
+    connect(speed_, &QComboBox::currentIndexChanged, this, [this] {
+        if (clock_) {
+            play(clock_->speed() > 0);
+        }
+    });
+    bar->addSpacing(12);
+    bar->addWidget(speed_);
+    bar->addSpacing(12);
+    master_ = new QLabel(this);
+    master_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(master_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(grid, 1);
+    layout->addLayout(bar);
+    setWindowTitle(text("cmp-title") + QStringLiteral(" \u2013 ") +
+                   names.join(QStringLiteral(", ")));
+
+    timer_.setInterval(kPlayTickMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    refresh();
+}
+
+CompareWindow::~CompareWindow() = default;
+
+QAction* CompareWindow::addControl(const char* symbol, const char* tipKey, QKeySequence key,
+                                   std::function<void()> run) {
+    auto* action = new QAction(text(tipKey), this);
+    action->setIconText(QString::fromUtf8(symbol));
+    action->setToolTip(text(tipKey));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, std::move(run));
+    addAction(action);
+    return action;
+}
+
+bool CompareWindow::start() {
+    bool started = true;
+    for (CompareTile* tile : tiles_) {
+        started = tile->start() && started;
+    }
+    model_.toFirst();
+    refresh();
+    return started;
+}
+
+void CompareWindow::fitToScreen() {
+    const int columns = tiles_.size() > 1 ? 2 : 1;
+    const int rows = tiles_.size() > 2 ? 2 : 1;
+    // The picture area of each tile at 696 x 576, plus the tile's caption line and the bar.
+    const int captionHeight = tiles_.front()->captionHeight();
+    QSize wanted(columns * (kTileWidth + 8),
+                 rows * (kTileHeight + captionHeight + 8) + master_->sizeHint().height() + 24);
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size() * 0.95;
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted);
+}
+
+double CompareWindow::speed() const {
+    return kSpeeds[std::clamp(speed_->currentIndex(), 0, static_cast<int>(std::size(kSpeeds)) - 1)]
+        .factor;
+}
+
+void CompareWindow::toFirst() {
+    stop();
+    model_.toFirst();
+    refresh();
+}
+
+void CompareWindow::toLast() {
+    stop();
+    model_.toLast();
+    refresh();
+}
+
+void CompareWindow::stepForward() {
+    stop();
+    model_.stepForward();
+    refresh();
+}
+
+void CompareWindow::stepBack() {
+    stop();
+    model_.stepBack();
+    refresh();
+}
+
+void CompareWindow::play(bool forward) {
+    clock_.emplace(model_.master(), platform::tickMs(), forward ? speed() : -speed());
+    timer_.start();
+}
+
+void CompareWindow::stop() {
+    clock_.reset();
+    timer_.stop();
+}
+
+void CompareWindow::setMaster(int64_t masterMs) {
+    stop();
+    model_.setMaster(masterMs);
+    refresh();
+}
+
+void CompareWindow::tick() {
+    if (!clock_) {
+        return;
+    }
+    const bool goesOn = tracksync::advancePlay(model_, *clock_, platform::tickMs());
+    refresh();
+    if (!goesOn) {
+        stop();
+    }
+}
+
+void CompareWindow::refresh() {
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        tiles_[i]->setOffset(model_.offset(i));
+        tiles_[i]->showPicture(model_.shown(i), model_.differenceMs(i));
+    }
+    master_->setText(text("cmp-master") + QLatin1Char(' ') + masterTimeText(model_.master()));
+}
+
+int runCompare(const std::vector<std::string>& paths) {
+    platform::qt::QueuedMessageBoxes messageBoxes;
+    std::vector<tracksync::PictureTimes> times;
+    QProgressDialog progress(text("cmp-reading"), text("Abbruch"), 0, 100);
+    progress.setWindowTitle(text("cmp-title"));
+    progress.setMinimumDuration(500);
+    for (const std::string& path : paths) {
+        KeptFailure failure;
+        CLocalTrackAccessOrlo reader(&failure);
+        if (!reader.open(path)) {
+            QMessageBox::critical(nullptr, text("this"),
+                                  QString::fromStdString(path) + QStringLiteral(":\n") +
+                                      platform::qt::fromAnsi(failure.text));
+            return 1;
+        }
+        progress.setLabelText(text("cmp-reading") + QLatin1Char('\n') +
+                              QFileInfo(QString::fromStdString(path)).fileName());
+        tracksync::TrackTimes read =
+            tracksync::readPictureTimes(reader, [&progress](int64_t done, int64_t total) {
+                progress.setValue(static_cast<int>(total > 0 ? done * 100 / total : 100));
+                QApplication::processEvents();
+                return !progress.wasCanceled();
+            });
+        if (read.cancelled) {
+            return 0;
+        }
+        if (read.unreadable > 0 || read.beyondFile > 0) {
+            logMessage("compare: %s: %lld pictures without a readable time, %lld beyond the "
+                       "end of the file, left out\n",
+                       path.c_str(), static_cast<long long>(read.unreadable),
+                       static_cast<long long>(read.beyondFile));
+        }
+        times.push_back(std::move(read.times));
+    }
+    progress.close();
+    CompareWindow window(paths, std::move(times));
+    window.start();
+    window.fitToScreen();
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,67 @@
+// The compare window: two to four tracks on one clock, side by side (two) or as a 2 x 2 grid
+// (three or four). Each tile shows the picture the synchronisation model names for its track
+// at the master time, decoded by the tile's own engine; the bar below drives the master clock:
+// first and last, single steps to the next or previous picture time of any track, playing
+// both ways at the recording's pace times the chosen speed.
+#pragma once
+
+#include "app/compare_tile.h"
+#include "sync/sync_model.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CompareWindow final : public QWidget {
+public:
+    // The tracks with their picture times, in the order given (two to four).
+    CompareWindow(const std::vector<std::string>& paths, std::vector<tracksync::PictureTimes> times,
+                  QWidget* parent = nullptr);
+    ~CompareWindow() override;
+
+    // Starts every tile's engine and shows the first master time; false when a track cannot
+    // be opened (its reader has said why).
+    bool start();
+    // Sizes the window so that each tile's picture is 696 x 576, shrunk to fit the screen.
+    void fitToScreen();
+
+    void toFirst();
+    void toLast();
+    void stepForward();
+    void stepBack();
+    void play(bool forward);
+    void stop();
+    bool playing() const { return clock_.has_value(); }
+    void setMaster(int64_t masterMs);
+
+    const tracksync::SyncModel& model() const { return model_; }
+    size_t tileCount() const { return tiles_.size(); }
+    const CompareTile& tile(size_t index) const { return *tiles_[index]; }
+    QString masterText() const { return master_->text(); }
+
+private:
+    QAction* addControl(const char* symbol, const char* tipKey, QKeySequence key,
+                        std::function<void()> run);
+    double speed() const;
+    void tick();
+    // Shows the model's master time in every tile and in the bar.
+    void refresh();
+
+    tracksync::SyncModel model_;
+    std::vector<CompareTile*> tiles_; // owned by the grid
+    QLabel* master_;
+    QComboBox* speed_;
+    QTimer timer_;
+    std::optional<tracksync::PlayClock> clock_;
+};
+
+// Reads the picture times of the tracks (showing progress), then opens the compare window and
+// runs the event loop; the exit status.
+int runCompare(const std::vector<std::string>& paths);
