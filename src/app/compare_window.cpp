@@ -63,14 +63,10 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     grid->setSpacing(2);
     for (size_t i = 0; i < paths.size(); ++i) {
         auto* tile = new CompareTile(paths[i], this);
-        tile->setOffsetHandler([this, i](int64_t offsetMs) {
-            model_.setOffset(i, offsetMs);
-            refresh();
-        });
+        tile->setOffsetHandler([this, i](int64_t offsetMs) { setOffset(i, offsetMs); });
         tile->setAlignHandler([this, i] {
             if (const std::optional<int64_t> aligned = model_.alignedOffset(i)) {
-                model_.setOffset(i, *aligned);
-                refresh();
+                setOffset(i, *aligned);
             }
         });
         grid->addWidget(tile, static_cast<int>(i / 2), static_cast<int>(i % 2));
@@ -205,6 +201,11 @@ void CompareWindow::stop() {
 void CompareWindow::setMaster(int64_t masterMs) {
     stop();
     model_.setMaster(masterMs);
+    refresh();
+}
+
+void CompareWindow::setOffset(size_t track, int64_t offsetMs) {
+    model_.setOffset(track, offsetMs);
     refresh();
 }
 

@@ -40,6 +40,8 @@ public:
     void stop();
     bool playing() const { return clock_.has_value(); }
     void setMaster(int64_t masterMs);
+    // The track's clock offset, as typed into its tile.
+    void setOffset(size_t track, int64_t offsetMs);
 
     const tracksync::SyncModel& model() const { return model_; }
     size_t tileCount() const { return tiles_.size(); }

@@ -1,0 +1,149 @@
+// The compare window on two tracks: at every step its tiles show the pictures that
+// vidoria-cli sync names for the same master time and offsets.
+#include "app/compare_window.h"
+#include "base/time_stamp.h"
+#include "sync/picture_time_reader.h"
+#include "testkit/header_writer.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/track_writer.h"
+#include "track/local_track_access.h"
+
+#include "cli/cli_runner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+// A track of JPEG pictures under early headers stamped 1999-03-04 05:06 and the seconds given.
+std::string writeTrack(const QTemporaryDir& folder, const char* name,
+                       const std::vector<int>& seconds) {
+    const testkit::Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
+    const auto count = static_cast<uint32_t>(seconds.size());
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = count + 1, .writeIndex = count});
+    for (uint32_t p = 0; p < count; ++p) {
+        testkit::EarlyHeaderSpec spec;
+        spec.second = seconds[p];
+        track.setRecord(p,
+                        testkit::pictureRecord(testkit::earlyHeader(spec), jpeg, track.slotSize()));
+    }
+    const std::string path = QDir(folder.path()).filePath(name).toStdString();
+    EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+    return path;
+}
+
+std::vector<tracksync::PictureTimes> readTimes(const std::vector<std::string>& paths) {
+    std::vector<tracksync::PictureTimes> times;
+    for (const std::string& path : paths) {
+        CLocalTrackAccessOrlo reader;
+        EXPECT_TRUE(reader.open(path));
+        times.push_back(tracksync::readPictureTimes(reader).times);
+    }
+    return times;
+}
+
+std::string localTime(int64_t masterMs) {
+    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+// The positions vidoria-cli sync names, one per track (none before a track's first picture).
+std::vector<std::optional<int32_t>> cliPositions(const std::string& arguments) {
+    const clitest::CliResult run = clitest::runCli("sync " + arguments + " --json");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::optional<int32_t>> positions;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        positions.push_back(object["position"].is_null()
+                                ? std::nullopt
+                                : std::optional<int32_t>(object["position"].get<int32_t>()));
+    }
+    return positions;
+}
+
+bool tilesShowWhatTheyAskFor(const CompareWindow& window) {
+    for (size_t i = 0; i < window.tileCount(); ++i) {
+        const CompareTile& tile = window.tile(i);
+        if (tile.requestedPosition() && tile.shownPosition() != tile.requestedPosition()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
+    const QTemporaryDir folder;
+    // The second track's recorder runs a second behind, and its clock was set back once.
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
+                                            writeTrack(folder, "two.trk", {1, 3, 2})};
+    CompareWindow window(paths, readTimes(paths));
+    ASSERT_TRUE(window.start());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setOffset(1, 1000);
+    window.toFirst();
+
+    // On the master clock: track one at 0, 2, 4, 6 s, track two at 2, 4, 3 s.
+    std::vector<int64_t> visited;
+    for (;;) {
+        const int64_t master = window.model().master();
+        visited.push_back(master);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+        const std::vector<std::optional<int32_t>> named = cliPositions(
+            paths[0] + " " + paths[1] + " --at \"" + localTime(master) + "\" --offset 2=1000");
+        ASSERT_EQ(named.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(window.tile(i).requestedPosition(), named[i]) << "tile " << i;
+            if (named[i]) {
+                EXPECT_EQ(window.tile(i).shownPosition(), named[i]) << "tile " << i;
+            }
+        }
+        window.stepForward();
+        if (window.model().master() == master) {
+            break;
+        }
+    }
+    ASSERT_EQ(visited.size(), 5u);
+    EXPECT_EQ(visited[1] - visited[0], 2000);
+    EXPECT_EQ(visited[2] - visited[0], 3000);
+    // At 3 s the second track shows its picture stamped after the clock was set back.
+    window.setMaster(visited[2]);
+    EXPECT_EQ(window.tile(1).requestedPosition(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("two.trk")));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("05:06:02")));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("(0 ms)")));
+    EXPECT_TRUE(window.tile(0).caption().contains(QStringLiteral("05:06:02")));
+    EXPECT_TRUE(window.tile(0).caption().contains(QStringLiteral("(-1000 ms)")));
+}
+
+TEST(CompareWindow, AligningATileMakesItsPictureTheMasterTime) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
+                                            writeTrack(folder, "two.trk", {1, 3, 2})};
+    CompareWindow window(paths, readTimes(paths));
+    ASSERT_TRUE(window.start());
+    window.setMaster(window.model().master() + 5000); // track one at 4 s, track two at 3 s
+    EXPECT_EQ(window.model().differenceMs(1), -2000);
+    window.setOffset(1, *window.model().alignedOffset(1));
+    EXPECT_EQ(window.model().offset(1), 2000);
+    EXPECT_EQ(window.model().differenceMs(1), 0);
+    EXPECT_EQ(window.tile(1).requestedPosition(), 1);
+}
