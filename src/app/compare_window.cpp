@@ -1,9 +1,12 @@
 #include "app/compare_window.h"
 
+#include "app/compare_offsets.h"
+
 #include "base/log.h"
 #include "base/time_stamp.h"
 #include "platform/clock.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/qt_settings_store.h"
 #include "platform/qt/queued_message_boxes.h"
 #include "sync/picture_time_reader.h"
 #include "text/text.h"
@@ -56,8 +59,13 @@ public:
 } // namespace
 
 CompareWindow::CompareWindow(const std::vector<std::string>& paths,
-                             std::vector<tracksync::PictureTimes> times, QWidget* parent)
-    : QWidget(parent), model_(std::move(times)) {
+                             std::vector<tracksync::PictureTimes> times,
+                             platform::SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), paths_(paths), settings_(settings), model_(std::move(times)) {
+    const std::vector<int64_t> offsets = loadCompareOffsets(settings_, paths_);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        model_.setOffset(i, offsets[i]);
+    }
     QStringList names;
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
@@ -206,6 +214,11 @@ void CompareWindow::setMaster(int64_t masterMs) {
 
 void CompareWindow::setOffset(size_t track, int64_t offsetMs) {
     model_.setOffset(track, offsetMs);
+    std::vector<int64_t> offsets;
+    for (size_t i = 0; i < model_.trackCount(); ++i) {
+        offsets.push_back(model_.offset(i));
+    }
+    saveCompareOffsets(settings_, paths_, offsets);
     refresh();
 }
 
@@ -263,7 +276,8 @@ int runCompare(const std::vector<std::string>& paths) {
         times.push_back(std::move(read.times));
     }
     progress.close();
-    CompareWindow window(paths, std::move(times));
+    platform::qt::QtSettingsStore settings;
+    CompareWindow window(paths, std::move(times), settings);
     window.start();
     window.fitToScreen();
     window.show();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/compare_tile.h"
+#include "platform/settings_store.h"
 #include "sync/sync_model.h"
 
 #include <QAction>
@@ -21,9 +22,11 @@
 
 class CompareWindow final : public QWidget {
 public:
-    // The tracks with their picture times, in the order given (two to four).
+    // The tracks with their picture times, in the order given (two to four). The offsets of
+    // the same set of tracks come back from the settings store (which must outlive the
+    // window), and every change of an offset is stored there.
     CompareWindow(const std::vector<std::string>& paths, std::vector<tracksync::PictureTimes> times,
-                  QWidget* parent = nullptr);
+                  platform::SettingsStore& settings, QWidget* parent = nullptr);
     ~CompareWindow() override;
 
     // Starts every tile's engine and shows the first master time; false when a track cannot
@@ -56,6 +59,8 @@ private:
     // Shows the model's master time in every tile and in the bar.
     void refresh();
 
+    std::vector<std::string> paths_;
+    platform::SettingsStore& settings_;
     tracksync::SyncModel model_;
     std::vector<CompareTile*> tiles_; // owned by the grid
     QLabel* master_;

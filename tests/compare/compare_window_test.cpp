@@ -1,5 +1,6 @@
 // The compare window on two tracks: at every step its tiles show the pictures that
 // vidoria-cli sync names for the same master time and offsets.
+#include "app/compare_offsets.h"
 #include "app/compare_window.h"
 #include "base/time_stamp.h"
 #include "sync/picture_time_reader.h"
@@ -93,7 +94,8 @@ TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
     // The second track's recorder runs a second behind, and its clock was set back once.
     const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
                                             writeTrack(folder, "two.trk", {1, 3, 2})};
-    CompareWindow window(paths, readTimes(paths));
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
     ASSERT_TRUE(window.start());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -138,7 +140,8 @@ TEST(CompareWindow, AligningATileMakesItsPictureTheMasterTime) {
     const QTemporaryDir folder;
     const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
                                             writeTrack(folder, "two.trk", {1, 3, 2})};
-    CompareWindow window(paths, readTimes(paths));
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
     ASSERT_TRUE(window.start());
     window.setMaster(window.model().master() + 5000); // track one at 4 s, track two at 3 s
     EXPECT_EQ(window.model().differenceMs(1), -2000);
@@ -146,4 +149,32 @@ TEST(CompareWindow, AligningATileMakesItsPictureTheMasterTime) {
     EXPECT_EQ(window.model().offset(1), 2000);
     EXPECT_EQ(window.model().differenceMs(1), 0);
     EXPECT_EQ(window.tile(1).requestedPosition(), 1);
+}
+
+TEST(CompareWindow, OffsetsComeBackForTheSameTracksInTheSameOrder) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
+                                            writeTrack(folder, "two.trk", {1, 3})};
+    platform::MemorySettingsStore settings;
+    {
+        CompareWindow window(paths, readTimes(paths), settings);
+        window.setOffset(1, -1500);
+    }
+    CompareWindow again(paths, readTimes(paths), settings);
+    EXPECT_EQ(again.model().offset(0), 0);
+    EXPECT_EQ(again.model().offset(1), -1500);
+    const std::vector<std::string> swapped = {paths[1], paths[0]};
+    EXPECT_TRUE(loadCompareOffsets(settings, swapped).empty());
+
+    // Stored values are untrusted: anything but one plain number per track is ignored.
+    const std::string group = compareOffsetsGroup(paths);
+    for (const std::vector<std::string>& stored :
+         std::vector<std::vector<std::string>>{{"0", "12 "}, {"0"}, {"0", "1", "2"}, {"x", "1"}}) {
+        settings.writeStrings(group, stored);
+        EXPECT_TRUE(loadCompareOffsets(settings, paths).empty()) << stored.size();
+    }
+    settings.writeStrings(group, {"-99999999999999999", "7"});
+    CompareWindow clamped(paths, readTimes(paths), settings);
+    EXPECT_EQ(clamped.model().offset(0), -tracksync::kMaxOffsetMs);
+    EXPECT_EQ(clamped.model().offset(1), 7);
 }
