@@ -13,6 +13,7 @@
 #include "track/local_track_access.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,12 +24,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kTileWidth = 696;
 constexpr int kTileHeight = 576;
 constexpr int kPlayTickMs = 15;
+constexpr int kSliderSteps = 10000;
 
 struct Speed {
     const char* label;
@@ -40,6 +43,11 @@ constexpr int kNormalSpeed = 3;
 
 QString text(const char* key) {
     return platform::qt::fromAnsi(lookupText(key));
+}
+
+QDateTime localDateTime(int64_t masterMs) {
+    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
 }
 
 QString masterTimeText(int64_t masterMs) {
@@ -113,9 +121,41 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     bar->addSpacing(12);
     bar->addWidget(speed_);
     bar->addSpacing(12);
+
+    position_ = new QSlider(Qt::Horizontal, this);
+    position_->setRange(0, kSliderSteps);
+    position_->setToolTip(text("position"));
+    connect(position_, &QSlider::valueChanged, this, [this](int value) {
+        const std::optional<int64_t> first = model_.firstMaster();
+        const std::optional<int64_t> last = model_.lastMaster();
+        if (first && last) {
+            setMaster(*first + static_cast<int64_t>(std::llround(
+                                   static_cast<double>(*last - *first) * value / kSliderSteps)));
+        }
+    });
+    bar->addWidget(position_, 1);
+
+    search_ = new QDateTimeEdit(this);
+    search_->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    search_->setToolTip(text("tip-search"));
+    search_->setKeyboardTracking(false);
+    if (const std::optional<int64_t> first = model_.firstMaster()) {
+        search_->setDateTimeRange(localDateTime(*first), localDateTime(*model_.lastMaster()));
+    }
+    connect(search_, &QDateTimeEdit::editingFinished, this, [this] {
+        const QDateTime chosen = search_->dateTime();
+        TimeStamp moment;
+        if (moment.setLocal(chosen.date().day(), chosen.date().month(), chosen.date().year(),
+                            chosen.time().hour(), chosen.time().minute(), chosen.time().second(), 0,
+                            false)) {
+            setMaster(moment.toMs());
+        }
+    });
+    bar->addWidget(search_);
+
     master_ = new QLabel(this);
     master_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bar->addWidget(master_, 1);
+    bar->addWidget(master_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -156,15 +196,20 @@ bool CompareWindow::start() {
 void CompareWindow::fitToScreen() {
     const int columns = tiles_.size() > 1 ? 2 : 1;
     const int rows = tiles_.size() > 2 ? 2 : 1;
-    // The picture area of each tile at 696 x 576, plus the tile's caption line and the bar.
-    const int captionHeight = tiles_.front()->captionHeight();
-    QSize wanted(columns * (kTileWidth + 8),
-                 rows * (kTileHeight + captionHeight + 8) + master_->sizeHint().height() + 24);
+    // Around the pictures: each tile's frame and caption line, the bar below the grid.
+    const int aroundWidth = columns * 8;
+    const int aroundHeight =
+        rows * (tiles_.front()->captionHeight() + 8) + speed_->sizeHint().height() + 12;
+    double shrink = 1.0;
     if (const QScreen* screen = this->screen()) {
+        // The pictures shrink together and keep their shape.
         const QSize room = screen->availableGeometry().size() * 0.95;
-        wanted = wanted.boundedTo(room);
+        shrink =
+            std::min({1.0, static_cast<double>(room.width() - aroundWidth) / (columns * kTileWidth),
+                      static_cast<double>(room.height() - aroundHeight) / (rows * kTileHeight)});
     }
-    resize(wanted);
+    resize(static_cast<int>(columns * kTileWidth * shrink) + aroundWidth,
+           static_cast<int>(rows * kTileHeight * shrink) + aroundHeight);
 }
 
 double CompareWindow::speed() const {
@@ -239,6 +284,16 @@ void CompareWindow::refresh() {
         tiles_[i]->showPicture(model_.shown(i), model_.differenceMs(i));
     }
     master_->setText(text("cmp-master") + QLatin1Char(' ') + masterTimeText(model_.master()));
+    const std::optional<int64_t> first = model_.firstMaster();
+    const std::optional<int64_t> last = model_.lastMaster();
+    if (first && last) {
+        const QSignalBlocker quietSlider(position_);
+        const QSignalBlocker quietSearch(search_);
+        const double span = static_cast<double>(std::max<int64_t>(*last - *first, 1));
+        position_->setValue(static_cast<int>(
+            std::llround(static_cast<double>(model_.master() - *first) / span * kSliderSteps)));
+        search_->setDateTime(localDateTime(model_.master()));
+    }
 }
 
 int runCompare(const std::vector<std::string>& paths) {

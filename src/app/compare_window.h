@@ -2,7 +2,8 @@
 // (three or four). Each tile shows the picture the synchronisation model names for its track
 // at the master time, decoded by the tile's own engine; the bar below drives the master clock:
 // first and last, single steps to the next or previous picture time of any track, playing
-// both ways at the recording's pace times the chosen speed.
+// both ways at the recording's pace times the chosen speed, a position slider over the master
+// time and a search by date and time.
 #pragma once
 
 #include "app/compare_tile.h"
@@ -11,7 +12,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
+#include <QSlider>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +68,8 @@ private:
     std::vector<CompareTile*> tiles_; // owned by the grid
     QLabel* master_;
     QComboBox* speed_;
+    QSlider* position_;     // the master time between the first and last master time
+    QDateTimeEdit* search_; // the master time by date and time
     QTimer timer_;
     std::optional<tracksync::PlayClock> clock_;
 };
