@@ -194,6 +194,8 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
     {"menu-filter", "Kamerafilter...", "Camera filter...", "Filtre cam\xE9ras..."},
     {"menu-export", "Bild exportieren...", "Export picture...", "Exporter l'image..."},
     {"menu-print", "Bild drucken...", "Print picture...", "Imprimer l'image..."},
+    {"menu-compare", "Mit einer anderen Spur vergleichen...", "Compare with another track...",
+     "Comparer avec une autre piste..."},
     {"menu-keys", "Tastenk\xFCrzel...", "Keyboard shortcuts...", "Raccourcis clavier..."},
     {"menu-about",
      "\xDC"
