@@ -1,5 +1,6 @@
 #include "app/compare_tile.h"
 
+#include "app/picture_print.h"
 #include "platform/qt/ansi_text.h"
 #include "sync/sync_model.h"
 #include "text/text.h"
@@ -123,17 +124,41 @@ void CompareTile::received(const platform::PostedMessage& message) {
     }
 }
 
-void CompareTile::updateCaption() {
-    QString text = fileName_;
+bool CompareTile::showsRequested() const {
+    return requested_ && info_ && info_->index == *requested_;
+}
+
+QStringList CompareTile::description() const {
+    QStringList parts{fileName_};
     // The description is the shown picture's only once the engine has moved to the position
     // asked for; until then the tile names the file alone.
-    if (requested_ && info_ && info_->index == *requested_) {
-        text += QStringLiteral("  |  ") + platform::qt::fromAnsi(info_->camera) +
-                QStringLiteral("  |  ") + platform::qt::fromAnsi(info_->date) + QLatin1Char(' ') +
-                platform::qt::fromAnsi(info_->time) + platform::qt::fromAnsi(info_->milliseconds);
+    if (showsRequested()) {
+        parts << platform::qt::fromAnsi(info_->camera)
+              << platform::qt::fromAnsi(info_->date) + QLatin1Char(' ') +
+                     platform::qt::fromAnsi(info_->time) +
+                     platform::qt::fromAnsi(info_->milliseconds);
         if (difference_) {
-            text += QStringLiteral("  (%1 ms)").arg(*difference_);
+            parts << QStringLiteral("(%1 ms)").arg(*difference_);
         }
     }
-    caption_.setText(text);
+    return parts;
+}
+
+void CompareTile::updateCaption() {
+    caption_.setText(description().join(QStringLiteral("  |  ")));
+}
+
+SheetTile CompareTile::sheetPart() {
+    SheetTile part;
+    const QStringList parts = description();
+    if (!showsRequested()) {
+        part.lines << parts.front() << platform::qt::fromAnsi(lookupText("cmp-nopicture"));
+        return part;
+    }
+    part.picture = shownPictureImage(player_);
+    part.lines << parts.mid(0, 3);
+    part.lines << platform::qt::fromAnsi(lookupText("position")) + QLatin1Char(' ') +
+                      QString::number(*requested_) + QStringLiteral("   ") + offset_.text() +
+                      (parts.size() > 3 ? QStringLiteral("   ") + parts[3] : QString());
+    return part;
 }

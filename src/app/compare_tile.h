@@ -4,6 +4,7 @@
 // offset: typed in milliseconds, or set by aligning the shown picture with the master time.
 #pragma once
 
+#include "app/compare_sheet.h"
 #include "base/picture_info.h"
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
@@ -50,9 +51,15 @@ public:
     QString caption() const { return caption_.text(); }
     // The height of the line below the picture.
     int captionHeight() const;
+    // The shown picture and its data for the grid as one picture.
+    SheetTile sheetPart();
 
 private:
     void received(const platform::PostedMessage& message);
+    // Whether the engine's last description is of the picture asked for.
+    bool showsRequested() const;
+    // File name, and for a shown picture its camera, own time and difference to the master.
+    QStringList description() const;
     void updateCaption();
 
     std::string path_;

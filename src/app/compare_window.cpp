@@ -1,10 +1,13 @@
 #include "app/compare_window.h"
 
 #include "app/compare_offsets.h"
+#include "app/export_dialog.h"
+#include "app/picture_print.h"
 
 #include "base/log.h"
 #include "base/time_stamp.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/queued_message_boxes.h"
@@ -18,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QToolButton>
@@ -104,6 +108,9 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     button(addControl("|\u25B6", "tip-splay", Qt::Key_Right, [this] { stepForward(); }));
     button(addControl("\u25B6", "tip-play", Qt::SHIFT | Qt::Key_Right, [this] { play(true); }));
     button(addControl("\u25B6\u25B6|", "tip-end", Qt::Key_End, [this] { toLast(); }));
+    bar->addSpacing(12);
+    button(addControl("", "menu-export", QKeySequence::Save, [this] { exportSheet(); }));
+    button(addControl("", "menu-print", QKeySequence::Print, [this] { printSheet(); }));
     // Space plays forwards and stops, as in the main window.
     addControl("", "tip-play", Qt::Key_Space, [this] { playing() ? stop() : play(true); });
 
@@ -174,7 +181,9 @@ CompareWindow::~CompareWindow() = default;
 QAction* CompareWindow::addControl(const char* symbol, const char* tipKey, QKeySequence key,
                                    std::function<void()> run) {
     auto* action = new QAction(text(tipKey), this);
-    action->setIconText(QString::fromUtf8(symbol));
+    if (symbol[0] != '\0') {
+        action->setIconText(QString::fromUtf8(symbol));
+    }
     action->setToolTip(text(tipKey));
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -265,6 +274,42 @@ void CompareWindow::setOffset(size_t track, int64_t offsetMs) {
     }
     saveCompareOffsets(settings_, paths_, offsets);
     refresh();
+}
+
+QImage CompareWindow::sheet() {
+    std::vector<SheetTile> parts;
+    for (CompareTile* tile : tiles_) {
+        parts.push_back(tile->sheetPart());
+    }
+    return composeCompareSheet(parts, master_->text());
+}
+
+bool CompareWindow::exportSheetTo(const std::string& path) {
+    if (!writeCompareSheet(sheet(), path)) {
+        platform::showMessageBox(lookupText("this"), lookupText("exp-error"),
+                                 platform::MessageIcon::None);
+        return false;
+    }
+    return true;
+}
+
+void CompareWindow::exportSheet() {
+    stop();
+    if (const std::optional<std::string> path = askExportPath(this, exportPath_)) {
+        exportPath_ = *path;
+        exportSheetTo(*path);
+    }
+}
+
+void CompareWindow::printSheet() {
+    stop();
+    QPrinter printer(QPrinter::HighResolution);
+    if (askPrinter(printer, this)) {
+        printer.setDocName(windowTitle());
+        if (!printCompareSheet(printer, sheet())) {
+            showPrinterError();
+        }
+    }
 }
 
 void CompareWindow::tick() {

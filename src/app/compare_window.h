@@ -49,6 +49,13 @@ public:
     // The track's clock offset, as typed into its tile.
     void setOffset(size_t track, int64_t offsetMs);
 
+    // The grid as one picture with every tile's data; written to a file (false, after saying
+    // so in a message box, when it cannot be) or printed on one page.
+    QImage sheet();
+    bool exportSheetTo(const std::string& path);
+    void exportSheet();
+    void printSheet();
+
     const tracksync::SyncModel& model() const { return model_; }
     size_t tileCount() const { return tiles_.size(); }
     const CompareTile& tile(size_t index) const { return *tiles_[index]; }
@@ -72,6 +79,7 @@ private:
     QDateTimeEdit* search_; // the master time by date and time
     QTimer timer_;
     std::optional<tracksync::PlayClock> clock_;
+    std::string exportPath_; // the last export's file, proposed again
 };
 
 // Reads the picture times of the tracks (showing progress), then opens the compare window and

@@ -1,6 +1,7 @@
 // The compare window on two tracks: at every step its tiles show the pictures that
 // vidoria-cli sync names for the same master time and offsets.
 #include "app/compare_offsets.h"
+#include "app/compare_sheet.h"
 #include "app/compare_window.h"
 #include "base/time_stamp.h"
 #include "sync/picture_time_reader.h"
@@ -177,4 +178,66 @@ TEST(CompareWindow, OffsetsComeBackForTheSameTracksInTheSameOrder) {
     CompareWindow clamped(paths, readTimes(paths), settings);
     EXPECT_EQ(clamped.model().offset(0), -tracksync::kMaxOffsetMs);
     EXPECT_EQ(clamped.model().offset(1), 7);
+}
+
+TEST(CompareWindow, TheGridExportsAsOnePictureWithEveryTilesData) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
+                                            writeTrack(folder, "two.trk", {1, 3}),
+                                            writeTrack(folder, "three.trk", {5})};
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.setMaster(window.model().master() + 1000); // the third track has no picture yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+    ASSERT_FALSE(window.tile(2).requestedPosition());
+
+    const QImage sheet = window.sheet();
+    for (const char* name : {"grid.bmp", "grid.jpg"}) {
+        const std::string path = QDir(folder.path()).filePath(name).toStdString();
+        ASSERT_TRUE(window.exportSheetTo(path)) << name;
+        const QImage written(QString::fromStdString(path));
+        ASSERT_FALSE(written.isNull()) << name;
+        EXPECT_EQ(written.size(), sheet.size()) << name;
+    }
+    const QImage bitmap(QDir(folder.path()).filePath("grid.bmp"));
+    EXPECT_EQ(bitmap.convertToFormat(QImage::Format_RGB888), sheet);
+
+    EXPECT_EQ(sheet.width(), 2 * (64 + 16)); // two columns of 64 x 32 pictures
+}
+
+TEST(CompareSheet, EachPictureSitsCentredInItsCellWithTheDataBelow) {
+    QImage red(100, 50, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    QImage blue(60, 40, QImage::Format_RGB888);
+    blue.fill(Qt::blue);
+    const QImage sheet = composeCompareSheet(
+        {{red, {"one.trk", "camera"}}, {blue, {"two.trk"}}, {std::nullopt, {"three.trk"}}},
+        "Master time");
+    EXPECT_EQ(sheet.width(), 2 * (100 + 16));
+    // Down the middle of the first column: white heading, the red picture, white data lines,
+    // then the black cell of the third tile.
+    std::vector<QColor> runs;
+    int redTop = -1;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const QColor c = sheet.pixelColor(104, y); // right of every text
+        if (c == Qt::red && redTop < 0) {
+            redTop = y;
+        }
+        if (c == Qt::red || c == Qt::black || c == Qt::white) {
+            if (runs.empty() || runs.back() != c) {
+                runs.push_back(c);
+            }
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<QColor>{Qt::white, Qt::red, Qt::white, Qt::black, Qt::white}));
+    ASSERT_GT(redTop, 0);
+    EXPECT_EQ(sheet.pixelColor(8, redTop), QColor(Qt::red));
+    EXPECT_EQ(sheet.pixelColor(107, redTop + 49), QColor(Qt::red));
+    // The smaller picture is centred in its cell, black around it.
+    const int blueLeft = 116 + 8 + 20;
+    EXPECT_EQ(sheet.pixelColor(blueLeft, redTop + 5), QColor(Qt::blue));
+    EXPECT_EQ(sheet.pixelColor(blueLeft - 1, redTop + 5), QColor(Qt::black));
+    EXPECT_EQ(sheet.pixelColor(blueLeft + 59, redTop + 44), QColor(Qt::blue));
+    EXPECT_EQ(sheet.pixelColor(blueLeft, redTop + 4), QColor(Qt::black));
 }
