@@ -3,6 +3,7 @@
 #include "app/compare_offsets.h"
 #include "app/export_dialog.h"
 #include "app/picture_print.h"
+#include "app/viewer_app.h"
 
 #include "base/log.h"
 #include "base/time_stamp.h"
@@ -342,6 +343,8 @@ void CompareWindow::refresh() {
 }
 
 int runCompare(const std::vector<std::string>& paths) {
+    QTranslator toolkitTranslation;
+    installToolkitTranslation(toolkitTranslation);
     platform::qt::QueuedMessageBoxes messageBoxes;
     std::vector<tracksync::PictureTimes> times;
     QProgressDialog progress(text("cmp-reading"), text("Abbruch"), 0, 100);
