@@ -1,6 +1,7 @@
 #include "app/compare_tile.h"
 
 #include "app/picture_print.h"
+#include "base/time_stamp.h"
 #include "platform/qt/ansi_text.h"
 #include "sync/sync_model.h"
 #include "text/text.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -81,6 +83,10 @@ CompareTile::~CompareTile() = default;
 
 bool CompareTile::start() {
     started_ = player_.startPlayer(&surface_, &messages_) && player_.openTrack(path_);
+    if (started_) {
+        // Frame view, as the main window starts in: the two fields of a frame are joined.
+        player_.request(PanelButton::FieldView);
+    }
     requested_.reset(); // asked for again at the next showPicture
     return started_;
 }
@@ -112,7 +118,9 @@ void CompareTile::setOffset(int64_t offsetMs) {
 }
 
 std::optional<int32_t> CompareTile::shownPosition() const {
-    return info_ ? std::optional<int32_t>(info_->index) : std::nullopt;
+    return info_ && std::strcmp(info_->date, kNoDateText) != 0
+               ? std::optional<int32_t>(info_->index)
+               : std::nullopt;
 }
 
 void CompareTile::received(const platform::PostedMessage& message) {
@@ -125,7 +133,10 @@ void CompareTile::received(const platform::PostedMessage& message) {
 }
 
 bool CompareTile::showsRequested() const {
-    return requested_ && info_ && info_->index == *requested_;
+    // A description without a picture (the engine's placeholders, posted for instance by the
+    // switch to frame view before the first move) says nothing about the position asked for.
+    return requested_ && info_ && info_->index == *requested_ &&
+           std::strcmp(info_->date, kNoDateText) != 0;
 }
 
 QStringList CompareTile::description() const {

@@ -44,7 +44,7 @@ public:
     void setAlignHandler(std::function<void()> handler) { alignHandler_ = std::move(handler); }
 
     // The position asked of the engine (none while no picture is due) and the one its last
-    // posted description names.
+    // posted description of a picture names.
     std::optional<int32_t> requestedPosition() const { return requested_; }
     std::optional<int32_t> shownPosition() const;
     const std::string& path() const { return path_; }

@@ -160,7 +160,7 @@ void printTrack(bool json, size_t track, const std::optional<tracksync::PictureT
         }
         std::printf("%s\n", line.dump().c_str());
     } else if (picture) {
-        std::printf("track %zu: position %d  %s  %+" PRId64 " ms\n", track + 1, picture->position,
+        std::printf("track %zu: position %d  %s  %" PRId64 " ms\n", track + 1, picture->position,
                     time.c_str(), difference);
     } else {
         std::printf("track %zu: no picture (before its first picture)\n", track + 1);
