@@ -241,3 +241,13 @@ TEST(CompareSheet, EachPictureSitsCentredInItsCellWithTheDataBelow) {
     EXPECT_EQ(sheet.pixelColor(blueLeft + 59, redTop + 44), QColor(Qt::blue));
     EXPECT_EQ(sheet.pixelColor(blueLeft, redTop + 4), QColor(Qt::black));
 }
+
+TEST(CompareCommandLine, TakesTwoToFourTracks) {
+    for (const char* tracks : {"one.trk", "1 2 3 4 5"}) {
+        const clitest::CliResult run =
+            clitest::runShell("env QT_QPA_PLATFORM=offscreen LC_ALL=C " +
+                              std::string(VIDORIA_VIEWER) + " --compare " + tracks);
+        EXPECT_EQ(run.status, 2) << tracks;
+        EXPECT_TRUE(clitest::contains(run.err, "--compare needs two to four tracks.")) << run.err;
+    }
+}
