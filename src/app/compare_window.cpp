@@ -37,6 +37,8 @@ constexpr int kTileWidth = 696;
 constexpr int kTileHeight = 576;
 constexpr int kPlayTickMs = 15;
 constexpr int kSliderSteps = 10000;
+// Steps over the other field of a frame: at most one per track.
+constexpr int kMostFieldSteps = 2 * static_cast<int>(tracksync::kMaxTracks);
 
 struct Speed {
     const char* label;
@@ -240,14 +242,37 @@ void CompareWindow::toLast() {
 }
 
 void CompareWindow::stepForward() {
-    stop();
-    model_.stepForward();
-    refresh();
+    step(true);
 }
 
 void CompareWindow::stepBack() {
+    step(false);
+}
+
+void CompareWindow::step(bool forward) {
     stop();
-    model_.stepBack();
+    std::vector<std::optional<tracksync::PictureTime>> before;
+    for (size_t i = 0; i < model_.trackCount(); ++i) {
+        before.push_back(model_.shown(i));
+    }
+    // The tiles show frames: a step that only takes tiles from one field of a frame to the
+    // other (1 ms apart, as the engine joins them) would show nothing new, so it goes on.
+    for (int round = 0; round < kMostFieldSteps; ++round) {
+        if (!(forward ? model_.stepForward() : model_.stepBack())) {
+            break;
+        }
+        bool newFrame = false;
+        for (size_t i = 0; i < model_.trackCount() && !newFrame; ++i) {
+            const std::optional<tracksync::PictureTime> now = model_.shown(i);
+            const bool same = now.has_value() == before[i].has_value() &&
+                              (!now || now->position == before[i]->position ||
+                               std::abs(now->timeMs - before[i]->timeMs) == 1);
+            newFrame = !same;
+        }
+        if (newFrame) {
+            break;
+        }
+    }
     refresh();
 }
 

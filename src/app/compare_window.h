@@ -65,6 +65,8 @@ private:
     QAction* addControl(const char* symbol, const char* tipKey, QKeySequence key,
                         std::function<void()> run);
     double speed() const;
+    // To the next (previous) master time at which some tile shows another frame.
+    void step(bool forward);
     void tick();
     // Shows the model's master time in every tile and in the bar.
     void refresh();

@@ -251,3 +251,39 @@ TEST(CompareCommandLine, TakesTwoToFourTracks) {
         EXPECT_TRUE(clitest::contains(run.err, "--compare needs two to four tracks.")) << run.err;
     }
 }
+
+TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
+    const QTemporaryDir folder;
+    const auto typedTrack = [&](const char* name, const std::vector<int>& milliseconds) {
+        const auto count = static_cast<uint32_t>(milliseconds.size());
+        testkit::TrackBuilder track(
+            {.slotSizeKiB = 1, .slotCount = count + 1, .writeIndex = count});
+        for (uint32_t p = 0; p < count; ++p) {
+            testkit::TypedHeaderSpec spec;
+            spec.second = milliseconds[p] / 1000;
+            spec.milliseconds = static_cast<uint16_t>(milliseconds[p] % 1000);
+            track.setRecord(p, testkit::pictureRecord(testkit::typedHeader(spec), {1, 2, 3, 4},
+                                                      track.slotSize()));
+        }
+        const std::string path = QDir(folder.path()).filePath(name).toStdString();
+        EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+        return path;
+    };
+    // Track one: a frame of two fields at 0 and 1 ms, then a picture at 2 s; track two: 0.5 s.
+    const std::vector<std::string> paths = {typedTrack("one.trk", {0, 1, 2000}),
+                                            typedTrack("two.trk", {500})};
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    window.toFirst();
+    const int64_t start = window.model().master();
+    window.stepForward(); // over the second field at 1 ms, which shows the same frame
+    EXPECT_EQ(window.model().master() - start, 500);
+    window.stepForward();
+    EXPECT_EQ(window.model().master() - start, 2000);
+    window.stepBack();
+    EXPECT_EQ(window.model().master() - start, 500);
+    window.stepBack(); // track two's picture goes: a new frame at 1 ms
+    EXPECT_EQ(window.model().master() - start, 1);
+    window.stepBack(); // only the first field of the same frame is left
+    EXPECT_EQ(window.model().master() - start, 0);
+}
