@@ -81,11 +81,27 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     for (size_t i = 0; i < offsets.size(); ++i) {
         model_.setOffset(i, offsets[i]);
     }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(makeGrid(), 1);
+    layout->addLayout(makeBar());
     QStringList names;
+    for (const std::string& path : paths_) {
+        names << QFileInfo(QString::fromStdString(path)).fileName();
+    }
+    setWindowTitle(text("cmp-title") + QStringLiteral(" \u2013 ") +
+                   names.join(QStringLiteral(", ")));
+
+    timer_.setInterval(kPlayTickMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    refresh();
+}
+
+QGridLayout* CompareWindow::makeGrid() {
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
-    for (size_t i = 0; i < paths.size(); ++i) {
-        auto* tile = new CompareTile(paths[i], this);
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        auto* tile = new CompareTile(paths_[i], this);
         tile->setOffsetHandler([this, i](int64_t offsetMs) { setOffset(i, offsetMs); });
         tile->setAlignHandler([this, i] {
             if (const std::optional<int64_t> aligned = model_.alignedOffset(i)) {
@@ -94,9 +110,12 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
         });
         grid->addWidget(tile, static_cast<int>(i / 2), static_cast<int>(i % 2));
         tiles_.push_back(tile);
-        names << QFileInfo(QString::fromStdString(paths[i])).fileName();
     }
 
+    return grid;
+}
+
+QHBoxLayout* CompareWindow::makeBar() {
     auto* bar = new QHBoxLayout;
     const auto button = [this, bar](QAction* action) {
         auto* b = new QToolButton(this);
@@ -149,11 +168,12 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     search_->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     search_->setToolTip(text("tip-search"));
     search_->setKeyboardTracking(false);
-    if (const std::optional<int64_t> first = model_.firstMaster()) {
-        search_->setDateTimeRange(localDateTime(*first), localDateTime(*model_.lastMaster()));
-    }
     connect(search_, &QDateTimeEdit::editingFinished, this, [this] {
         const QDateTime chosen = search_->dateTime();
+        // Leaving the field also finishes editing: only a changed moment moves the clock.
+        if (chosen == localDateTime(model_.master())) {
+            return;
+        }
         TimeStamp moment;
         if (moment.setLocal(chosen.date().day(), chosen.date().month(), chosen.date().year(),
                             chosen.time().hour(), chosen.time().minute(), chosen.time().second(), 0,
@@ -167,16 +187,7 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     master_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(master_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addLayout(grid, 1);
-    layout->addLayout(bar);
-    setWindowTitle(text("cmp-title") + QStringLiteral(" \u2013 ") +
-                   names.join(QStringLiteral(", ")));
-
-    timer_.setInterval(kPlayTickMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-    refresh();
+    return bar;
 }
 
 CompareWindow::~CompareWindow() = default;
@@ -363,6 +374,8 @@ void CompareWindow::refresh() {
         const double span = static_cast<double>(std::max<int64_t>(*last - *first, 1));
         position_->setValue(static_cast<int>(
             std::llround(static_cast<double>(model_.master() - *first) / span * kSliderSteps)));
+        // The range follows the offsets.
+        search_->setDateTimeRange(localDateTime(*first), localDateTime(*last));
         search_->setDateTime(localDateTime(model_.master()));
     }
 }

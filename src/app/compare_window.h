@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
@@ -62,6 +64,10 @@ public:
     QString masterText() const { return master_->text(); }
 
 private:
+    // The tiles, two to a row.
+    QGridLayout* makeGrid();
+    // The controls of the master clock.
+    QHBoxLayout* makeBar();
     QAction* addControl(const char* symbol, const char* tipKey, QKeySequence key,
                         std::function<void()> run);
     double speed() const;
