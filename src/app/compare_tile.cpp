@@ -151,6 +151,11 @@ QStringList CompareTile::description() const {
         if (difference_) {
             parts << QStringLiteral("(%1 ms)").arg(*difference_);
         }
+        // A picture whose data no longer matches the recorder's checksum says so, as the
+        // main window's display does.
+        if (info_->modified != 0) {
+            parts << platform::qt::fromAnsi(lookupText("modified"));
+        }
     }
     return parts;
 }
@@ -169,7 +174,9 @@ SheetTile CompareTile::sheetPart() {
     part.picture = shownPictureImage(player_);
     part.lines << parts.mid(0, 3);
     part.lines << platform::qt::fromAnsi(lookupText("position")) + QLatin1Char(' ') +
-                      QString::number(*requested_) + QStringLiteral("   ") + offset_.text() +
-                      (parts.size() > 3 ? QStringLiteral("   ") + parts[3] : QString());
+                      QString::number(*requested_) + QStringLiteral("   ") + offset_.text();
+    if (parts.size() > 3) {
+        part.lines.back() += QStringLiteral("   ") + parts.mid(3).join(QStringLiteral("   "));
+    }
     return part;
 }

@@ -28,15 +28,17 @@ namespace {
 
 constexpr int kPatienceMs = 20000;
 
-// A track of JPEG pictures under early headers stamped 1999-03-04 05:06 and the seconds given.
+// A track of JPEG pictures under early headers stamped 1999-03-04 05:06 and the seconds given;
+// the picture at modifiedAt is marked modified.
 std::string writeTrack(const QTemporaryDir& folder, const char* name,
-                       const std::vector<int>& seconds) {
+                       const std::vector<int>& seconds, int modifiedAt = -1) {
     const testkit::Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
     const auto count = static_cast<uint32_t>(seconds.size());
     testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = count + 1, .writeIndex = count});
     for (uint32_t p = 0; p < count; ++p) {
         testkit::EarlyHeaderSpec spec;
         spec.second = seconds[p];
+        spec.modified = static_cast<int>(p) == modifiedAt ? 1 : 0;
         track.setRecord(p,
                         testkit::pictureRecord(testkit::earlyHeader(spec), jpeg, track.slotSize()));
     }
@@ -183,7 +185,7 @@ TEST(CompareWindow, OffsetsComeBackForTheSameTracksInTheSameOrder) {
 TEST(CompareWindow, TheGridExportsAsOnePictureWithEveryTilesData) {
     const QTemporaryDir folder;
     const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
-                                            writeTrack(folder, "two.trk", {1, 3}),
+                                            writeTrack(folder, "two.trk", {1, 3}, 0),
                                             writeTrack(folder, "three.trk", {5})};
     platform::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
@@ -191,6 +193,8 @@ TEST(CompareWindow, TheGridExportsAsOnePictureWithEveryTilesData) {
     window.setMaster(window.model().master() + 1000); // the third track has no picture yet
     ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
     ASSERT_FALSE(window.tile(2).requestedPosition());
+    EXPECT_FALSE(window.tile(0).caption().contains(QStringLiteral("Modified")));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("Modified")));
 
     const QImage sheet = window.sheet();
     for (const char* name : {"grid.bmp", "grid.jpg"}) {
