@@ -33,6 +33,10 @@ void SyncModel::setCameraMask(size_t track, uint32_t cameraMask) {
     tracks_[track].cameraMask = cameraMask;
 }
 
+void SyncModel::setMaster(int64_t masterMs) {
+    master_ = std::clamp(masterMs, -kMaxMasterMs, kMaxMasterMs);
+}
+
 std::optional<PictureTime> SyncModel::shown(size_t track) const {
     const Track& t = tracks_[track];
     return t.times.shownAt(master_ - t.offsetMs, t.cameraMask);

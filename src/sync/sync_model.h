@@ -25,6 +25,8 @@ inline constexpr size_t kMaxTracks = 4;
 // Offsets beyond a century are no clock error; the limit keeps every sum far from overflow
 // (picture times stay below 10^15 ms).
 inline constexpr int64_t kMaxOffsetMs = 100LL * 366 * 24 * 3600 * 1000;
+// The master time stays within this of 1601 either way: far beyond every picture time.
+inline constexpr int64_t kMaxMasterMs = 10'000'000'000'000'000LL;
 
 class SyncModel {
 public:
@@ -42,7 +44,8 @@ public:
     uint32_t cameraMask(size_t track) const { return tracks_[track].cameraMask; }
 
     int64_t master() const { return master_; }
-    void setMaster(int64_t masterMs) { master_ = masterMs; }
+    // Clamped to +-kMaxMasterMs.
+    void setMaster(int64_t masterMs);
 
     // The picture the track shows at the master time; none before its first admitted picture.
     std::optional<PictureTime> shown(size_t track) const;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -170,6 +171,13 @@ TEST(SyncModel, AligningATileMovesItsShownPictureOntoTheMasterTime) {
     EXPECT_EQ(model.alignedOffset(0), std::nullopt);
     model.setOffset(1, -tracksync::kMaxOffsetMs * 3);
     EXPECT_EQ(model.offset(1), -tracksync::kMaxOffsetMs);
+    // Any master time is safe to ask at.
+    model.setMaster(INT64_MIN);
+    EXPECT_EQ(model.master(), -tracksync::kMaxMasterMs);
+    EXPECT_EQ(model.shown(1), std::nullopt);
+    model.setMaster(INT64_MAX);
+    EXPECT_EQ(model.shown(0)->position, 4);
+    EXPECT_FALSE(model.stepForward());
 }
 
 TEST(SyncModel, WithoutPicturesNothingMoves) {
