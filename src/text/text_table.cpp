@@ -152,6 +152,8 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Affiche cette aide et quitte"},
     {"help-version", "Zeigt die Version und endet", "Shows the version and exits",
      "Affiche la version et quitte"},
+    {"help-compare-args", "SPUR SPUR [SPUR [SPUR]]", "TRACK TRACK [TRACK [TRACK]]",
+     "PISTE PISTE [PISTE [PISTE]]"},
     {"help-compare", "Zeigt zwei bis vier Spuren nebeneinander auf einer gemeinsamen Uhr",
      "Shows two to four tracks side by side on one clock",
      "Affiche deux \xE0 quatre pistes c\xF4te \xE0 c\xF4te sur une horloge commune"},
