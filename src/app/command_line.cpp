@@ -17,7 +17,8 @@ StartRequest startRequest(int argc, const char* const* argv) {
 
 std::string helpText() {
     return std::string(lookupText("help-usage")) + "\n\n  --help     " + lookupText("help-help") +
-           "\n  --version  " + lookupText("help-version") + "\n";
+           "\n  --version  " + lookupText("help-version") + "\n  --compare " +
+           lookupText("help-compare-args") + "\n             " + lookupText("help-compare") + "\n";
 }
 
 bool takeLeadingOption(int& argc, char** argv, std::string_view option) {

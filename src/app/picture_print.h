@@ -21,6 +21,11 @@ class QWidget;
 void printShownPicture(QWidget* owner, CPlayer& player, const PictureInfo& lastInfo,
                        const PanelHooks& hooks = {});
 
+// The print dialog over owner, with print to file kept; true when the user chose to print.
+bool askPrinter(QPrinter& printer, QWidget* owner);
+// The message box for a printer that cannot be opened.
+void showPrinterError();
+
 // Prints on a printer already set up. Shows the printer message when the printer cannot be
 // opened; true when a page was printed.
 bool printPictureOn(QPrinter& printer, CPlayer& player, const PictureInfo& lastInfo);

@@ -24,15 +24,6 @@ void WalkPlan::printFinding(bool json) const {
     }
 }
 
-uint64_t slotsInFile(const TrackLayout& layout, uint64_t fileSize) {
-    if (fileSize <= layout.slotAreaStart || layout.slotSize == 0) {
-        return 0;
-    }
-    const uint64_t area = fileSize - layout.slotAreaStart;
-    return std::min<uint64_t>(layout.header.slotCount,
-                              (area + layout.slotSize - 1) / layout.slotSize);
-}
-
 WalkPlan planWalk(const CLocalTrackAccessOrlo& reader, int64_t from, int64_t to) {
     WalkPlan plan;
     plan.claimedSlots = reader.slotCount();

@@ -152,6 +152,13 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Affiche cette aide et quitte"},
     {"help-version", "Zeigt die Version und endet", "Shows the version and exits",
      "Affiche la version et quitte"},
+    {"help-compare-args", "SPUR SPUR [SPUR [SPUR]]", "TRACK TRACK [TRACK [TRACK]]",
+     "PISTE PISTE [PISTE [PISTE]]"},
+    {"help-compare", "Zeigt zwei bis vier Spuren nebeneinander auf einer gemeinsamen Uhr",
+     "Shows two to four tracks side by side on one clock",
+     "Affiche deux \xE0 quatre pistes c\xF4te \xE0 c\xF4te sur une horloge commune"},
+    {"cmp-count", "--compare braucht zwei bis vier Spuren.", "--compare needs two to four tracks.",
+     "--compare demande deux \xE0 quatre pistes."},
     // The keyboard shortcuts: the names of keys and what the keys without a button do.
     {"key-ctrl", "Strg", "Ctrl", "Ctrl"},
     {"key-shift", "Umschalt", "Shift", "Maj"},
@@ -189,6 +196,8 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
     {"menu-filter", "Kamerafilter...", "Camera filter...", "Filtre cam\xE9ras..."},
     {"menu-export", "Bild exportieren...", "Export picture...", "Exporter l'image..."},
     {"menu-print", "Bild drucken...", "Print picture...", "Imprimer l'image..."},
+    {"menu-compare", "Mit einer anderen Spur vergleichen...", "Compare with another track...",
+     "Comparer avec une autre piste..."},
     {"menu-keys", "Tastenk\xFCrzel...", "Keyboard shortcuts...", "Raccourcis clavier..."},
     {"menu-about",
      "\xDC"
@@ -239,4 +248,16 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "L'image est endommag\xE9"
      "e et n'est pas imprim\xE9"
      "e!"},
+    // The compare window: several tracks on one clock.
+    {"cmp-title", "Spuren vergleichen", "Compare tracks", "Comparer des pistes"},
+    {"cmp-master", "Leitzeit:", "Master time:", "Heure ma\xEEtre :"},
+    {"cmp-offset", "Versatz:", "Offset:",
+     "D\xE9"
+     "calage :"},
+    {"cmp-align", "Auf Leitzeit ausrichten", "Align to master time",
+     "Aligner sur l'heure ma\xEEtre"},
+    {"cmp-nopicture", "Kein Bild zu dieser Zeit", "No picture at this time",
+     "Pas d'image \xE0 cette heure"},
+    {"cmp-reading", "Bildzeiten werden gelesen...", "Reading picture times...",
+     "Lecture des heures des images..."},
 }};

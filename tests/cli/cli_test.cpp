@@ -8,6 +8,8 @@
 #include "testkit/stream_corruption.h"
 #include "testkit/track_writer.h"
 
+#include "cli/cli_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,47 +26,7 @@
 namespace {
 
 using testkit::Bytes;
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a shell command line (under a time limit, so that a hang fails instead of blocking).
-CliResult runShell(const std::string& command) {
-    const std::string errPath = "/tmp/vidoria_cli_err_" + std::to_string(::getpid());
-    const std::string line = "timeout 60 " + command + " 2>" + errPath;
-    std::FILE* pipe = ::popen(line.c_str(), "r");
-    CliResult run{-1, {}, {}};
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        run.out.append(chunk, got);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readText(errPath);
-    std::filesystem::remove(errPath);
-    return run;
-}
-
-CliResult runCli(const std::string& arguments) {
-    return runShell(std::string(VIDORIA_CLI) + " " + arguments);
-}
-
-int countLines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using namespace clitest;
 
 // A JPEG picture under an early header whose seconds are the given ones.
 Bytes earlyJpegRecord(const Bytes& jpeg, int second, uint64_t slotSize) {

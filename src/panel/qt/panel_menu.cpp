@@ -1,9 +1,12 @@
 #include "panel/qt/panel_menu.h"
 
+#include "base/log.h"
 #include "panel/qt/control_panel.h"
 #include "platform/qt/ansi_text.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -14,6 +17,19 @@ QString entryText(int number, const std::string& path) {
     QString shown = QString::fromStdString(path);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
+
+// The compare window is a program run of its own, on the open track and one more chosen now;
+// the paths go to it as arguments, never through a shell.
+void compareWithAnotherTrack(CControlPanel& panel) {
+    const std::string open = panel.initialPath();
+    const std::optional<std::string> other = CControlPanel::chooseTrackFile(&panel, open);
+    if (other &&
+        !QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                 {QStringLiteral("--compare"), QString::fromStdString(open),
+                                  QString::fromStdString(*other)})) {
+        logMessage("compareWithAnotherTrack: the compare window could not be started.\n");
+    }
 }
 
 } // namespace
@@ -49,6 +65,8 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
     addCommand("menu-export", kExport);
     addCommand("menu-print", kPrint);
+    menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })
+        ->setEnabled(panel.player().pictureCount() > 0);
     menu->addSeparator();
     menu->addAction(text("menu-keys"), &panel, [&panel] { panel.showShortcuts(); });
     menu->addAction(text("menu-about"), &panel, [&panel] { panel.showAbout(); });
