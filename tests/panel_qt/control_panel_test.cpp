@@ -101,6 +101,23 @@ TEST_F(ControlPanel, ReachingTheEndReleasesPlay) {
     EXPECT_EQ(viewer.slider(123).getPos(), last);
 }
 
+TEST_F(ControlPanel, PlayingThatStopsAtAnUnreadablePictureReleasesPlay) {
+    Viewer viewer(tracks.make("damaged.trk", 12, testkit::DemoPreset::Damaged));
+    ASSERT_TRUE(viewer.settledAt(0));
+    const int last = viewer.panel->player().pictureCount() - 1;
+    viewer.click(107);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released(viewer.button(107)); }, kPatienceMs));
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(viewer.panel->playMode(), 0);
+    const TrackPosition stopped = viewer.panel->player().status().index;
+    EXPECT_LT(stopped, last);
+    // The first Space plays on past the picture.
+    QTest::keyClick(viewer.panel, Qt::Key_Space);
+    EXPECT_EQ(viewer.panel->playMode(), 107);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.panel->player().status().index > stopped; },
+                                kPatienceMs));
+}
+
 TEST_F(ControlPanel, DraggingThePositionWhilePlayingMovesThereAndPlaysOnFromIt) {
     Viewer viewer(tracks.make("a.trk", 60)); // two fields a frame: 120 pictures
     ASSERT_TRUE(viewer.settledAt(0));

@@ -610,6 +610,7 @@ void CControlPanel::received(const platform::PostedMessage& message) {
         }
         break;
     case UM_BOUNDARY:
+    case UM_PLAYSTOPPED:
         releaseDirectionButtons();
         playMode_ = 0;
         break;
