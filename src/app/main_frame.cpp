@@ -6,28 +6,15 @@
 #include "base/log.h"
 #include "engine/player_command.h"
 #include "panel/qt/dropped_track.h"
+#include "panel/qt/window_placement.h"
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
-
-namespace {
-
-QList<QRect> screenGeometries() {
-    QList<QRect> geometries;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        geometries.append(screen->availableGeometry());
-    }
-    return geometries;
-}
-
-} // namespace
 
 CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelLink> panel)
     : settings_(settings), panel_(std::move(panel)) {
@@ -50,9 +37,8 @@ void CMainFrame::setCommandLine(std::string commandLine) {
 }
 
 bool CMainFrame::loadFrame() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const FramePlacement placement = initialPlacement(
-        settings_, screenGeometries(), primary != nullptr ? primary->availableGeometry() : QRect());
+    const FramePlacement placement =
+        initialPlacement(settings_, screenAreas(), primaryScreenArea());
     if (placement.positioned) {
         setGeometry(placement.geometry);
     } else {

@@ -20,13 +20,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -281,6 +284,31 @@ TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
     EXPECT_EQ(kept.readInt(Setting::PanelYPos, 0), 700);
     EXPECT_EQ(kept.readInt(Setting::PanelCXPos, 0), 724);
     EXPECT_EQ(kept.readInt(Setting::PanelCYPos, 0), 884);
+}
+
+TEST_F(ControlPanel, ASavedRectangleThatCannotBeRightIsNeitherRestoredNorSavedBack) {
+    const std::string track = tracks.make("a.trk", 2);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+    };
+    for (const Case& c :
+         {Case{"one pixel", 100, 100, 101, 101}, Case{"far off screen", 90000, 90000, 90624, 90184},
+          Case{"ends of the range", INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
+        Viewer viewer(track, CControlPanel::Placement::OwnWindow, {},
+                      {{Setting::PanelXPos, c.left},
+                       {Setting::PanelYPos, c.top},
+                       {Setting::PanelCXPos, c.right},
+                       {Setting::PanelCYPos, c.bottom}});
+        const QRect placed = viewer.panel->frameGeometry();
+        EXPECT_GE(placed.width(), 624) << c.what;
+        EXPECT_LE(placed.width(), screen.width()) << c.what;
+        EXPECT_LE(placed.height(), screen.height()) << c.what;
+        viewer.frame.reset();
+        EXPECT_EQ(viewer.settings.readInt(Setting::PanelXPos, 0), placed.left()) << c.what;
+        EXPECT_EQ(viewer.settings.readInt(Setting::PanelCYPos, 0), placed.bottom() + 1) << c.what;
+    }
 }
 
 TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheDesktop) {

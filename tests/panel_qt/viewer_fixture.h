@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline constexpr int kPatienceMs = 20000;
 
@@ -46,7 +48,11 @@ inline bool engineIdle(CPlayer& player) {
 struct Viewer {
     explicit Viewer(const std::string& track,
                     CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
-                    CControlPanel::TrackChooser chooser = {}) {
+                    CControlPanel::TrackChooser chooser = {},
+                    const std::vector<std::pair<platform::Setting, int>>& saved = {}) {
+        for (const auto& [setting, value] : saved) {
+            settings.writeInt(setting, value);
+        }
         auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
         panel = &owned->panel();
         panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {

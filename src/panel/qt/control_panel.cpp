@@ -15,6 +15,7 @@
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
+#include "panel/qt/window_placement.h"
 #include "platform/message_box.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/resources.h"
@@ -732,23 +733,23 @@ void CControlPanel::redock() {
 }
 
 void CControlPanel::restorePlacement() {
-    using platform::Setting;
-    const int left = settings_->readInt(Setting::PanelXPos, 0);
-    const int top = settings_->readInt(Setting::PanelYPos, 0);
-    const int right = settings_->readInt(Setting::PanelCXPos, 0);
-    const int bottom = settings_->readInt(Setting::PanelCYPos, 0);
-    if (right > left && bottom > top) {
-        setGeometry(left, top, right - left, bottom - top);
+    // A rectangle off every screen, or too small to hold a control, is not restored: the panel
+    // stays docked below the frame.
+    const std::optional<CheckedRect> saved = checkedRect(
+        readEdges(*settings_, platform::Setting::PanelXPos), screenAreas(), primaryScreenArea());
+    if (saved && saved->onScreen) {
+        setGeometry(saved->rect);
     }
 }
 
 void CControlPanel::savePlacement() {
-    using platform::Setting;
+    // Saved only as it would be restored.
     const QRect placed = frameGeometry();
-    settings_->writeInt(Setting::PanelXPos, placed.left());
-    settings_->writeInt(Setting::PanelYPos, placed.top());
-    settings_->writeInt(Setting::PanelCXPos, placed.left() + placed.width());
-    settings_->writeInt(Setting::PanelCYPos, placed.top() + placed.height());
+    const std::optional<CheckedRect> usable =
+        checkedRect(edgesOf(placed), screenAreas(), primaryScreenArea());
+    if (usable && usable->onScreen) {
+        writeEdges(*settings_, platform::Setting::PanelXPos, placed);
+    }
 }
 
 // ---- the window itself
