@@ -17,7 +17,9 @@
 #include "panel/qt/skin_slider.h"
 #include "panel/qt/window_placement.h"
 #include "platform/message_box.h"
+#include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/local_path.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
 
@@ -29,7 +31,6 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -403,12 +404,12 @@ std::optional<std::string> CControlPanel::chooseTrackFile(QWidget* parent,
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!initial.empty()) {
-        dialog.selectFile(QString::fromStdString(initial));
+        dialog.selectFile(platform::qt::displayedPath(initial));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().front().toStdString();
+    return platform::qt::pathFromToolkit(dialog.selectedFiles().front());
 }
 
 void CControlPanel::openTrackCommand() {
@@ -456,8 +457,7 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     if (!player_.openTrack(path)) {
         initialPath_.clear();
     } else if (settings_ != nullptr) {
-        rememberTrack(*settings_,
-                      QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+        rememberTrack(*settings_, platform::absolutePath(path));
     }
     request(kFirst);
     sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
@@ -757,7 +757,7 @@ void CControlPanel::savePlacement() {
 QString CControlPanel::caption() const {
     QString text = QStringLiteral("Vidoria");
     if (!initialPath_.empty()) {
-        const QString path = QString::fromStdString(initialPath_);
+        const QString path = platform::qt::displayedPath(initialPath_);
         text += QStringLiteral(" \u00B7 ") + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     }
     return text;
