@@ -58,10 +58,10 @@ std::optional<CheckedRect> checkedRect(const SavedEdges& edges, const QList<QRec
     const QRect* landing = nullptr;
     int64_t largest = 0;
     for (const QRect& screen : screens) {
-        const int64_t across = overlap(left, left + width, screen.x(),
-                                       int64_t{screen.x()} + screen.width());
-        const int64_t down = overlap(top, top + height, screen.y(),
-                                     int64_t{screen.y()} + screen.height());
+        const int64_t across =
+            overlap(left, left + width, screen.x(), int64_t{screen.x()} + screen.width());
+        const int64_t down =
+            overlap(top, top + height, screen.y(), int64_t{screen.y()} + screen.height());
         if (across >= kSmallestSavedSide && down >= kSmallestSavedSide && across * down > largest) {
             largest = across * down;
             landing = &screen;
