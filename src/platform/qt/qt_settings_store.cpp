@@ -31,13 +31,7 @@ QString itemKey(const std::string& group, int index) {
 
 } // namespace
 
-QtSettingsStore::QtSettingsStore() : fileName_(storeFile()) {
-    if (fileUsable("read")) {
-        read_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
-        // Reads the file now, right after it was checked.
-        read_->contains(keyOf(Setting::ViewXPos));
-    }
-}
+QtSettingsStore::QtSettingsStore() : fileName_(storeFile()) {}
 
 QtSettingsStore::~QtSettingsStore() {
     save();
@@ -63,15 +57,28 @@ bool QtSettingsStore::fileUsable(const char* purpose) const {
     return false;
 }
 
+QSettings* QtSettingsStore::stored() {
+    if (!checked_) {
+        checked_ = true;
+        if (fileUsable("read")) {
+            read_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+            // Reads the file now, right after it was checked.
+            read_->contains(keyOf(Setting::ViewXPos));
+        }
+    }
+    return read_.get();
+}
+
 int QtSettingsStore::readInt(Setting setting, int defaultValue) {
     if (const std::optional<int>& written = writtenInts_[static_cast<size_t>(setting)]) {
         return *written;
     }
-    if (!read_) {
+    QSettings* const file = stored();
+    if (file == nullptr) {
         return defaultValue;
     }
     bool ok = false;
-    const int value = read_->value(keyOf(setting)).toInt(&ok);
+    const int value = file->value(keyOf(setting)).toInt(&ok);
     return ok ? value : defaultValue;
 }
 
@@ -84,8 +91,9 @@ std::vector<std::string> QtSettingsStore::readStrings(const std::string& group) 
         return written->second;
     }
     std::vector<std::string> values;
-    for (int index = 0; read_ && index < kMostListItems; ++index) {
-        const QVariant value = read_->value(itemKey(group, index));
+    QSettings* const file = stored();
+    for (int index = 0; file != nullptr && index < kMostListItems; ++index) {
+        const QVariant value = file->value(itemKey(group, index));
         if (!value.isValid()) {
             break;
         }

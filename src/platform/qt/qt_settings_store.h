@@ -6,10 +6,10 @@
 //
 // The file is a user's file that anything may have replaced. It is read only when it is a
 // regular file of at most kMostFileBytes (a FIFO would block the start, a huge file would fill
-// the memory); anything else reads as defaults. Changes are kept in memory and written when the
-// store goes, again only over a regular file or where nothing is (a symbolic link is followed to
-// its target); a device or FIFO behind the path is never written or replaced. Both refusals are
-// written to the debug log.
+// the memory), when the first value is asked for; anything else reads as defaults. Changes are kept
+// in memory and written when the store goes, again only over a regular file or where nothing is (a
+// symbolic link is followed to its target); a device or FIFO behind the path is never written or
+// replaced. Both refusals are written to the debug log.
 #pragma once
 
 #include "platform/settings_store.h"
@@ -41,10 +41,13 @@ public:
 private:
     // True when the file may be read or written now; says why not in the debug log.
     bool fileUsable(const char* purpose) const;
+    // The file as it was at the first read (checked then); null when it was not usable.
+    QSettings* stored();
     void save();
 
     QString fileName_;
-    std::unique_ptr<QSettings> read_; // the file as it was at the start; null when not usable
+    bool checked_ = false;
+    std::unique_ptr<QSettings> read_;
     std::array<std::optional<int>, kSettingCount> writtenInts_{};
     std::map<std::string, std::vector<std::string>> writtenLists_;
 };
