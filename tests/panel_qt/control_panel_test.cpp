@@ -296,11 +296,12 @@ TEST_F(ControlPanel, ASavedRectangleThatCannotBeRightIsNeitherRestoredNorSavedBa
     for (const Case& c :
          {Case{"one pixel", 100, 100, 101, 101}, Case{"far off screen", 90000, 90000, 90624, 90184},
           Case{"ends of the range", INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
-        Viewer viewer(track, CControlPanel::Placement::OwnWindow, {},
-                      {{Setting::PanelXPos, c.left},
-                       {Setting::PanelYPos, c.top},
-                       {Setting::PanelCXPos, c.right},
-                       {Setting::PanelCYPos, c.bottom}});
+        platform::MemorySettingsStore saved;
+        saved.writeInt(Setting::PanelXPos, c.left);
+        saved.writeInt(Setting::PanelYPos, c.top);
+        saved.writeInt(Setting::PanelCXPos, c.right);
+        saved.writeInt(Setting::PanelCYPos, c.bottom);
+        Viewer viewer(track, CControlPanel::Placement::OwnWindow, {}, saved);
         const QRect placed = viewer.panel->frameGeometry();
         EXPECT_GE(placed.width(), 624) << c.what;
         EXPECT_LE(placed.width(), screen.width()) << c.what;

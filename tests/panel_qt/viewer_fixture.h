@@ -17,8 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 inline constexpr int kPatienceMs = 20000;
 
@@ -44,15 +42,14 @@ inline bool engineIdle(CPlayer& player) {
     return status.continuing == PlayerCode::Nothing && status.queued == 0;
 }
 
-// A frame holding the panel in English, which runs the engine on the track.
+// A frame holding the panel in English, which runs the engine on the track; the settings start
+// as saved.
 struct Viewer {
     explicit Viewer(const std::string& track,
                     CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
                     CControlPanel::TrackChooser chooser = {},
-                    const std::vector<std::pair<platform::Setting, int>>& saved = {}) {
-        for (const auto& [setting, value] : saved) {
-            settings.writeInt(setting, value);
-        }
+                    platform::MemorySettingsStore saved = {})
+        : settings(std::move(saved)) {
         auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
         panel = &owned->panel();
         panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {
