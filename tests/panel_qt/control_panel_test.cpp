@@ -5,6 +5,7 @@
 #include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "app/video_view.h"
+#include "app_print/qt_test_support.h"
 #include "panel/panel_layout.h"
 #include "panel/qt/search_dialog.h"
 #include "panel/qt/skin_button.h"
@@ -267,6 +268,31 @@ TEST_F(ControlPanel, ATrackThatCannotBeOpenedLeavesThePositionInert) {
     EXPECT_TRUE(viewer.panel->initialPath().empty());
     EXPECT_EQ(viewer.slider(123).rangeMax(), -1);
     EXPECT_EQ(viewer.slider(123).getPos(), 0);
+}
+
+TEST_F(ControlPanel, ATrackCutShortIsToldOnTheCommandLineAndByEject) {
+    // The first 300 000 bytes of a demo track: its header claims pictures the file lacks.
+    const std::string whole = tracks.make("whole.trk", 12);
+    const std::string cut = whole.substr(0, whole.size() - 9) + "cut.trk";
+    {
+        QFile from(QString::fromStdString(whole));
+        QFile to(QString::fromStdString(cut));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        to.write(from.read(300000));
+    }
+    RecordedMessageBoxes boxes;
+    Viewer viewer(cut, CControlPanel::Placement::OwnWindow,
+                  [&](QWidget*, const std::string&) { return std::optional<std::string>(cut); });
+    ASSERT_TRUE(viewer.idle());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, lookupText("this"));
+    EXPECT_EQ(boxes.shown[0].text, lookupText("cantreadpic"));
+    EXPECT_FALSE(viewer.panel->player().status().trackOpen);
+
+    viewer.click(110);
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(viewer.panel->initialPath().empty());
 }
 
 TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
