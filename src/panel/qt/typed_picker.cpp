@@ -27,11 +27,14 @@ bool fieldFull(const QDateTimeEdit& picker, QDateTimeEdit::Section field) {
 
 } // namespace
 
-bool FieldTyping::absorbs(const QKeyEvent& event) const {
-    if (!completedRest_.isEmpty()) {
-        return event.text().compare(completedRest_.left(1), Qt::CaseInsensitive) == 0;
-    }
-    return movedOn_ && isSeparator(event.text());
+bool FieldTyping::absorbs(const QKeyEvent& event) {
+    const bool rest = !completedRest_.isEmpty() &&
+                      event.text().compare(completedRest_.left(1), Qt::CaseInsensitive) == 0;
+    const bool absorbed = rest || (movedOn_ && isSeparator(event.text()));
+    // Once only: a second separator moves on as the toolkit does.
+    completedRest_ = rest ? completedRest_.mid(1) : QString();
+    movedOn_ = false;
+    return absorbed;
 }
 
 QString FieldTyping::amPmRest(const QDateTimeEdit& picker) {

@@ -16,7 +16,7 @@ class FieldTyping {
 public:
     // The key needs nothing more: a separator typed right after the picker moved on by itself,
     // or the rest of an AM/PM text that was completed.
-    bool absorbs(const QKeyEvent& event) const;
+    bool absorbs(const QKeyEvent& event);
     // After the picker took a key: what completes an AM/PM text begun by it (empty otherwise).
     QString amPmRest(const QDateTimeEdit& picker);
     // After the picker took a key that it showed in field fieldBefore: true when the value is
