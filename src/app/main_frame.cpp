@@ -7,14 +7,13 @@
 #include "engine/player_command.h"
 #include "panel/qt/dropped_track.h"
 #include "panel/qt/resource_image.h"
+#include "panel/qt/window_placement.h"
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -22,14 +21,6 @@
 namespace {
 
 constexpr int kFrameIcon = 128;
-
-QList<QRect> screenGeometries() {
-    QList<QRect> geometries;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        geometries.append(screen->availableGeometry());
-    }
-    return geometries;
-}
 
 } // namespace
 
@@ -57,9 +48,8 @@ void CMainFrame::setCommandLine(std::string commandLine) {
 }
 
 bool CMainFrame::loadFrame() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const FramePlacement placement = initialPlacement(
-        settings_, screenGeometries(), primary != nullptr ? primary->availableGeometry() : QRect());
+    const FramePlacement placement =
+        initialPlacement(settings_, screenAreas(), primaryScreenArea());
     if (placement.positioned) {
         setGeometry(placement.geometry);
     } else {

@@ -383,6 +383,10 @@ void CPlayer::act(PlayerCommand& command) {
         const bool forward = command.code == PlayerCode::PlayForward;
         const bool shown = reader_.move(forward ? 1 : -1, forward);
         next_ = shown || reader_.lastMoveFiltered() ? command : PlayerCommand{};
+        if (next_.code == PlayerCode::Nothing && !reader_.endReached()) {
+            // The panel still shows a direction running; the engine has gone idle.
+            post(UM_PLAYSTOPPED, 0, 0);
+        }
         break;
     }
     case PlayerCode::StepBackward:

@@ -57,13 +57,21 @@ bool CLocalTrackAccessOrlo::report(const char* format, ...) {
 bool CLocalTrackAccessOrlo::failOpen(const char* key) {
     if (key != nullptr) {
         messages_.showError(lookupText("this"), "%s", lookupText(key));
+    } else {
+        // The first or last picture could not be read: the read left its reason in the text.
+        if (messages_.text()[0] == '\0') {
+            messages_.reportKey("cantreadpic");
+        }
+        messages_.showText(lookupText("this"));
     }
     close();
+    openFailure_ = messages_.text();
     return navigator_.failMove();
 }
 
 void CLocalTrackAccessOrlo::close() {
     file_.close();
+    openFailure_.clear();
     navigator_.reset();
     infoIndex_ = 0;
     firstTime_.reset();
@@ -74,6 +82,7 @@ void CLocalTrackAccessOrlo::close() {
 
 bool CLocalTrackAccessOrlo::open(const std::string& path) {
     close();
+    messages_.clear();
     if (const char* failure = file_.open(path)) {
         return failOpen(failure);
     }
@@ -185,6 +194,9 @@ const char* CLocalTrackAccessOrlo::statusText() {
         return lookupText("pic-damaged");
     }
     const char* text = messageText();
+    if (text[0] == '\0' && !isOpen()) {
+        text = openFailure_.c_str();
+    }
     if (text[0] == '\0') {
         return nullptr;
     }

@@ -33,9 +33,9 @@ public:
     void setReporter(TrackReporter* reporter) { messages_.setReporter(reporter); }
 
     // --- The file side -------------------------------------------------------------------
-    // Opens and recognises a track; on failure reports it (or leaves the reason in the message
-    // text) and leaves no track open. A ring without a recorded picture opens with a picture
-    // count of 0 and no picture times.
+    // Opens and recognises a track; on failure shows the reason to the reporter, keeps it in
+    // the message text and leaves no track open. A ring without a recorded picture opens with a
+    // picture count of 0 and no picture times.
     bool open(const std::string& path);
     // Salvage opening (off by default; the viewer keeps it off): a track whose oldest or
     // newest picture cannot be read still opens, without its end times, so that an examiner
@@ -67,7 +67,8 @@ public:
     bool report(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* messageText() const { return messages_.text(); }
     void clearMessageText() { messages_.clear(); }
-    // The text for the idle screen, or null when there is nothing to say.
+    // The text for the idle screen, or null when there is nothing to say. While no track is
+    // open after a failed open, the reason stays there, whatever later moves cleared.
     const char* statusText();
 
     // --- Navigation ----------------------------------------------------------------------
@@ -142,6 +143,7 @@ private:
     bool processingActive_ = false;
     bool salvage_ = false;
     bool endTimesKnown_ = false;
+    std::string openFailure_; // why the last open failed; empty once a track is open or closed
     std::optional<CalendarTime> firstTime_;
     std::optional<CalendarTime> lastTime_;
 };

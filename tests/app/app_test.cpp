@@ -149,10 +149,17 @@ TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
         {"on the second screen", 2000, 10, 2400, 310, true, QRect(2000, 10, 400, 300)},
         {"right equal to left", 100, 50, 100, 650, false, QRect(0, 0, 696, 576)},
         {"bottom above top", 100, 650, 900, 50, false, QRect(0, 0, 696, 576)},
-        {"edges that overflow a width", -2147483647, 0, 2147483647, 100, false,
-         QRect(0, 0, 696, 576)},
+        {"below the smallest side", 100, 50, 131, 650, false, QRect(0, 0, 696, 576)},
+        {"one pixel", 100, 50, 101, 51, false, QRect(0, 0, 696, 576)},
+        // Sides longer than the screen the window lands on shrink to it.
+        {"40000 x 40000", 0, 0, 40000, 40000, true, QRect(0, 0, 1920, 1080)},
+        {"wider than the second screen", 2000, 10, 42000, 310, true, QRect(1920, 10, 1280, 300)},
+        {"edges at the ends of the range", -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647,
+         true, QRect(0, 0, 1920, 1080)},
         // A monitor unplugged since: the size stays, the window moves onto the primary screen.
         {"off every screen", 5000, 3000, 5400, 3300, true, QRect(760, 390, 400, 300)},
+        {"off every screen and large", 5000, 3000, 45000, 43000, true, QRect(0, 0, 1920, 1080)},
+        {"overlapping a screen by a sliver", -390, 50, 10, 650, true, QRect(760, 240, 400, 600)},
     };
     for (const Case& c : cases) {
         platform::MemorySettingsStore settings;

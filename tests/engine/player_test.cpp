@@ -66,6 +66,26 @@ TEST_F(EngineTest, PlayingBackwardsStopsAtTheFirstPicture) {
     EXPECT_EQ(posted(UM_POSITION), (std::vector<intptr_t>{2, 1, 0}));
 }
 
+TEST_F(EngineTest, PlayingThatStopsAtAnUnreadablePictureTellsThePanel) {
+    std::vector<TrackPicture> pictures(6);
+    pictures[3].jpeg = testkit::Bytes(200, 0x5A); // no JPEG stream
+    openAndShowFirst(writeTrack(6, pictures));
+    panel.clearMessages();
+    ASSERT_TRUE(player.request(PanelButton::Play));
+    ASSERT_TRUE(waitForMessage(UM_PLAYSTOPPED));
+    const PlayerStatus s = waitIdle();
+    EXPECT_EQ(s.index, 3);
+    EXPECT_FALSE(s.hasPicture);
+    EXPECT_TRUE(posted(UM_BOUNDARY).empty());
+
+    // Reaching the end is told as the boundary only.
+    panel.clearMessages();
+    ASSERT_TRUE(player.request(PanelButton::Play));
+    ASSERT_TRUE(waitForMessage(UM_BOUNDARY));
+    EXPECT_EQ(waitIdle().index, 5);
+    EXPECT_TRUE(posted(UM_PLAYSTOPPED).empty());
+}
+
 TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     openAndShowFirst(writeTrack(3));
     EXPECT_EQ(posted(UM_POSITION), std::vector<intptr_t>{0});
@@ -73,7 +93,8 @@ TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     openAndShowFirst(writeTrack(3));
     EXPECT_EQ(posted(UM_POSITION), std::vector<intptr_t>{0});
 
-    // A failed open leaves no track: moves show the idle screen.
+    // A failed open leaves no track: moves show the idle screen, which keeps the reason (its
+    // words have black shadows, which the gradient has nowhere).
     panel.clearMessages();
     EXPECT_FALSE(player.openTrack(folder.file("missing.trk")));
     ASSERT_TRUE(player.request(PanelButton::First));
@@ -81,7 +102,15 @@ TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     EXPECT_FALSE(s.trackOpen);
     EXPECT_FALSE(s.hasPicture);
     EXPECT_EQ(posted(UM_POSITION), std::vector<intptr_t>{0});
-    EXPECT_EQ(video.picture().colourAt(0, 0), 0x101040u);
+    const platform::ClientPicture idle = video.picture();
+    EXPECT_EQ(idle.colourAt(0, 0), 0x101040u);
+    int shadow = 0;
+    for (int y = 0; y < idle.height; ++y) {
+        for (int x = 0; x < idle.width; ++x) {
+            shadow += idle.colourAt(x, y) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shadow, 20);
 }
 
 TEST_F(EngineTest, PlayingWithNoCameraAdmittedCrossesTwentyPicturesPerStep) {

@@ -5,6 +5,7 @@
 #include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "app/video_view.h"
+#include "app_print/qt_test_support.h"
 #include "panel/panel_layout.h"
 #include "panel/qt/search_dialog.h"
 #include "panel/qt/skin_button.h"
@@ -20,7 +21,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -28,6 +31,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -101,6 +105,23 @@ TEST_F(ControlPanel, ReachingTheEndReleasesPlay) {
     const int last = viewer.panel->player().pictureCount() - 1;
     EXPECT_TRUE(viewer.settledAt(last));
     EXPECT_EQ(viewer.slider(123).getPos(), last);
+}
+
+TEST_F(ControlPanel, PlayingThatStopsAtAnUnreadablePictureReleasesPlay) {
+    Viewer viewer(tracks.make("damaged.trk", 12, testkit::DemoPreset::Damaged));
+    ASSERT_TRUE(viewer.settledAt(0));
+    const int last = viewer.panel->player().pictureCount() - 1;
+    viewer.click(107);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released(viewer.button(107)); }, kPatienceMs));
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(viewer.panel->playMode(), 0);
+    const TrackPosition stopped = viewer.panel->player().status().index;
+    EXPECT_LT(stopped, last);
+    // The first Space plays on past the picture.
+    QTest::keyClick(viewer.panel, Qt::Key_Space);
+    EXPECT_EQ(viewer.panel->playMode(), 107);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.panel->player().status().index > stopped; },
+                                kPatienceMs));
 }
 
 TEST_F(ControlPanel, DraggingThePositionWhilePlayingMovesThereAndPlaysOnFromIt) {
@@ -251,6 +272,31 @@ TEST_F(ControlPanel, ATrackThatCannotBeOpenedLeavesThePositionInert) {
     EXPECT_EQ(viewer.slider(123).getPos(), 0);
 }
 
+TEST_F(ControlPanel, ATrackCutShortIsToldOnTheCommandLineAndByEject) {
+    // The first 300 000 bytes of a demo track: its header claims pictures the file lacks.
+    const std::string whole = tracks.make("whole.trk", 12);
+    const std::string cut = whole.substr(0, whole.size() - 9) + "cut.trk";
+    {
+        QFile from(QString::fromStdString(whole));
+        QFile to(QString::fromStdString(cut));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        to.write(from.read(300000));
+    }
+    RecordedMessageBoxes boxes;
+    Viewer viewer(cut, CControlPanel::Placement::OwnWindow,
+                  [&](QWidget*, const std::string&) { return std::optional<std::string>(cut); });
+    ASSERT_TRUE(viewer.idle());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, lookupText("this"));
+    EXPECT_EQ(boxes.shown[0].text, lookupText("cantreadpic"));
+    EXPECT_FALSE(viewer.panel->player().status().trackOpen);
+
+    viewer.click(110);
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(viewer.panel->initialPath().empty());
+}
+
 TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
     platform::MemorySettingsStore kept;
     {
@@ -266,6 +312,32 @@ TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
     EXPECT_EQ(kept.readInt(Setting::PanelYPos, 0), 700);
     EXPECT_EQ(kept.readInt(Setting::PanelCXPos, 0), 724);
     EXPECT_EQ(kept.readInt(Setting::PanelCYPos, 0), 884);
+}
+
+TEST_F(ControlPanel, ASavedRectangleThatCannotBeRightIsNeitherRestoredNorSavedBack) {
+    const std::string track = tracks.make("a.trk", 2);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+    };
+    for (const Case& c :
+         {Case{"one pixel", 100, 100, 101, 101}, Case{"far off screen", 90000, 90000, 90624, 90184},
+          Case{"ends of the range", INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
+        platform::MemorySettingsStore saved;
+        saved.writeInt(Setting::PanelXPos, c.left);
+        saved.writeInt(Setting::PanelYPos, c.top);
+        saved.writeInt(Setting::PanelCXPos, c.right);
+        saved.writeInt(Setting::PanelCYPos, c.bottom);
+        Viewer viewer(track, CControlPanel::Placement::OwnWindow, {}, saved);
+        const QRect placed = viewer.panel->frameGeometry();
+        EXPECT_GE(placed.width(), 624) << c.what;
+        EXPECT_LE(placed.width(), screen.width()) << c.what;
+        EXPECT_LE(placed.height(), screen.height()) << c.what;
+        viewer.frame.reset();
+        EXPECT_EQ(viewer.settings.readInt(Setting::PanelXPos, 0), placed.left()) << c.what;
+        EXPECT_EQ(viewer.settings.readInt(Setting::PanelCYPos, 0), placed.bottom() + 1) << c.what;
+    }
 }
 
 TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheScreen) {

@@ -5,8 +5,11 @@
 #include "panel/qt/shortcuts_dialog.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QTimeEdit>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,16 @@ bool save(QWidget& dialog, const QString& path) {
     std::printf("%s %s\n", saved ? "wrote" : "cannot write", path.toUtf8().constData());
     dialog.hide();
     return saved;
+}
+
+// Types into a picker as the keyboard would, starting at its first field.
+void typeInto(QDateTimeEdit& picker, const QString& text) {
+    picker.setFocus(Qt::TabFocusReason);
+    picker.setSelectedSection(picker.sectionAt(0));
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&picker, &press);
+    }
 }
 
 } // namespace
@@ -39,17 +52,27 @@ int main(int argc, char** argv) {
         Language language;
         QLocale locale;
         const char* name;
+        const char* typedDate;
+        const char* typedTime; // still being typed
     };
     bool ok = true;
     for (const Shot& shot :
-         {Shot{Language::German, QLocale(QLocale::German, QLocale::Germany), "de"},
-          Shot{Language::English, QLocale(QLocale::English, QLocale::UnitedStates), "en"},
-          Shot{Language::French, QLocale(QLocale::French, QLocale::France), "fr"}}) {
+         {Shot{Language::German, QLocale(QLocale::German, QLocale::Germany), "de", "16.07.2005",
+               "14:15:3"},
+          Shot{Language::English, QLocale(QLocale::English, QLocale::UnitedStates), "en",
+               "7/16/2005", "2:15:30 P"},
+          Shot{Language::French, QLocale(QLocale::French, QLocale::France), "fr", "16/07/2005",
+               "14:15:3"}}) {
         QLocale::setDefault(shot.locale);
         const SearchRange range = *SearchRange::between(CalendarTime{2005, 7, 15, 12, 0, 0},
                                                         CalendarTime{2005, 7, 17, 8, 30, 0});
         CSearchDlg search(range, nullptr, shot.language);
         ok = save(search, out.filePath(QStringLiteral("search_%1.png").arg(shot.name))) && ok;
+        // A date typed and a time being typed, in the locale's formats.
+        search.show();
+        typeInto(*search.findChild<QDateEdit*>(), QString::fromLatin1(shot.typedDate));
+        typeInto(*search.findChild<QTimeEdit*>(), QString::fromLatin1(shot.typedTime));
+        ok = save(search, out.filePath(QStringLiteral("search_typed_%1.png").arg(shot.name))) && ok;
 
         CCameraFilterDlg filter(nullptr, shot.language);
         filter.setCameraMask(0x00F0310F);

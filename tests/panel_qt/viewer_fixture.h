@@ -23,10 +23,12 @@ inline constexpr int kPatienceMs = 20000;
 // Demo tracks of field codec frames in a temporary folder.
 class DemoTracks {
 public:
-    std::string make(const char* name, int pictures) {
+    std::string make(const char* name, int pictures,
+                     testkit::DemoPreset preset = testkit::DemoPreset::Demo) {
         const std::string path = QDir(folder_.path()).filePath(name).toStdString();
         testkit::DemoTrackSpec spec;
         spec.pictures = pictures;
+        spec.preset = preset;
         EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path));
         return path;
     }

@@ -16,8 +16,11 @@
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
+#include "panel/qt/window_placement.h"
 #include "platform/message_box.h"
+#include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/local_path.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
 
@@ -29,7 +32,6 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -436,12 +438,12 @@ std::optional<std::string> CControlPanel::chooseTrackFile(QWidget* parent,
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!initial.empty()) {
-        dialog.selectFile(QString::fromStdString(initial));
+        dialog.selectFile(platform::qt::displayedPath(initial));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().front().toStdString();
+    return platform::qt::pathFromToolkit(dialog.selectedFiles().front());
 }
 
 void CControlPanel::openTrackCommand() {
@@ -489,8 +491,7 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     if (!player_.openTrack(path)) {
         initialPath_.clear();
     } else if (settings_ != nullptr) {
-        rememberTrack(*settings_,
-                      QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+        rememberTrack(*settings_, platform::absolutePath(path));
     }
     request(kFirst);
     sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
@@ -644,6 +645,7 @@ void CControlPanel::received(const platform::PostedMessage& message) {
         }
         break;
     case UM_BOUNDARY:
+    case UM_PLAYSTOPPED:
         releaseDirectionButtons();
         playMode_ = 0;
         break;
@@ -761,25 +763,25 @@ void CControlPanel::redock() {
 }
 
 bool CControlPanel::restorePlacement() {
-    using platform::Setting;
-    const int left = settings_->readInt(Setting::PanelXPos, 0);
-    const int top = settings_->readInt(Setting::PanelYPos, 0);
-    const int right = settings_->readInt(Setting::PanelCXPos, 0);
-    const int bottom = settings_->readInt(Setting::PanelCYPos, 0);
-    if (right > left && bottom > top) {
-        setGeometry(left, top, right - left, bottom - top);
+    // A rectangle off every screen, or too small to hold a control, is not restored: the panel
+    // stays docked below the frame.
+    const std::optional<CheckedRect> saved = checkedRect(
+        readEdges(*settings_, platform::Setting::PanelXPos), screenAreas(), primaryScreenArea());
+    if (saved && saved->onScreen) {
+        setGeometry(saved->rect);
         return true;
     }
     return false;
 }
 
 void CControlPanel::savePlacement() {
-    using platform::Setting;
+    // Saved only as it would be restored.
     const QRect placed = frameGeometry();
-    settings_->writeInt(Setting::PanelXPos, placed.left());
-    settings_->writeInt(Setting::PanelYPos, placed.top());
-    settings_->writeInt(Setting::PanelCXPos, placed.left() + placed.width());
-    settings_->writeInt(Setting::PanelCYPos, placed.top() + placed.height());
+    const std::optional<CheckedRect> usable =
+        checkedRect(edgesOf(placed), screenAreas(), primaryScreenArea());
+    if (usable && usable->onScreen) {
+        writeEdges(*settings_, platform::Setting::PanelXPos, placed);
+    }
 }
 
 // ---- the window itself
@@ -787,7 +789,7 @@ void CControlPanel::savePlacement() {
 QString CControlPanel::caption() const {
     QString text = QStringLiteral("Vidoria");
     if (!initialPath_.empty()) {
-        const QString path = QString::fromStdString(initialPath_);
+        const QString path = platform::qt::displayedPath(initialPath_);
         text += QStringLiteral(" \u00B7 ") + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     }
     return text;

@@ -2,10 +2,11 @@
 
 #include "base/log.h"
 #include "panel/qt/control_panel.h"
+#include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/local_path.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -14,7 +15,7 @@ constexpr int kEject = 110, kExport = 113, kPrint = 126, kSearch = 127, kCameraF
 
 // A path as a menu entry: an ampersand would otherwise mark a mnemonic.
 QString entryText(int number, const std::string& path) {
-    QString shown = QString::fromStdString(path);
+    QString shown = platform::qt::displayedPath(path);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(number).arg(shown);
 }
@@ -56,7 +57,7 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         QAction* action = menu->addAction(entryText(number++, path), &panel,
                                           [&panel, path] { panel.openTrack(path); });
         action->setEnabled(panel.commandAvailable(kEject) &&
-                           QFileInfo(QString::fromStdString(path)).isFile());
+                           platform::pathStatus(path).kind == platform::PathKind::Regular);
     }
     menu->addSeparator();
     addCommand("menu-search", kSearch)

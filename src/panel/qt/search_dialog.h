@@ -41,7 +41,8 @@ public:
     SearchRequest request() const;
 
     // Combines the pickers' date and time of day into the chosen moment. A combination outside
-    // the range becomes the nearer end, and the pickers show it.
+    // the range becomes the nearer end, and the pickers show it. Runs whenever a picker's value
+    // is entered (never while a field is being typed).
     void combineDateTime();
 
     // OK: combines once more, then closes.
@@ -49,12 +50,8 @@ public:
 
 private:
     void showMoment(int64_t moment);
-    // Limits the time picker to the part of the picked date that the track covers.
-    void limitTimeToDate();
 
     SearchRange range_;
-    CalendarTime first_; // the range's ends as local times
-    CalendarTime last_;
     int64_t selected_;
     QDateEdit* date_;
     QTimeEdit* time_;
