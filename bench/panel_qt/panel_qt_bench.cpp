@@ -1,13 +1,13 @@
 // The control panel's paints: a display update (the posted picture information to the end of
 // the display's repaint), one step of a slider drag (the mouse move to the end of the slider's
 // repaint) and the whole panel.
-#include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "engine/player_command.h"
 #include "panel/qt/control_panel.h"
 #include "panel/qt/skin_slider.h"
 #include "platform/settings_store.h"
 #include "testkit/demo_tracks.h"
+#include "testkit/memory_settings_store.h"
 
 #include "../qt_bench_main.h"
 
@@ -28,10 +28,9 @@ struct Viewer {
         testkit::DemoTrackSpec spec;
         spec.pictures = 4;
         testkit::writeDemoTrackFile(spec, path);
-        auto owned = std::make_unique<ControlPanelLink>(CControlPanel::Placement::OwnWindow,
-                                                        Language::English);
-        panel = &owned->panel();
-        frame = std::make_unique<CMainFrame>(settings, std::move(owned));
+        frame = std::make_unique<CMainFrame>(settings, CControlPanel::Placement::OwnWindow,
+                                             Language::English);
+        panel = &frame->panel();
         frame->setCommandLine(path);
         frame->loadFrame();
         frame->show();
@@ -45,7 +44,7 @@ struct Viewer {
 
     QTemporaryDir folder;
     std::string path;
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     CControlPanel* panel = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };

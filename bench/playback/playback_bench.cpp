@@ -1,9 +1,9 @@
 // Pictures shown per second while the engine plays a track at delay 0, beside the rate at
 // which the reader alone reads and decodes the same pictures and the cost of presenting one.
 #include "engine/player.h"
-#include "platform/recording_window.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
+#include "testkit/recording_window.h"
 #include "testkit/track_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -72,8 +72,8 @@ void waitIdle(CPlayer& player) {
 // An engine drawing into a window of the given size, with the benchmark track open; skips the
 // benchmark when that fails.
 struct OpenEngine {
-    platform::RecordingWindow video;
-    platform::RecordingWindow panel{0, 0};
+    testkit::RecordingWindow video;
+    testkit::RecordingWindow panel{0, 0};
     CPlayer player; // destroyed first: it stops its worker before the windows go
     bool ready = false;
 
@@ -92,7 +92,7 @@ void playing(benchmark::State& state) {
         return;
     }
     CPlayer& player = engine.player;
-    platform::RecordingWindow& panel = engine.panel;
+    testkit::RecordingWindow& panel = engine.panel;
     for (auto _ : state) {
         state.PauseTiming();
         player.request(PanelButton::First);

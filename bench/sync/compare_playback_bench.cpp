@@ -7,10 +7,10 @@
 // a picture to its description arriving.
 #include "engine/player.h"
 #include "platform/clock.h"
-#include "platform/recording_window.h"
 #include "sync/picture_time_reader.h"
 #include "sync/sync_model.h"
 #include "testkit/demo_tracks.h"
+#include "testkit/recording_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,8 +68,8 @@ struct Arrivals {
 };
 
 struct Engine {
-    platform::RecordingWindow video{720, 576};
-    platform::RecordingWindow panel{0, 0};
+    testkit::RecordingWindow video{720, 576};
+    testkit::RecordingWindow panel{0, 0};
     Arrivals arrivals;
     CPlayer player; // destroyed first: it stops its worker before the windows go
 

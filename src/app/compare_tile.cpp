@@ -71,7 +71,7 @@ CompareTile::CompareTile(std::string path, QWidget* parent)
         }
     });
     messages_.setHandler([this](const platform::PostedMessage& message) { received(message); });
-    surface_.setResizeHandler([this] {
+    connect(&surface_, &platform::qt::VideoSurface::clientResized, this, [this] {
         if (started_) {
             player_.request(PanelButton::Repaint);
         }

@@ -3,7 +3,6 @@
 // opens the compare window on the two to four tracks that follow.
 #include "app/command_line.h"
 #include "app/compare_window.h"
-#include "app/control_panel_link.h"
 #include "app/viewer_app.h"
 #include "platform/code_page.h"
 #include "runtime/debug_log.h"
@@ -43,8 +42,7 @@ int main(int argc, char** argv) {
     const bool singleWindow = takeLeadingOption(argc, argv, "--single-window");
     const CControlPanel::Placement placement =
         singleWindow ? CControlPanel::Placement::InsideFrame : CControlPanel::defaultPlacement();
-    CViewerApp viewer(joinedCommandLine(argc, argv),
-                      [placement] { return std::make_unique<ControlPanelLink>(placement); });
+    CViewerApp viewer(joinedCommandLine(argc, argv), placement);
     if (!viewer.initInstance()) {
         return 1;
     }

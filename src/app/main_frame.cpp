@@ -1,6 +1,9 @@
 #include "app/main_frame.h"
 
 #include "app/command_line.h"
+#include "app/panel_hooks.h"
+#include "app/picture_export.h"
+#include "app/picture_print.h"
 #include "app/placement.h"
 #include "app/video_view.h"
 #include "base/log.h"
@@ -13,6 +16,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -24,13 +28,24 @@ constexpr int kFrameIcon = 128;
 
 } // namespace
 
-CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelLink> panel)
-    : settings_(settings), panel_(std::move(panel)) {
+CMainFrame::CMainFrame(platform::SettingsStore& settings, CControlPanel::Placement placement,
+                       Language language)
+    : settings_(settings), panel_(new CControlPanel(placement, language, this)),
+      view_(new CVideoView(this)) {
     setWindowTitle(QStringLiteral("PVidoria"));
     // The panel window and the dialogs show the same icon: a window without one of its own
     // takes its owner's.
     setWindowIcon(QPixmap::fromImage(iconResourceImage(kFrameIcon)));
     setAcceptDrops(true);
+    setFocusProxy(view_);
+    connect(view_, &CVideoView::clientResized, this,
+            [this] { panel_->player().request(PanelButton::Repaint); });
+    connect(view_, &CVideoView::zoomClicked, panel_, &CControlPanel::zoomAbout);
+    connect(view_, &CVideoView::blackboxDrawn, panel_, &CControlPanel::blackbox);
+    connect(panel_, &CControlPanel::toolsChanged, view_,
+            [this] { view_->setTools(panel_->zoomToolSelected(), panel_->processingMode()); });
+    connect(panel_, &CControlPanel::exportRequested, this, &CMainFrame::exportPicture);
+    connect(panel_, &CControlPanel::printRequested, this, &CMainFrame::printPicture);
 }
 
 CMainFrame::~CMainFrame() {
@@ -39,8 +54,8 @@ CMainFrame::~CMainFrame() {
     if (loaded_) {
         savePlacement(settings_, geometry());
     }
-    panel_.reset();
-    delete view_;
+    // The engine draws into the view and posts to the panel: it stops while both exist.
+    panel_->player().stopPlayer();
 }
 
 void CMainFrame::setCommandLine(std::string commandLine) {
@@ -56,17 +71,14 @@ bool CMainFrame::loadFrame() {
         resize(placement.geometry.size());
     }
 
-    view_ = new CVideoView(*panel_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view_);
-    setFocusProxy(view_);
-    view_->setResizeHandler([this] { panel_->request(PanelButton::Repaint); });
 
     setWindowTitle(platform::qt::fromAnsi(lookupText("viewtitle")));
     panel_->setInitialTrackPath(withoutQuotes(commandLine_));
-    if (!panel_->create(*this)) {
+    if (!panel_->createPanel(*this, *view_, settings_)) {
         return false;
     }
     if (!placement.positioned) {
@@ -101,4 +113,23 @@ void CMainFrame::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
         panel_->openTrack(*track);
     }
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    if (!panel_->handleKey(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CMainFrame::exportPicture() {
+    PanelHooks hooks;
+    hooks.playbackStopped = [this] { panel_->playbackStopped(); };
+    hooks.exportDialogOpen = [this](bool open) { panel_->exportDialogOpen(open); };
+    exportShownPicture(panel_, panel_->player(), exportState_, hooks);
+}
+
+void CMainFrame::printPicture() {
+    PanelHooks hooks;
+    hooks.playbackStopped = [this] { panel_->playbackStopped(); };
+    printShownPicture(panel_, panel_->player(), panel_->lastPictureInfo(), hooks);
 }

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-CVideoView::CVideoView(PanelLink& panel, QWidget* parent)
-    : platform::qt::VideoSurface(parent), panel_(panel) {
+CVideoView::CVideoView(QWidget* parent) : platform::qt::VideoSurface(parent) {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void CVideoView::setTools(bool zoomTool, bool processing) {
+    zoomTool_ = zoomTool;
+    processing_ = processing;
 }
 
 platform::Rect CVideoView::normalised(QPoint corner, QPoint opposite) {
@@ -31,8 +35,7 @@ void CVideoView::mousePressEvent(QMouseEvent* event) {
         endRubberBand();
         return;
     }
-    if (event->button() == Qt::LeftButton && !panel_.zoomToolSelected() &&
-        panel_.processingMode() == 1) {
+    if (event->button() == Qt::LeftButton && !zoomTool_ && processing_) {
         tracking_ = true;
         anchor_ = current_ = event->position().toPoint();
         update();
@@ -59,15 +62,14 @@ void CVideoView::mouseReleaseEvent(QMouseEvent* event) {
             endRubberBand();
             // A click without a drag spans nothing to blacken.
             if (box.width() > 0 && box.height() > 0) {
-                panel_.blackbox(box);
+                Q_EMIT blackboxDrawn(box);
             }
         }
         return;
     }
-    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
-        panel_.zoomToolSelected()) {
+    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && zoomTool_) {
         const QPoint point = devicePoint(event->position());
-        panel_.zoomAbout(point.x(), point.y(), event->button() == Qt::RightButton);
+        Q_EMIT zoomClicked(point.x(), point.y(), event->button() == Qt::RightButton);
     }
     VideoSurface::mouseReleaseEvent(event);
 }
@@ -77,9 +79,8 @@ void CVideoView::keyPressEvent(QKeyEvent* event) {
         endRubberBand();
         return;
     }
-    if (!panel_.handleKey(*event)) {
-        VideoSurface::keyPressEvent(event);
-    }
+    // Other keys go on to the frame, which hands them to the panel.
+    VideoSurface::keyPressEvent(event);
 }
 
 void CVideoView::paintOverlay(QPainter& painter) {

@@ -5,17 +5,28 @@
 // blackened when the button is released. Escape or the right button cancels a drag.
 #pragma once
 
-#include "app/panel_link.h"
 #include "platform/qt/video_surface.h"
 
 #include <QPoint>
 
 class CVideoView final : public platform::qt::VideoSurface {
+    Q_OBJECT
+
 public:
-    CVideoView(PanelLink& panel, QWidget* parent);
+    explicit CVideoView(QWidget* parent = nullptr);
+
+    // What the mouse does, as the panel's mode and tool switch say: clicks zoom with the zoom
+    // tool; drags blacken with the blackbox tool in processing mode.
+    void setTools(bool zoomTool, bool processing);
 
     // The rectangle between two corners with left <= right and top <= bottom.
     static platform::Rect normalised(QPoint corner, QPoint opposite);
+
+Q_SIGNALS:
+    // A click at a pixel of the client area (device pixels), with the zoom tool.
+    void zoomClicked(int x, int y, bool zoomOut);
+    // A rubber band released over a normalised rectangle of the client area (device pixels).
+    void blackboxDrawn(const platform::Rect& rectangle);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -29,7 +40,8 @@ private:
     QPoint devicePoint(QPointF logical) const;
     void endRubberBand();
 
-    PanelLink& panel_;
+    bool zoomTool_ = false;
+    bool processing_ = false;
     bool tracking_ = false;
     QPoint anchor_;  // logical pixels
     QPoint current_; // logical pixels

@@ -1,6 +1,5 @@
 #include "app/viewer_app.h"
 
-#include "app/engine_only_panel.h"
 #include "platform/qt/qt_settings_store.h"
 #include "runtime/debug_log.h"
 #include "text/text.h"
@@ -10,14 +9,13 @@
 
 #include <utility>
 
-CViewerApp::CViewerApp(std::string commandLine, PanelFactory makePanel)
-    : commandLine_(std::move(commandLine)), makePanel_(std::move(makePanel)) {}
+CViewerApp::CViewerApp(std::string commandLine, CControlPanel::Placement placement)
+    : commandLine_(std::move(commandLine)), placement_(placement) {}
 
 bool CViewerApp::initInstance() {
     installToolkitTranslation(toolkitTranslation_);
     settings_ = std::make_unique<platform::qt::QtSettingsStore>();
-    frame_ = std::make_unique<CMainFrame>(
-        *settings_, makePanel_ ? makePanel_() : std::make_unique<EngineOnlyPanel>());
+    frame_ = std::make_unique<CMainFrame>(*settings_, placement_);
     frame_->setCommandLine(commandLine_);
     startDebugLog();
     if (!frame_->loadFrame()) {

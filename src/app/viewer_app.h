@@ -8,7 +8,6 @@
 
 #include <QTranslator>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,11 +17,9 @@ void installToolkitTranslation(QTranslator& translation);
 
 class CViewerApp {
 public:
-    // Makes the control panel the frame holds; by default the engine-only stand-in.
-    using PanelFactory = std::function<std::unique_ptr<PanelLink>()>;
-
     // A QApplication must exist; commandLine is the raw command line (see command_line.h).
-    explicit CViewerApp(std::string commandLine, PanelFactory makePanel = {});
+    explicit CViewerApp(std::string commandLine,
+                        CControlPanel::Placement placement = CControlPanel::defaultPlacement());
 
     // Settings, frame, debug log, loading and showing the frame; false when the frame cannot
     // be loaded, and the program then ends.
@@ -32,7 +29,7 @@ public:
 
 private:
     std::string commandLine_;
-    PanelFactory makePanel_;
+    CControlPanel::Placement placement_;
     QTranslator toolkitTranslation_;
     platform::qt::QueuedMessageBoxes messageBoxes_;
     std::unique_ptr<platform::SettingsStore> settings_;

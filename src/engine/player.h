@@ -63,6 +63,8 @@ public:
     // Initialises the reader, keeps both windows (which must outlive the engine), sets up the
     // idle screen and starts the worker at idle priority.
     bool startPlayer(platform::Window* videoWindow, platform::Window* panelWindow);
+    // Stops and joins the worker: nothing is drawn or posted afterwards, so the windows may go.
+    void stopPlayer() { stopAndJoin(); }
     // Opens a track in place of the current one; field view toggles still queued are carried
     // out first, the rest of the queue is dropped.
     bool openTrack(const std::string& path);

@@ -1,11 +1,8 @@
 // The per-user settings store: the eight integers that keep the window placements and lists of
 // strings in groups of their own (the recently opened tracks). The viewer
-// installs its toolkit's store; MemorySettingsStore serves tests and headless runs.
+// installs its toolkit's store; tests keep theirs in memory.
 #pragma once
 
-#include <array>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,18 +32,6 @@ public:
     // A list of strings kept in a group of its own, as "RecentTracks"; empty when missing.
     virtual std::vector<std::string> readStrings(const std::string& group) = 0;
     virtual void writeStrings(const std::string& group, const std::vector<std::string>& values) = 0;
-};
-
-class MemorySettingsStore final : public SettingsStore {
-public:
-    int readInt(Setting setting, int defaultValue) override;
-    void writeInt(Setting setting, int value) override;
-    std::vector<std::string> readStrings(const std::string& group) override;
-    void writeStrings(const std::string& group, const std::vector<std::string>& values) override;
-
-private:
-    std::array<std::optional<int>, kSettingCount> values_{};
-    std::map<std::string, std::vector<std::string>> lists_;
 };
 
 } // namespace platform

@@ -2,7 +2,7 @@
 #include "app/placement.h"
 #include "app/video_view.h"
 #include "app/viewer_app.h"
-#include "fake_panel.h"
+#include "testkit/memory_settings_store.h"
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +162,7 @@ TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
         {"overlapping a screen by a sliver", -390, 50, 10, 650, true, QRect(760, 240, 400, 600)},
     };
     for (const Case& c : cases) {
-        platform::MemorySettingsStore settings;
+        testkit::MemorySettingsStore settings;
         if (c.right != 0 || c.bottom != 0) {
             settings.writeInt(Setting::ViewXPos, c.left);
             settings.writeInt(Setting::ViewYPos, c.top);
@@ -180,7 +180,7 @@ TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
 }
 
 TEST(Placement, SavesRightAndBottomEdges) {
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     savePlacement(settings, QRect(30, 40, 696, 576));
     EXPECT_EQ(settings.readInt(Setting::ViewXPos, -1), 30);
     EXPECT_EQ(settings.readInt(Setting::ViewYPos, -1), 40);
@@ -191,7 +191,13 @@ TEST(Placement, SavesRightAndBottomEdges) {
 class VideoViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        view = new CVideoView(panel, nullptr);
+        view = new CVideoView;
+        view->setTools(true, false);
+        QObject::connect(view, &CVideoView::zoomClicked, [this](int x, int y, bool zoomOut) {
+            zooms.push_back({x, y, zoomOut});
+        });
+        QObject::connect(view, &CVideoView::blackboxDrawn,
+                         [this](const platform::Rect& box) { boxes.push_back(box); });
         view->resize(320, 240);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -215,13 +221,18 @@ protected:
     // A logical point in the device pixels the engine measures.
     int device(int logical) const { return static_cast<int>(logical * view->pixelRatio()); }
 
-    FakePanel panel;
+    struct ZoomClick {
+        int x = 0;
+        int y = 0;
+        bool zoomOut = false;
+    };
+    std::vector<ZoomClick> zooms;
+    std::vector<platform::Rect> boxes;
     CVideoView* view = nullptr;
 };
 
 TEST_F(VideoViewTest, ARubberBandFromAnyCornerGivesTheSameNormalisedRectangle) {
-    panel.zoomTool = false;
-    panel.processing = 1;
+    view->setTools(false, true);
     const QPoint topLeft(40, 30);
     const QPoint bottomRight(200, 150);
     const QPoint topRight(200, 30);
@@ -231,37 +242,35 @@ TEST_F(VideoViewTest, ARubberBandFromAnyCornerGivesTheSameNormalisedRectangle) {
     drag(topRight, bottomLeft);
     drag(bottomLeft, topRight);
     const platform::Rect expected{device(40), device(30), device(200), device(150)};
-    ASSERT_EQ(panel.boxes.size(), 4u);
-    for (const platform::Rect& box : panel.boxes) {
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const platform::Rect& box : boxes) {
         EXPECT_EQ(box.left, expected.left);
         EXPECT_EQ(box.top, expected.top);
         EXPECT_EQ(box.right, expected.right);
         EXPECT_EQ(box.bottom, expected.bottom);
     }
-    EXPECT_TRUE(panel.zooms.empty());
+    EXPECT_TRUE(zooms.empty());
 }
 
 TEST_F(VideoViewTest, ARubberBandStopsAtTheEdgesAndEscapeCancelsIt) {
-    panel.zoomTool = false;
-    panel.processing = 1;
+    view->setTools(false, true);
     drag(QPoint(300, 200), QPoint(400, -50));
-    ASSERT_EQ(panel.boxes.size(), 1u);
-    EXPECT_EQ(panel.boxes[0].top, 0);
-    EXPECT_EQ(panel.boxes[0].right, device(320));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].top, 0);
+    EXPECT_EQ(boxes[0].right, device(320));
 
     send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(10, 10));
     send(QEvent::MouseMove, Qt::LeftButton, QPoint(100, 100));
     QTest::keyClick(view, Qt::Key_Escape);
     send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(100, 100));
-    EXPECT_EQ(panel.boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(VideoViewTest, TheBlackboxToolOutsideProcessingDoesNothing) {
-    panel.zoomTool = false;
-    panel.processing = 0;
+    view->setTools(false, false);
     drag(QPoint(10, 10), QPoint(100, 100));
-    EXPECT_TRUE(panel.boxes.empty());
-    EXPECT_TRUE(panel.zooms.empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(zooms.empty());
 }
 
 TEST_F(VideoViewTest, ZoomClicksGoToThePanelInDevicePixels) {
@@ -269,10 +278,10 @@ TEST_F(VideoViewTest, ZoomClicksGoToThePanelInDevicePixels) {
     send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(50, 60));
     send(QEvent::MouseButtonPress, Qt::RightButton, QPoint(70, 80));
     send(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(70, 80));
-    ASSERT_EQ(panel.zooms.size(), 2u);
-    EXPECT_EQ(panel.zooms[0].x, device(50));
-    EXPECT_EQ(panel.zooms[0].y, device(60));
-    EXPECT_FALSE(panel.zooms[0].zoomOut);
-    EXPECT_EQ(panel.zooms[1].x, device(70));
-    EXPECT_TRUE(panel.zooms[1].zoomOut);
+    ASSERT_EQ(zooms.size(), 2u);
+    EXPECT_EQ(zooms[0].x, device(50));
+    EXPECT_EQ(zooms[0].y, device(60));
+    EXPECT_FALSE(zooms[0].zoomOut);
+    EXPECT_EQ(zooms[1].x, device(70));
+    EXPECT_TRUE(zooms[1].zoomOut);
 }

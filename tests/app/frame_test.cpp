@@ -1,11 +1,15 @@
 #include "app/main_frame.h"
 #include "app/video_view.h"
 #include "engine/player_command.h"
-#include "fake_panel.h"
 #include "qt_print.h"
+#include "testkit/demo_tracks.h"
+#include "testkit/memory_settings_store.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -16,15 +20,15 @@ using platform::Setting;
 
 namespace {
 
-// A frame over a recording panel; the panel stays reachable after the frame took it.
+// A frame with its panel in a window of its own; the open dialog a frame without a track
+// brings up is answered with cancel.
 struct LoadedFrame {
-    explicit LoadedFrame(platform::SettingsStore& settings) {
-        auto owned = std::make_unique<FakePanel>();
-        panel = owned.get();
-        frame = std::make_unique<CMainFrame>(settings, std::move(owned));
+    explicit LoadedFrame(platform::SettingsStore& settings)
+        : frame(std::make_unique<CMainFrame>(settings, CControlPanel::Placement::OwnWindow)) {
+        frame->panel().setTrackChooser(
+            [](QWidget*, const std::string&) { return std::optional<std::string>(); });
     }
 
-    FakePanel* panel = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -38,7 +42,7 @@ void saveEdges(platform::SettingsStore& settings, int left, int top, int right, 
 } // namespace
 
 TEST(Frame, FirstStartOpens696By576) {
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     LoadedFrame loaded(settings);
     ASSERT_TRUE(loaded.frame->loadFrame());
     loaded.frame->show();
@@ -48,7 +52,7 @@ TEST(Frame, FirstStartOpens696By576) {
 }
 
 TEST(Frame, ReopensWhereItWasClosedAndSavesRightAndBottomEdges) {
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     saveEdges(settings, 40, 30, 440, 330);
     {
         LoadedFrame loaded(settings);
@@ -66,7 +70,7 @@ TEST(Frame, ReopensWhereItWasClosedAndSavesRightAndBottomEdges) {
 }
 
 TEST(Frame, ASavedRectangleWithRightEqualToLeftCountsAsNone) {
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     saveEdges(settings, 40, 30, 40, 330);
     LoadedFrame loaded(settings);
     ASSERT_TRUE(loaded.frame->loadFrame());
@@ -74,35 +78,44 @@ TEST(Frame, ASavedRectangleWithRightEqualToLeftCountsAsNone) {
 }
 
 TEST(Frame, HandsThePanelTheCommandLineWithoutQuotes) {
-    platform::MemorySettingsStore settings;
+    QTemporaryDir folder;
+    const std::string path =
+        QDir(folder.path()).filePath(QStringLiteral("my tracks/a.trk")).toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("my tracks")));
+    testkit::DemoTrackSpec spec;
+    spec.pictures = 2;
+    ASSERT_TRUE(testkit::writeDemoTrackFile(spec, path));
+    testkit::MemorySettingsStore settings;
     LoadedFrame loaded(settings);
-    loaded.frame->setCommandLine("\"/my tracks/a.trk\"");
+    loaded.frame->setCommandLine("\"" + path + "\"");
     ASSERT_TRUE(loaded.frame->loadFrame());
-    EXPECT_EQ(loaded.panel->initialTrackPath, "/my tracks/a.trk");
+    EXPECT_EQ(loaded.frame->panel().initialPath(), path);
 }
 
-TEST(Frame, FailsToLoadWithoutAPanelAndThenSavesNothing) {
-    platform::MemorySettingsStore settings;
-    {
-        LoadedFrame loaded(settings);
-        loaded.panel->creatable = false;
-        EXPECT_FALSE(loaded.frame->loadFrame());
-    }
+TEST(Frame, AFrameThatWasNotLoadedSavesNothing) {
+    testkit::MemorySettingsStore settings;
+    { LoadedFrame loaded(settings); }
     EXPECT_EQ(settings.readInt(Setting::ViewCXPos, -1), -1);
 }
 
 TEST(Frame, AResizeAsksTheEngineToRepaintAndThePanelToRedock) {
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     LoadedFrame loaded(settings);
     ASSERT_TRUE(loaded.frame->loadFrame());
     loaded.frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loaded.frame.get()));
-    loaded.panel->requests.clear();
-    const int redocks = loaded.panel->redocks;
-    loaded.frame->resize(500, 400);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.panel->requests.empty(); }, 5000));
-    EXPECT_EQ(loaded.panel->requests, std::vector<PanelButton>{PanelButton::Repaint});
-    EXPECT_GT(loaded.panel->redocks, redocks);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loaded.frame->panel()));
+    QSignalSpy resized(&loaded.frame->videoView(), &CVideoView::clientResized);
+    const int painted = loaded.frame->videoView().paintCount();
+    loaded.frame->resize(700, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resized.count() > 0; }, 5000));
+    // The engine repaints the idle screen into the new size.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loaded.frame->videoView().paintCount() > painted; }, 5000));
+    const QRect frame = loaded.frame->frameGeometry();
+    EXPECT_EQ(loaded.frame->panel().pos(),
+              QPoint(frame.left() + (frame.width() - 624) / 2, frame.top() + frame.height()))
+        << "docked again below the frame";
 }
 
 // Runs once per language (see CMakeLists.txt); the language comes from LC_ALL.
@@ -112,7 +125,7 @@ TEST(FrameTitle, FollowsTheSystemLanguage) {
     const QString expected = language == "de"   ? QStringLiteral("Streifenblick")
                              : language == "fr" ? QStringLiteral("Rondescope")
                                                 : QStringLiteral("Patrolscope");
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     LoadedFrame loaded(settings);
     EXPECT_EQ(loaded.frame->windowTitle(), QStringLiteral("PVidoria"));
     ASSERT_TRUE(loaded.frame->loadFrame());

@@ -1,10 +1,10 @@
-#include "app/engine_only_panel.h"
 #include "app/main_frame.h"
 #include "app/video_view.h"
 #include "app/viewer_app.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/stretch.h"
 #include "testkit/demo_tracks.h"
+#include "testkit/memory_settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,8 @@ bool engineIdle(CPlayer& player) {
 // A frame whose panel runs the real engine on the track.
 struct ViewerWindow {
     explicit ViewerWindow(const std::string& track) {
-        auto owned = std::make_unique<EngineOnlyPanel>();
-        panel = owned.get();
-        frame = std::make_unique<CMainFrame>(settings, std::move(owned));
+        frame = std::make_unique<CMainFrame>(settings);
+        panel = &frame->panel();
         frame->setCommandLine(track);
         EXPECT_TRUE(frame->loadFrame());
         frame->show();
@@ -61,14 +60,14 @@ struct ViewerWindow {
     bool waitForPicture() {
         return QTest::qWaitFor(
             [&] {
-                return panel->lastPictureInfo().has_value() && engineIdle(panel->player()) &&
+                return panel->lastPictureInfo().width > 0 && engineIdle(panel->player()) &&
                        frame->videoView().paintCount() > 0;
             },
             kPatienceMs);
     }
 
-    platform::MemorySettingsStore settings;
-    EngineOnlyPanel* panel = nullptr;
+    testkit::MemorySettingsStore settings;
+    CControlPanel* panel = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -136,17 +135,16 @@ TEST(RealPicture, ATrackThatCannotBeOpenedIsReportedOutsideTheEngineLock) {
         }
         shown.push_back(message.text);
     });
-    auto owned = std::make_unique<EngineOnlyPanel>();
-    EngineOnlyPanel& panel = *owned;
+    testkit::MemorySettingsStore settings;
+    CMainFrame frame(settings);
+    CControlPanel& panel = frame.panel();
     engine = &panel.player();
-    platform::MemorySettingsStore settings;
-    CMainFrame frame(settings, std::move(owned));
     frame.setCommandLine("/nonexistent/folder/track.trk");
     ASSERT_TRUE(frame.loadFrame());
     EXPECT_TRUE(shown.empty()) << "no box inside the engine call";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, kPatienceMs));
     EXPECT_TRUE(lockFreeWhileShown);
-    EXPECT_TRUE(panel.initialTrackPath().empty()) << "the viewer runs without a track";
+    EXPECT_TRUE(panel.initialPath().empty()) << "the viewer runs without a track";
 }
 
 TEST(ViewerApp, ClosingWhilePlayingEndsQuicklyWithThePlacementSaved) {
@@ -155,8 +153,8 @@ TEST(ViewerApp, ClosingWhilePlayingEndsQuicklyWithThePlacementSaved) {
     ASSERT_TRUE(viewer->initInstance());
     CMainFrame& frame = *viewer->mainFrame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    auto& panel = dynamic_cast<EngineOnlyPanel&>(frame.panel());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.lastPictureInfo().has_value(); }, kPatienceMs));
+    CControlPanel& panel = frame.panel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.lastPictureInfo().width > 0; }, kPatienceMs));
     panel.player().setDelay(100); // keeps it playing for the whole test
 
     QTest::keyClick(&frame.videoView(), Qt::Key_Space);

@@ -7,6 +7,7 @@
 #include "sync/picture_time_reader.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
+#include "testkit/memory_settings_store.h"
 #include "testkit/track_writer.h"
 #include "track/local_track_access.h"
 
@@ -97,7 +98,7 @@ TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
     // The second track's recorder runs a second behind, and its clock was set back once.
     const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
                                             writeTrack(folder, "two.trk", {1, 3, 2})};
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
     ASSERT_TRUE(window.start());
     window.show();
@@ -143,7 +144,7 @@ TEST(CompareWindow, AligningATileMakesItsPictureTheMasterTime) {
     const QTemporaryDir folder;
     const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
                                             writeTrack(folder, "two.trk", {1, 3, 2})};
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
     ASSERT_TRUE(window.start());
     window.setMaster(window.model().master() + 5000); // track one at 4 s, track two at 3 s
@@ -158,7 +159,7 @@ TEST(CompareWindow, OffsetsComeBackForTheSameTracksInTheSameOrder) {
     const QTemporaryDir folder;
     const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
                                             writeTrack(folder, "two.trk", {1, 3})};
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     {
         CompareWindow window(paths, readTimes(paths), settings);
         window.setOffset(1, -1500);
@@ -187,7 +188,7 @@ TEST(CompareWindow, TheGridExportsAsOnePictureWithEveryTilesData) {
     const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
                                             writeTrack(folder, "two.trk", {1, 3}, 0),
                                             writeTrack(folder, "three.trk", {5})};
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
     ASSERT_TRUE(window.start());
     window.setMaster(window.model().master() + 1000); // the third track has no picture yet
@@ -276,7 +277,7 @@ TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
     // Track one: a frame of two fields at 0 and 1 ms, then a picture at 2 s; track two: 0.5 s.
     const std::vector<std::string> paths = {typedTrack("one.trk", {0, 1, 2000}),
                                             typedTrack("two.trk", {500})};
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
     window.toFirst();
     const int64_t start = window.model().master();

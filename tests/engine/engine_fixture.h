@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/player.h"
-#include "platform/recording_window.h"
 #include "testkit/field_codec_encoder.h"
 #include "testkit/jpeg_writer.h"
+#include "testkit/recording_window.h"
 #include "testkit/scene.h"
 #include "testkit/stream_corruption.h"
 #include "track/track_files.h"
@@ -123,7 +123,7 @@ protected:
 
     TempFolder folder;
     int files = 0;
-    platform::RecordingWindow video{128, 64};
-    platform::RecordingWindow panel{0, 0};
+    testkit::RecordingWindow video{128, 64};
+    testkit::RecordingWindow panel{0, 0};
     CPlayer player; // destroyed first: it stops its worker before the windows go
 };

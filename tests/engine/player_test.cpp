@@ -48,7 +48,7 @@ TEST_F(EngineTest, PlaysToTheEndThenReportsTheBoundaryAndIdles) {
     EXPECT_EQ(all[9].message, UM_BOUNDARY);
 
     // The picture fills the window upright: red top left, grey below.
-    const platform::ClientPicture picture = video.picture();
+    const testkit::ClientPicture picture = video.picture();
     EXPECT_TRUE(near(picture.colourAt(10, 10), 0xFF0000)) << std::hex << picture.colourAt(10, 10);
     EXPECT_TRUE(near(picture.colourAt(64, 10), 0x00FF00));
     EXPECT_TRUE(near(picture.colourAt(120, 10), 0x0000FF));
@@ -102,7 +102,7 @@ TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     EXPECT_FALSE(s.trackOpen);
     EXPECT_FALSE(s.hasPicture);
     EXPECT_EQ(posted(UM_POSITION), std::vector<intptr_t>{0});
-    const platform::ClientPicture idle = video.picture();
+    const testkit::ClientPicture idle = video.picture();
     EXPECT_EQ(idle.colourAt(0, 0), 0x101040u);
     int shadow = 0;
     for (int y = 0; y < idle.height; ++y) {
@@ -225,7 +225,7 @@ TEST_F(EngineTest, WindowToPictureSizeDoublesAFieldPictureAndResetsZoom) {
     EXPECT_EQ(client.width(), 64); // the 64 x 32 field is shown at double height
     EXPECT_EQ(client.height(), 64);
     EXPECT_EQ(waitIdle().zoomLevel, 0);
-    const platform::ClientPicture picture = video.picture();
+    const testkit::ClientPicture picture = video.picture();
     for (int y = 0; y < 64; y += 2) {
         for (int x = 0; x < 64; ++x) {
             ASSERT_EQ(picture.colourAt(x, y), picture.colourAt(x, y + 1)) << x << "," << y;
@@ -353,7 +353,7 @@ TEST_F(EngineTest, ZoomStopsAtTwelveLevelsAndOutAtZero) {
     EXPECT_GT(s.zoomOffsetX, 32); // towards the right and the top, where the clicks were
     EXPECT_GT(s.zoomOffsetY, 16);
     // The window shows only that corner of the picture: blue, top right in the colour bars.
-    const platform::ClientPicture zoomed = video.picture();
+    const testkit::ClientPicture zoomed = video.picture();
     EXPECT_TRUE(near(zoomed.colourAt(0, 0), 0x0000FF)) << std::hex << zoomed.colourAt(0, 0);
     EXPECT_TRUE(near(zoomed.colourAt(640, 480), 0x0000FF));
 
@@ -412,7 +412,7 @@ uint32_t gradientAt(const std::vector<uint8_t>& buffer, int w, int x, int y) {
 }
 
 // Pixels of the rectangle that differ from the plain gradient.
-int changedPixels(const platform::ClientPicture& picture, const std::vector<uint8_t>& gradient,
+int changedPixels(const testkit::ClientPicture& picture, const std::vector<uint8_t>& gradient,
                   int left, int top, int right, int bottom) {
     int changed = 0;
     for (int y = top; y < bottom; ++y) {
@@ -426,7 +426,7 @@ int changedPixels(const platform::ClientPicture& picture, const std::vector<uint
 TEST_F(EngineTest, IdleScreenWithoutTrackShowsGradientAndLogoOnly) {
     ASSERT_TRUE(player.request(PanelButton::Repaint));
     waitIdle();
-    const platform::ClientPicture picture = video.picture();
+    const testkit::ClientPicture picture = video.picture();
     const std::vector<uint8_t> gradient = idleGradient(128, 64);
     EXPECT_EQ(picture.colourAt(0, 0), 0x101040u);
     // The logo (42 x 29) is centred at (43, 17); everything else is the gradient.
@@ -452,7 +452,7 @@ TEST_F(EngineTest, IdleScreenAfterAReadErrorShowsTheErrorAndTheMessageLines) {
 
     // "Error!" on the first line, then the reader's message, whose own line feed is kept:
     // three lines of text from (10, 10), each with its shadow.
-    const platform::ClientPicture picture = video.picture();
+    const testkit::ClientPicture picture = video.picture();
     const std::vector<uint8_t> gradient = idleGradient(600, 200);
     int lines = 0;
     for (int top = 10; top < 100; top += 12) {
@@ -494,7 +494,7 @@ TEST_F(EngineTest, ADamagedPictureIsNotShownNorExportedAndItsInfoSaysSo) {
 
     // The idle screen with the text on top: nothing of the picture before is left, only the
     // gradient, the text lines and the centred logo.
-    const platform::ClientPicture picture = video.picture();
+    const testkit::ClientPicture picture = video.picture();
     const std::vector<uint8_t> gradient = idleGradient(600, 200);
     int white = 0;
     for (int y = 10; y < 24; ++y) {
@@ -512,7 +512,7 @@ TEST_F(EngineTest, IdleScreenWiderThanItsBufferIsStretched) {
     video.resizeClient(1000, 300);
     ASSERT_TRUE(player.request(PanelButton::Repaint));
     waitIdle();
-    const platform::ClientPicture picture = video.picture();
+    const testkit::ClientPicture picture = video.picture();
     const std::vector<uint8_t> gradient = idleGradient(CPlayer::kIdleWidth, 300);
     EXPECT_EQ(picture.colourAt(0, 0), 0x101040u);
     EXPECT_EQ(picture.colourAt(999, 0), gradientAt(gradient, CPlayer::kIdleWidth, 767, 0));

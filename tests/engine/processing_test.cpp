@@ -41,7 +41,7 @@ TEST(EngineSliders, PositionsMapToValuesAndBack) {
 }
 
 // The green channel of a pixel.
-int greenAt(const platform::ClientPicture& picture, int x, int y) {
+int greenAt(const testkit::ClientPicture& picture, int x, int y) {
     return static_cast<int>((picture.colourAt(x, y) >> 8) & 0xFF);
 }
 
@@ -81,7 +81,7 @@ TEST_F(EngineTest, BlackboxBlackensTheChosenPartOfTheShownPicture) {
     ASSERT_TRUE(player.setProcessing(true));
     ASSERT_TRUE(player.blackbox({0, 0, 320, 160})); // the top left quarter
     waitIdle();
-    const platform::ClientPicture picture = video.picture();
+    const testkit::ClientPicture picture = video.picture();
     EXPECT_EQ(picture.colourAt(100, 50), 0u);
     EXPECT_EQ(picture.colourAt(300, 140), 0u);
     EXPECT_NE(picture.colourAt(360, 50), 0u);  // right of it

@@ -20,7 +20,7 @@ int64_t millisecondsSince(Clock::time_point start) {
 // A panel that handles every message 15 ms after it was posted, on its own thread.
 class LatePanel {
 public:
-    explicit LatePanel(platform::RecordingWindow& window) {
+    explicit LatePanel(testkit::RecordingWindow& window) {
         window.setPostObserver([this](const platform::PostedMessage& m) {
             std::lock_guard<std::mutex> guard(mutex_);
             pending_.push_back({Clock::now(), m});
@@ -162,7 +162,7 @@ TEST_F(EngineTest, TheDelayHoldsBetweenPicturesAndAStopEndsItsWait) {
 TEST_F(EngineTest, DestroyingTheEngineEndsTheDelayWait) {
     openAndShowFirst(writeTrack(10));
     auto engine = std::make_unique<CPlayer>();
-    platform::RecordingWindow otherPanel{0, 0};
+    testkit::RecordingWindow otherPanel{0, 0};
     ASSERT_TRUE(engine->startPlayer(&video, &otherPanel));
     ASSERT_TRUE(engine->openTrack(writeTrack(10)));
     engine->setDelay(1000);

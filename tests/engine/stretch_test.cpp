@@ -1,5 +1,5 @@
-#include "platform/recording_window.h"
 #include "platform/stretch.h"
+#include "testkit/recording_window.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ struct TestBitmap {
 };
 
 // Draws into a fresh client picture and returns it.
-platform::ClientPicture draw(const TestBitmap& bitmap, int clientWidth, int clientHeight,
-                             const StretchArea& destination, const StretchArea& source,
-                             bool* result = nullptr) {
-    platform::RecordingWindow window(clientWidth, clientHeight);
+testkit::ClientPicture draw(const TestBitmap& bitmap, int clientWidth, int clientHeight,
+                            const StretchArea& destination, const StretchArea& source,
+                            bool* result = nullptr) {
+    testkit::RecordingWindow window(clientWidth, clientHeight);
     const bool drawn = window.drawingContext()->stretchBits(destination, source, bitmap.header,
                                                             bitmap.bits.data(), bitmap.bits.size());
     if (result != nullptr) {
@@ -115,7 +115,7 @@ TEST(Stretch, ClipsToTheTargetAndTheBitmap) {
         }
     }
     // A source beyond byteCount is not read.
-    platform::RecordingWindow window(4, 4);
+    testkit::RecordingWindow window(4, 4);
     EXPECT_TRUE(window.drawingContext()->stretchBits({0, 0, 4, 4}, {0, 0, 4, 4}, bitmap.header,
                                                      bitmap.bits.data(), bitmap.stride * 2));
     const auto cut = window.picture();

@@ -2,7 +2,6 @@
 // the play directions, the position slider while playing, the two modes, tool tips, the filter
 // latches, opening tracks, placement, what the panel paints and how fast it answers, and the
 // search and export it opens.
-#include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "app/video_view.h"
 #include "app_print/qt_test_support.h"
@@ -12,6 +11,7 @@
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
 #include "panel_preview.h"
+#include "testkit/memory_settings_store.h"
 #include "viewer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +298,7 @@ TEST_F(ControlPanel, ATrackCutShortIsToldOnTheCommandLineAndByEject) {
 }
 
 TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
-    platform::MemorySettingsStore kept;
+    testkit::MemorySettingsStore kept;
     {
         Viewer viewer(tracks.make("a.trk", 2));
         viewer.panel->move(100, 700);
@@ -324,7 +324,7 @@ TEST_F(ControlPanel, ASavedRectangleThatCannotBeRightIsNeitherRestoredNorSavedBa
     for (const Case& c :
          {Case{"one pixel", 100, 100, 101, 101}, Case{"far off screen", 90000, 90000, 90624, 90184},
           Case{"ends of the range", INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
-        platform::MemorySettingsStore saved;
+        testkit::MemorySettingsStore saved;
         saved.writeInt(Setting::PanelXPos, c.left);
         saved.writeInt(Setting::PanelYPos, c.top);
         saved.writeInt(Setting::PanelCXPos, c.right);
@@ -362,11 +362,9 @@ TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheScreen) {
 // A window manager keeps an owned window above its owner only when the owner came first, and
 // shows the owner's icon for both.
 TEST_F(ControlPanel, ItsWindowComesOnceTheVideoWindowIsOnScreenAndBelongsToIt) {
-    platform::MemorySettingsStore settings;
-    auto owned =
-        std::make_unique<ControlPanelLink>(CControlPanel::Placement::OwnWindow, Language::English);
-    CControlPanel& panel = owned->panel();
-    CMainFrame frame(settings, std::move(owned));
+    testkit::MemorySettingsStore settings;
+    CMainFrame frame(settings, CControlPanel::Placement::OwnWindow, Language::English);
+    CControlPanel& panel = frame.panel();
     frame.setCommandLine(tracks.make("a.trk", 2));
     ASSERT_TRUE(frame.loadFrame());
     QApplication::processEvents();
@@ -383,7 +381,7 @@ TEST_F(ControlPanel, ItsWindowComesOnceTheVideoWindowIsOnScreenAndBelongsToIt) {
 // The moves and resizes of the video window's first show leave a saved panel where it was; a
 // move of the video window afterwards docks it again.
 TEST_F(ControlPanel, ARestoredPlacementStaysUntilTheVideoWindowMoves) {
-    platform::MemorySettingsStore saved;
+    testkit::MemorySettingsStore saved;
     const std::pair<Setting, int> edges[] = {
         {Setting::ViewXPos, 100},   {Setting::ViewYPos, 100},  {Setting::ViewCXPos, 796},
         {Setting::ViewCYPos, 500},  {Setting::PanelXPos, 40},  {Setting::PanelYPos, 20},

@@ -11,6 +11,7 @@
 #include "panel/qt/search_dialog.h"
 #include "panel/qt/shortcuts_dialog.h"
 #include "platform/qt/qt_settings_store.h"
+#include "testkit/memory_settings_store.h"
 #include "viewer_fixture.h"
 
 #include <QDropEvent>
@@ -139,7 +140,11 @@ TEST_F(PanelInput, KeysOpenTheDialogsAndRunExportPrintAndClose) {
                   });
     ASSERT_TRUE(viewer.settledAt(0));
     CControlPanel& panel = *viewer.panel;
-    panel.setPictureOutput({[&exported] { ++exported; }, [&printed] { ++printed; }});
+    // Counted in place of the frame's export and print dialogs.
+    QObject::disconnect(&panel, &CControlPanel::exportRequested, nullptr, nullptr);
+    QObject::disconnect(&panel, &CControlPanel::printRequested, nullptr, nullptr);
+    QObject::connect(&panel, &CControlPanel::exportRequested, [&exported] { ++exported; });
+    QObject::connect(&panel, &CControlPanel::printRequested, [&printed] { ++printed; });
     EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_O, Qt::ControlModifier)));
     EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_E, Qt::ControlModifier)));
     EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_P, Qt::ControlModifier)));
@@ -247,7 +252,7 @@ TEST_F(PanelInput, OnlyExistingFilesAreTakenAndNotWhileProcessing) {
 // ---- recent tracks
 
 TEST(RecentTracks, NewestFirstEachOnceAtMostEight) {
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     for (const char* path : {"/t/1", "/t/2", "/t/3", "/t/2"}) {
         rememberTrack(settings, path);
     }

@@ -2,11 +2,11 @@
 // skinned panel in English with the real engine.
 #pragma once
 
-#include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_slider.h"
 #include "testkit/demo_tracks.h"
+#include "testkit/memory_settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,13 @@ struct Viewer {
     explicit Viewer(const std::string& track,
                     CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
                     CControlPanel::TrackChooser chooser = {},
-                    platform::MemorySettingsStore saved = {})
+                    testkit::MemorySettingsStore saved = {})
         : settings(std::move(saved)) {
-        auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
-        panel = &owned->panel();
+        frame = std::make_unique<CMainFrame>(settings, placement, Language::English);
+        panel = &frame->panel();
         panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {
             return std::optional<std::string>();
         });
-        frame = std::make_unique<CMainFrame>(settings, std::move(owned));
         frame->setCommandLine(track);
         EXPECT_TRUE(frame->loadFrame());
         frame->show();
@@ -80,7 +79,7 @@ struct Viewer {
     CSkinSlider& slider(int id) { return *panel->slider(id); }
     CLatchButton& latch(int id) { return *static_cast<CLatchButton*>(panel->button(id)); }
 
-    platform::MemorySettingsStore settings;
+    testkit::MemorySettingsStore settings;
     CControlPanel* panel = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };

@@ -285,7 +285,7 @@ TEST_F(VideoSurfaceTest, APictureStretchedOnAnotherThreadReachesTheScreen) {
 
 TEST_F(VideoSurfaceTest, CachesTheClientSizeAndReportsChangesOfIt) {
     int resizes = 0;
-    surface->setResizeHandler([&] { ++resizes; });
+    QObject::connect(surface, &platform::qt::VideoSurface::clientResized, [&] { ++resizes; });
     ASSERT_TRUE(surface->resizeClient(300, 160));
     platform::Rect client;
     ASSERT_TRUE(surface->clientRect(client));

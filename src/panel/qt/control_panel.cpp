@@ -114,19 +114,22 @@ void copyRect(QImage& target, const QImage& source, const QRect& area) {
 
 } // namespace
 
-CControlPanel::CControlPanel(Placement placement, Language language)
-    : placement_(placement), language_(language),
+CControlPanel::CControlPanel(Placement placement, Language language, QWidget* parent)
+    : QWidget(parent), placement_(placement), language_(language),
       toolTipStyle_(std::make_unique<PanelToolTipStyle>()), display_(language) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The panel is rarely the active window (the video window is); its tips show anyway.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
+    hide();
     trackChooser_ = &CControlPanel::chooseTrackFile;
     messages_.setHandler([this](const platform::PostedMessage& message) { received(message); });
 }
 
 CControlPanel::~CControlPanel() {
+    // Nothing is posted to the panel or drawn into the video window from here on.
+    player_.stopPlayer();
     if (owner_ != nullptr && placement_ == Placement::OwnWindow) {
         savePlacement();
     }
@@ -310,6 +313,7 @@ void CControlPanel::setPanel(int mode) {
     logMessage("SetPanel needed: %" PRId64 " ms\n", static_cast<int64_t>(elapsed.elapsed()));
     panelMode_ = mode;
     update();
+    Q_EMIT toolsChanged();
 }
 
 // ---- commands
@@ -345,9 +349,7 @@ void CControlPanel::command(int id) {
         request(id);
         break;
     case kExport:
-        if (pictureOutput_.exportPicture) {
-            pictureOutput_.exportPicture();
-        }
+        Q_EMIT exportRequested();
         break;
     case kFieldView:
         fieldView_ = !fieldView_;
@@ -358,9 +360,7 @@ void CControlPanel::command(int id) {
         static_cast<CLatchButton*>(buttons_.at(kFieldView))->setLatched(fieldView_);
         break;
     case kPrint:
-        if (pictureOutput_.printPicture) {
-            pictureOutput_.printPicture();
-        }
+        Q_EMIT printRequested();
         break;
     case kSearch: {
         const int count = player_.pictureCount();
@@ -391,6 +391,7 @@ void CControlPanel::command(int id) {
         auto* tool = static_cast<CLatchButton*>(buttons_.at(kTool));
         zoomTool_ = !tool->latched();
         tool->setLatched(zoomTool_);
+        Q_EMIT toolsChanged();
         break;
     }
     default:

@@ -3,8 +3,8 @@
 // (playback and processing) and a caption. It owns the playback engine, turns every button
 // and slider into an engine call and mirrors what the engine posts back. Where the window
 // system cannot place windows, or when asked, it is laid out inside the video window's frame
-// below the picture instead, with the same pixels and behaviour. The viewer shell gives it
-// its owner, the video window, the settings store and what export and print do.
+// below the picture instead, with the same pixels and behaviour. The viewer's frame holds it,
+// gives it the video window and the settings store, and runs its export and print requests.
 #pragma once
 
 #include "base/picture_info.h"
@@ -38,6 +38,8 @@ class SettingsStore;
 }
 
 class CControlPanel final : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Placement {
         OwnWindow,  // a top-level window of its own, docked below the frame
@@ -50,23 +52,19 @@ public:
     static constexpr int kPlayback = 0;
     static constexpr int kProcessing = 1;
 
+    // Hidden until createPanel places and shows it.
     explicit CControlPanel(Placement placement = defaultPlacement(),
-                           Language language = chosenLanguage());
-    // Writes the placement of a panel window of its own; the engine stops before the windows go.
+                           Language language = chosenLanguage(), QWidget* parent = nullptr);
+    // Stops the engine, then writes the placement of a panel window of its own.
     ~CControlPanel() override;
 
     // Inside the frame where the window system does not let programs place their windows.
     static Placement defaultPlacement();
     Placement placement() const { return placement_; }
 
-    // What the export (113) and print (126) buttons run; without them the buttons do nothing.
-    struct PictureOutput {
-        std::function<void()> exportPicture;
-        std::function<void()> printPicture;
-    };
-    void setPictureOutput(PictureOutput output) { pictureOutput_ = std::move(output); }
-    // Told by the picture output: playback was stopped (both play buttons released, no play
-    // mode), and the export dialog opened or closed (the export button pushed and locked).
+    // Told by the export and print the panel requested: playback was stopped (both play buttons
+    // released, no play mode), and the export dialog opened or closed (the export button pushed and
+    // locked).
     void playbackStopped();
     void exportDialogOpen(bool open);
 
@@ -81,9 +79,6 @@ public:
     // For the frame and the video view.
     int processingMode() const { return panelMode_; }
     bool zoomToolSelected() const { return zoomTool_; }
-    // A click at a pixel of the video window's client area; only in processing mode.
-    void zoomAbout(int x, int y, bool zoomOut);
-    void blackbox(const platform::Rect& rectangle);
     // Moves the panel window centred below the owner's frame, inside the owner's screen. Only
     // once the owner has been on screen: the moves of its first show leave the panel where it
     // was placed.
@@ -134,6 +129,17 @@ public:
     platform::Window& engineMessages() { return messages_; }
     // The skin picture as painted: background, labels, title, display and caption.
     const QImage& backgroundPicture() const { return background_; }
+
+    // A click at a pixel of the video window's client area; only in processing mode.
+    void zoomAbout(int x, int y, bool zoomOut);
+    void blackbox(const platform::Rect& rectangle);
+
+Q_SIGNALS:
+    // The export (113) and print (126) buttons were clicked.
+    void exportRequested();
+    void printRequested();
+    // The mode or the tool switch changed what the mouse does in the video window.
+    void toolsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -197,9 +203,8 @@ private:
     CInfoDisplay display_;
     std::optional<QFont> captionFont_;
     std::string initialPath_;
-    PictureOutput pictureOutput_;
     PictureInfo lastInfo_; // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     platform::qt::MessageWindow messages_;
-    CPlayer player_; // declared last: stops first, while everything it posts to still exists
+    CPlayer player_;
 };

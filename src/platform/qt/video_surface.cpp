@@ -100,14 +100,6 @@ bool VideoSurface::resizeClient(int32_t width, int32_t height) {
     return true;
 }
 
-void VideoSurface::setMessageHandler(MessageWindow::Handler handler) {
-    messages_.setHandler(std::move(handler));
-}
-
-void VideoSurface::setResizeHandler(std::function<void()> handler) {
-    resizeHandler_ = std::move(handler);
-}
-
 double VideoSurface::pixelRatio() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return ratio_;
@@ -163,8 +155,8 @@ bool VideoSurface::cacheSize() {
 }
 
 void VideoSurface::clientSizeChanged() {
-    if (cacheSize() && resizeHandler_) {
-        resizeHandler_();
+    if (cacheSize()) {
+        Q_EMIT clientResized();
     }
 }
 

@@ -15,12 +15,13 @@
 #include <QWidget>
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 
 namespace platform::qt {
 
 class VideoSurface : public QWidget, public Window {
+    Q_OBJECT
+
 public:
     explicit VideoSurface(QWidget* parent = nullptr);
     ~VideoSurface() override;
@@ -31,15 +32,14 @@ public:
     // Resizes the top-level window so that this widget becomes width x height logical pixels.
     bool resizeClient(int32_t width, int32_t height) override;
 
-    // Receives what is posted to this window, on the user-interface thread.
-    void setMessageHandler(MessageWindow::Handler handler);
-    // Called on the user-interface thread when the client size in device pixels has changed.
-    void setResizeHandler(std::function<void()> handler);
-
     // Device pixels per logical pixel, as cached at the last resize.
     double pixelRatio() const;
     // Completed paint handlers (for tests and benchmarks).
     int paintCount() const { return paintCount_.load(); }
+
+Q_SIGNALS:
+    // On the user-interface thread, when the client size in device pixels has changed.
+    void clientResized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,7 +65,6 @@ private:
     std::atomic<int> paintCount_{0};
     bool screenWatched_ = false;
     MessageWindow messages_;
-    std::function<void()> resizeHandler_;
 };
 
 } // namespace platform::qt

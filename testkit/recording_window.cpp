@@ -1,10 +1,10 @@
-#include "platform/recording_window.h"
+#include "testkit/recording_window.h"
 
 #include "platform/stretch.h"
 
 #include <utility>
 
-namespace platform {
+namespace testkit {
 
 uint32_t ClientPicture::colourAt(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
@@ -25,14 +25,14 @@ public:
         return old;
     }
 
-    bool stretchBits(const StretchArea& destination, const StretchArea& source,
-                     const BitmapInfoHeader& header, const uint8_t* bits,
+    bool stretchBits(const platform::StretchArea& destination, const platform::StretchArea& source,
+                     const platform::BitmapInfoHeader& header, const uint8_t* bits,
                      size_t byteCount) override {
         std::lock_guard<std::mutex> guard(window_.mutex_);
         ClientPicture& picture = window_.picture_;
-        const PixelTarget target{picture.pixels.data(), picture.width, picture.height,
-                                 static_cast<size_t>(picture.width) * 3};
-        if (!stretchDib(target, destination, source, header, bits, byteCount)) {
+        const platform::PixelTarget target{picture.pixels.data(), picture.width, picture.height,
+                                           static_cast<size_t>(picture.width) * 3};
+        if (!platform::stretchDib(target, destination, source, header, bits, byteCount)) {
             return false;
         }
         ++window_.drawCount_;
@@ -117,4 +117,4 @@ StretchMode RecordingWindow::lastStretchMode() const {
     return lastMode_;
 }
 
-} // namespace platform
+} // namespace testkit

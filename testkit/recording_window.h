@@ -11,7 +11,12 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace testkit {
+
+using platform::DrawingContext;
+using platform::PostedMessage;
+using platform::Rect;
+using platform::StretchMode;
 
 // The client area's pixels: blue, green, red, top row first, rows packed.
 struct ClientPicture {
@@ -23,7 +28,7 @@ struct ClientPicture {
     uint32_t colourAt(int32_t x, int32_t y) const;
 };
 
-class RecordingWindow : public Window {
+class RecordingWindow : public platform::Window {
 public:
     RecordingWindow(int32_t width, int32_t height);
 
@@ -59,4 +64,4 @@ private:
     StretchMode lastMode_ = StretchMode::Smooth;
 };
 
-} // namespace platform
+} // namespace testkit
