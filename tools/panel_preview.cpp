@@ -47,7 +47,8 @@ ButtonLook lookOf(const layout::ButtonSpec& spec, const PanelPreview& preview) {
         look.enabled = false;
     }
     LatchState latch;
-    latch.setLatched(spec.id == preview.latchedFilter || (spec.id == 143 && preview.zoomTool));
+    latch.setLatched(spec.id == preview.latchedFilter ||
+                     (spec.id == ControlId::Tool && preview.zoomTool));
     return latch.drawnLook(look);
 }
 
@@ -75,7 +76,7 @@ void drawDisplay(SkinImage& skin, const CInfoDisplay& display) {
 }
 
 int sliderValue(const layout::SliderSpec& spec, const PanelPreview& preview) {
-    return spec.id == 123 ? preview.pictureIndex : spec.initial;
+    return spec.id == ControlId::PositionSlider ? preview.pictureIndex : spec.initial;
 }
 
 } // namespace
@@ -105,7 +106,7 @@ std::optional<SkinImage> composePanel(const PanelPreview& preview, CInfoDisplay&
         if (track == nullptr)
             return std::nullopt;
         SliderModel slider(track->width, thumb->width);
-        if (spec.id == 123)
+        if (spec.id == ControlId::PositionSlider)
             slider.setRange(0, preview.pictureCount - 1);
         else
             slider.setRange(spec.min, spec.max);

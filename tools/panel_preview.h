@@ -4,6 +4,7 @@
 // button in its normal, pushed and disabled look.
 #pragma once
 
+#include "panel/control_id.h"
 #include "panel/info_display.h"
 #include "panel/skin_image.h"
 #include "text/text.h"
@@ -18,10 +19,10 @@ struct PanelPreview {
     // Position slider: the track's picture count and the shown picture.
     int pictureCount = 101;
     int pictureIndex = 0;
-    // Playback: the direction running (107 play, 103 back, 0 none) shows its button pushed.
-    int runningDirection = 0;
-    // Processing: the latched filter button (139 ... 142, 0 for none) and the zoom tool.
-    int latchedFilter = 0;
+    // Playback: the direction running (play or back), if any, shows its button pushed.
+    std::optional<ControlId> runningDirection;
+    // Processing: the latched filter button, if any, and the zoom tool.
+    std::optional<ControlId> latchedFilter;
     bool zoomTool = false;
 };
 

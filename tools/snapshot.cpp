@@ -109,8 +109,12 @@ std::optional<SkinImage> renderPanel(bool processing, Language language) {
     preview.caption = "Vidoria \xB7 Eingang Nord.trk";
     preview.pictureCount = 2000;
     preview.pictureIndex = record.index;
-    preview.runningDirection = processing ? 0 : 107;
-    preview.latchedFilter = processing ? 139 : 0;
+    if (!processing) {
+        preview.runningDirection = ControlId::Play;
+    }
+    if (processing) {
+        preview.latchedFilter = ControlId::BlurFilter;
+    }
     return composePanel(preview, display);
 }
 

@@ -73,7 +73,7 @@ BENCHMARK(displayUpdate)->Unit(benchmark::kMicrosecond);
 
 void sliderDragStep(benchmark::State& state) {
     Viewer& v = viewer();
-    CSkinSlider* slider = v.panel->slider(124);
+    CSkinSlider* slider = v.panel->slider(ControlId::DelaySlider);
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(20, 9));
     int x = 20;
     for (auto _ : state) {

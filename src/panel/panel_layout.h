@@ -3,6 +3,8 @@
 // and labels. The panel window builds itself from these tables.
 #pragma once
 
+#include "panel/control_id.h"
+
 #include <span>
 
 namespace panel_layout {
@@ -33,7 +35,7 @@ constexpr bool shownIn(Mode mode, bool processing) {
 }
 
 struct ButtonSpec {
-    int id;
+    ControlId id;
     ButtonKind kind;
     Mode mode;
     int x;
@@ -42,7 +44,7 @@ struct ButtonSpec {
 };
 
 struct SliderSpec {
-    int id;
+    ControlId id;
     Mode mode;
     int x;
     int track; // bitmap resource; it gives the slider's size

@@ -87,7 +87,7 @@ TEST(PanelArtwork, SliderImagesHaveTheirSizesAndKeyColours) {
     for (const layout::SliderSpec& spec : layout::sliders()) {
         auto track = bitmap(spec.track);
         ASSERT_TRUE(track);
-        EXPECT_LE(spec.x + track->width, layout::kWidth) << "slider " << spec.id;
+        EXPECT_LE(spec.x + track->width, layout::kWidth) << "slider " << static_cast<int>(spec.id);
         EXPECT_GE(spec.labelX, spec.x);
     }
 }

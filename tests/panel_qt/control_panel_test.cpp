@@ -50,9 +50,10 @@ protected:
 TEST_F(ControlPanel, StartsOnTheFirstPictureWithThePositionRangeOfTheTrack) {
     Viewer viewer(tracks.make("a.trk", 9));
     ASSERT_TRUE(viewer.settledAt(0));
-    EXPECT_EQ(viewer.slider(123).rangeMax(), viewer.panel->player().pictureCount() - 1);
-    EXPECT_EQ(viewer.slider(123).getPos(), 0);
-    EXPECT_EQ(viewer.panel->processingMode(), 0);
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).rangeMax(),
+              viewer.panel->player().pictureCount() - 1);
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).getPos(), 0);
+    EXPECT_EQ(viewer.panel->processingMode(), false);
     EXPECT_EQ(viewer.panel->caption(), QStringLiteral("Vidoria \u00B7 a.trk"));
 }
 
@@ -67,11 +68,11 @@ TEST_F(ControlPanel, WithoutATrackTheOpenDialogComesAndCancellingLeavesNoTrack) 
                   });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.empty(); }, kPatienceMs));
     EXPECT_EQ(asked, std::vector<std::string>{""});
-    EXPECT_EQ(viewer.slider(123).rangeMax(), 100);
-    EXPECT_TRUE(released(viewer.button(110)));
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).rangeMax(), 100);
+    EXPECT_TRUE(released(viewer.button(ControlId::Eject)));
     // Search and camera filter do nothing without pictures (no dialog opens).
-    viewer.click(127);
-    viewer.click(128);
+    viewer.click(ControlId::Search);
+    viewer.click(ControlId::CameraFilter);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -79,47 +80,49 @@ TEST_F(ControlPanel, PlayThenBackShowsTheRunningDirectionAndStopReleasesBoth) {
     Viewer viewer(tracks.make("a.trk", 200));
     ASSERT_TRUE(viewer.settledAt(0));
     viewer.panel->player().setDelay(100);
-    viewer.click(107);
-    EXPECT_TRUE(pushedAndLocked(viewer.button(107)));
-    EXPECT_TRUE(released(viewer.button(103)));
-    EXPECT_EQ(viewer.panel->playMode(), 107);
-    viewer.click(103);
-    EXPECT_TRUE(released(viewer.button(107)));
-    EXPECT_TRUE(pushedAndLocked(viewer.button(103)));
+    viewer.click(ControlId::Play);
+    EXPECT_TRUE(pushedAndLocked(viewer.button(ControlId::Play)));
+    EXPECT_TRUE(released(viewer.button(ControlId::PlayBackward)));
+    EXPECT_EQ(viewer.panel->playMode(), ControlId::Play);
+    viewer.click(ControlId::PlayBackward);
+    EXPECT_TRUE(released(viewer.button(ControlId::Play)));
+    EXPECT_TRUE(pushedAndLocked(viewer.button(ControlId::PlayBackward)));
     // The locked button takes no click.
-    viewer.click(103);
-    EXPECT_EQ(viewer.panel->playMode(), 103);
-    viewer.click(105);
-    EXPECT_TRUE(released(viewer.button(107)));
-    EXPECT_TRUE(released(viewer.button(103)));
-    EXPECT_EQ(viewer.panel->playMode(), 0);
+    viewer.click(ControlId::PlayBackward);
+    EXPECT_EQ(viewer.panel->playMode(), ControlId::PlayBackward);
+    viewer.click(ControlId::Stop);
+    EXPECT_TRUE(released(viewer.button(ControlId::Play)));
+    EXPECT_TRUE(released(viewer.button(ControlId::PlayBackward)));
+    EXPECT_EQ(viewer.panel->playMode(), std::nullopt);
 }
 
 TEST_F(ControlPanel, ReachingTheEndReleasesPlay) {
     Viewer viewer(tracks.make("a.trk", 6));
     ASSERT_TRUE(viewer.settledAt(0));
-    viewer.click(107);
-    ASSERT_TRUE(pushedAndLocked(viewer.button(107)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return released(viewer.button(107)); }, kPatienceMs));
-    EXPECT_EQ(viewer.panel->playMode(), 0);
+    viewer.click(ControlId::Play);
+    ASSERT_TRUE(pushedAndLocked(viewer.button(ControlId::Play)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return released(viewer.button(ControlId::Play)); }, kPatienceMs));
+    EXPECT_EQ(viewer.panel->playMode(), std::nullopt);
     const int last = viewer.panel->player().pictureCount() - 1;
     EXPECT_TRUE(viewer.settledAt(last));
-    EXPECT_EQ(viewer.slider(123).getPos(), last);
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).getPos(), last);
 }
 
 TEST_F(ControlPanel, PlayingThatStopsAtAnUnreadablePictureReleasesPlay) {
     Viewer viewer(tracks.make("damaged.trk", 12, testkit::DemoPreset::Damaged));
     ASSERT_TRUE(viewer.settledAt(0));
     const int last = viewer.panel->player().pictureCount() - 1;
-    viewer.click(107);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return released(viewer.button(107)); }, kPatienceMs));
+    viewer.click(ControlId::Play);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return released(viewer.button(ControlId::Play)); }, kPatienceMs));
     ASSERT_TRUE(viewer.idle());
-    EXPECT_EQ(viewer.panel->playMode(), 0);
+    EXPECT_EQ(viewer.panel->playMode(), std::nullopt);
     const TrackPosition stopped = viewer.panel->player().status().index;
     EXPECT_LT(stopped, last);
     // The first Space plays on past the picture.
     QTest::keyClick(viewer.panel, Qt::Key_Space);
-    EXPECT_EQ(viewer.panel->playMode(), 107);
+    EXPECT_EQ(viewer.panel->playMode(), ControlId::Play);
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.panel->player().status().index > stopped; },
                                 kPatienceMs));
 }
@@ -129,8 +132,9 @@ TEST_F(ControlPanel, DraggingThePositionWhilePlayingMovesThereAndPlaysOnFromIt) 
     ASSERT_TRUE(viewer.settledAt(0));
     ASSERT_EQ(viewer.panel->player().pictureCount(), 120);
     viewer.panel->player().setDelay(200);
-    viewer.click(107);
-    CSkinSlider& position = viewer.slider(123); // 120 values on 234 pixels of travel
+    viewer.click(ControlId::Play);
+    CSkinSlider& position =
+        viewer.slider(ControlId::PositionSlider); // 120 values on 234 pixels of travel
     QTest::mousePress(&position, Qt::LeftButton, {}, QPoint(60, 9));
     QTest::mouseMove(&position, QPoint(111, 9));
     QApplication::processEvents();
@@ -154,7 +158,7 @@ TEST_F(ControlPanel, DraggingThePositionWhilePlayingMovesThereAndPlaysOnFromIt) 
     viewer.panel->engineMessages().post({UM_POSITION, 0, 3, {}});
     QApplication::processEvents();
     EXPECT_EQ(position.getPos(), 3);
-    viewer.click(105);
+    viewer.click(ControlId::Stop);
 }
 
 TEST_F(ControlPanel, ProcessingModeShowsItsControlsAndKeepsOneToOneExportAndPrint) {
@@ -163,22 +167,22 @@ TEST_F(ControlPanel, ProcessingModeShowsItsControlsAndKeepsOneToOneExportAndPrin
     auto expectMode = [&](bool processing) {
         for (const layout::ButtonSpec& spec : layout::buttons()) {
             EXPECT_EQ(viewer.button(spec.id).isVisible(), layout::shownIn(spec.mode, processing))
-                << spec.id;
+                << static_cast<int>(spec.id);
         }
         for (const layout::SliderSpec& spec : layout::sliders()) {
             EXPECT_EQ(viewer.slider(spec.id).isVisible(), layout::shownIn(spec.mode, processing))
-                << spec.id;
+                << static_cast<int>(spec.id);
         }
     };
-    viewer.click(129);
-    ASSERT_EQ(viewer.panel->processingMode(), 1);
+    viewer.click(ControlId::EnterProcessing);
+    ASSERT_EQ(viewer.panel->processingMode(), true);
     EXPECT_TRUE(viewer.panel->player().processing());
     expectMode(true);
-    for (const int always : {112, 113, 126}) {
+    for (const ControlId always : {ControlId::PictureSize, ControlId::Export, ControlId::Print}) {
         EXPECT_TRUE(viewer.button(always).isVisible() && viewer.button(always).isEnabled());
     }
-    viewer.click(133);
-    EXPECT_EQ(viewer.panel->processingMode(), 0);
+    viewer.click(ControlId::LeaveProcessing);
+    EXPECT_EQ(viewer.panel->processingMode(), false);
     EXPECT_FALSE(viewer.panel->player().processing());
     expectMode(false);
 }
@@ -186,51 +190,55 @@ TEST_F(ControlPanel, ProcessingModeShowsItsControlsAndKeepsOneToOneExportAndPrin
 TEST_F(ControlPanel, UndoTipsCountTheSteps) {
     Viewer viewer(tracks.make("a.trk", 4));
     ASSERT_TRUE(viewer.settledAt(0));
-    viewer.click(129);
-    ASSERT_EQ(viewer.panel->processingMode(), 1);
-    viewer.click(130); // grey, one step
+    viewer.click(ControlId::EnterProcessing);
+    ASSERT_EQ(viewer.panel->processingMode(), true);
+    viewer.click(ControlId::Grey); // grey, one step
     ASSERT_TRUE(viewer.idle());
-    EXPECT_EQ(viewer.panel->buttonToolTip(131), QStringLiteral("Undo Last Step (1 Step)"));
+    EXPECT_EQ(viewer.panel->buttonToolTip(ControlId::Undo),
+              QStringLiteral("Undo Last Step (1 Step)"));
     for (int more = 0; more < 3; ++more) {
-        viewer.click(130);
+        viewer.click(ControlId::Grey);
     }
     ASSERT_TRUE(viewer.idle());
-    EXPECT_EQ(viewer.panel->buttonToolTip(131), QStringLiteral("Undo Last Step (4 Steps)"));
-    EXPECT_TRUE(viewer.panel->buttonToolTip(132).endsWith(QStringLiteral("(4 Steps)")));
-    EXPECT_EQ(viewer.panel->buttonToolTip(105),
+    EXPECT_EQ(viewer.panel->buttonToolTip(ControlId::Undo),
+              QStringLiteral("Undo Last Step (4 Steps)"));
+    EXPECT_TRUE(
+        viewer.panel->buttonToolTip(ControlId::UndoAll).endsWith(QStringLiteral("(4 Steps)")));
+    EXPECT_EQ(viewer.panel->buttonToolTip(ControlId::Stop),
               QString::fromLatin1(lookupTextIn("tip-stop", Language::English)));
-    viewer.click(133);
+    viewer.click(ControlId::LeaveProcessing);
 }
 
 TEST_F(ControlPanel, FilterLatchesChooseOneFilterOrNone) {
     Viewer viewer(tracks.make("a.trk", 4));
     ASSERT_TRUE(viewer.settledAt(0));
-    viewer.click(129);
-    ASSERT_EQ(viewer.panel->processingMode(), 1);
+    viewer.click(ControlId::EnterProcessing);
+    ASSERT_EQ(viewer.panel->processingMode(), true);
     CPlayer& player = viewer.panel->player();
-    viewer.click(139);
-    EXPECT_TRUE(viewer.latch(139).latched());
+    viewer.click(ControlId::BlurFilter);
+    EXPECT_TRUE(viewer.latch(ControlId::BlurFilter).latched());
     EXPECT_EQ(player.filterKind(), FilterStage::Blur);
-    viewer.click(139); // blur then blur: released, no filter
-    EXPECT_FALSE(viewer.latch(139).latched());
+    viewer.click(ControlId::BlurFilter); // blur then blur: released, no filter
+    EXPECT_FALSE(viewer.latch(ControlId::BlurFilter).latched());
     EXPECT_EQ(player.filterKind(), FilterStage::NoFilter);
-    viewer.click(139);
-    viewer.click(140); // blur then edges: edges alone
-    EXPECT_FALSE(viewer.latch(139).latched());
-    EXPECT_TRUE(viewer.latch(140).latched());
+    viewer.click(ControlId::BlurFilter);
+    viewer.click(ControlId::EdgesFilter); // blur then edges: edges alone
+    EXPECT_FALSE(viewer.latch(ControlId::BlurFilter).latched());
+    EXPECT_TRUE(viewer.latch(ControlId::EdgesFilter).latched());
     EXPECT_EQ(player.filterKind(), FilterStage::Edges);
     // The strength slider's tip names the strength in percent.
-    CSkinSlider& strength = viewer.slider(135);
+    CSkinSlider& strength = viewer.slider(ControlId::StrengthSlider);
     QTest::mousePress(&strength, Qt::LeftButton, {}, QPoint(strength.width() - 1, 9));
     QTest::mouseRelease(&strength, Qt::LeftButton, {}, QPoint(strength.width() - 1, 9));
     QApplication::processEvents();
-    EXPECT_EQ(viewer.panel->sliderToolTip(135), QStringLiteral("Filter 100 %"));
+    EXPECT_EQ(viewer.panel->sliderToolTip(ControlId::StrengthSlider),
+              QStringLiteral("Filter 100 %"));
     // The tool latch picks the zoom tool and back.
-    viewer.click(143);
+    viewer.click(ControlId::Tool);
     EXPECT_TRUE(viewer.panel->zoomToolSelected());
-    viewer.click(143);
+    viewer.click(ControlId::Tool);
     EXPECT_FALSE(viewer.panel->zoomToolSelected());
-    viewer.click(133);
+    viewer.click(ControlId::LeaveProcessing);
 }
 
 TEST_F(ControlPanel, ANewTrackStartsInFrameViewAtItsFirstPicture) {
@@ -242,22 +250,23 @@ TEST_F(ControlPanel, ANewTrackStartsInFrameViewAtItsFirstPicture) {
                       return std::optional<std::string>(second);
                   });
     ASSERT_TRUE(viewer.settledAt(0));
-    viewer.click(114);
+    viewer.click(ControlId::FieldView);
     ASSERT_TRUE(viewer.idle());
     EXPECT_TRUE(viewer.panel->fieldView());
-    EXPECT_TRUE(viewer.latch(114).latched());
+    EXPECT_TRUE(viewer.latch(ControlId::FieldView).latched());
     EXPECT_TRUE(viewer.panel->player().fieldPairing());
 
-    viewer.click(110);
+    viewer.click(ControlId::Eject);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(QString::fromStdString(asked[0]).endsWith(QStringLiteral("a.trk")));
     EXPECT_FALSE(viewer.panel->fieldView());
-    EXPECT_FALSE(viewer.latch(114).latched());
+    EXPECT_FALSE(viewer.latch(ControlId::FieldView).latched());
     ASSERT_TRUE(viewer.settledAt(0));
     EXPECT_FALSE(viewer.panel->player().fieldPairing());
     EXPECT_EQ(viewer.panel->initialPath(), second);
-    EXPECT_EQ(viewer.slider(123).rangeMax(), viewer.panel->player().pictureCount() - 1);
-    EXPECT_TRUE(released(viewer.button(110)));
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).rangeMax(),
+              viewer.panel->player().pictureCount() - 1);
+    EXPECT_TRUE(released(viewer.button(ControlId::Eject)));
 }
 
 TEST_F(ControlPanel, ATrackThatCannotBeOpenedLeavesThePositionInert) {
@@ -266,10 +275,10 @@ TEST_F(ControlPanel, ATrackThatCannotBeOpenedLeavesThePositionInert) {
         tracks.make("a.trk", 5), CControlPanel::Placement::OwnWindow,
         [&](QWidget*, const std::string&) { return std::optional<std::string>(missing); });
     ASSERT_TRUE(viewer.settledAt(0));
-    viewer.click(110);
+    viewer.click(ControlId::Eject);
     EXPECT_TRUE(viewer.panel->initialPath().empty());
-    EXPECT_EQ(viewer.slider(123).rangeMax(), -1);
-    EXPECT_EQ(viewer.slider(123).getPos(), 0);
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).rangeMax(), -1);
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).getPos(), 0);
 }
 
 TEST_F(ControlPanel, ATrackCutShortIsToldOnTheCommandLineAndByEject) {
@@ -291,7 +300,7 @@ TEST_F(ControlPanel, ATrackCutShortIsToldOnTheCommandLineAndByEject) {
     EXPECT_EQ(boxes.shown[0].text, lookupText("cantreadpic"));
     EXPECT_FALSE(viewer.panel->player().status().trackOpen);
 
-    viewer.click(110);
+    viewer.click(ControlId::Eject);
     ASSERT_TRUE(viewer.idle());
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_TRUE(viewer.panel->initialPath().empty());
@@ -442,7 +451,8 @@ void expectLooksComposed(Viewer& viewer, bool processing) {
                                      layout::kCaptionRight - layout::kCaptionLeft,
                                      layout::kCaptionBottom - layout::kCaptionTop)};
     if (processing) {
-        for (const int id : {136, 137, 138}) {
+        for (const ControlId id :
+             {ControlId::BrightnessSlider, ControlId::ContrastSlider, ControlId::GammaSlider}) {
             skipped.push_back(viewer.slider(id).geometry());
         }
     }
@@ -475,11 +485,11 @@ TEST_F(ControlPanel, LooksLikeTheComposedSkinInBothModes) {
     ASSERT_TRUE(viewer.settledAt(0));
     QApplication::processEvents();
     expectLooksComposed(viewer, false);
-    viewer.click(129);
-    ASSERT_EQ(viewer.panel->processingMode(), 1);
+    viewer.click(ControlId::EnterProcessing);
+    ASSERT_EQ(viewer.panel->processingMode(), true);
     QApplication::processEvents();
     expectLooksComposed(viewer, true);
-    viewer.click(133);
+    viewer.click(ControlId::LeaveProcessing);
 }
 
 // Records the areas the panel window itself is asked to paint.
@@ -502,7 +512,7 @@ TEST_F(ControlPanel, ADisplayUpdateRepaintsOnlyTheDisplay) {
     ASSERT_TRUE(viewer.settledAt(0));
     QApplication::processEvents();
     PaintAreas paints(viewer.panel);
-    viewer.panel->command(106);
+    viewer.panel->command(ControlId::StepForward);
     ASSERT_TRUE(viewer.settledAt(1));
     QApplication::processEvents();
     const QRect display(layout::kDisplayLeft, layout::kDisplayTop,
@@ -532,8 +542,8 @@ TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
     const QImage b = inside.panel->grab().toImage();
     EXPECT_EQ(a.copy(0, 0, layout::kWidth, layout::kCaptionTop),
               b.copy(0, 0, layout::kWidth, layout::kCaptionTop));
-    inside.click(105);
-    EXPECT_EQ(inside.panel->playMode(), 0);
+    inside.click(ControlId::Stop);
+    EXPECT_EQ(inside.panel->playMode(), std::nullopt);
 }
 
 // Each button and slider is handled at once while the engine plays with the longest delay:
@@ -541,15 +551,15 @@ TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
 TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
     Viewer viewer(tracks.make("a.trk", 60));
     ASSERT_TRUE(viewer.settledAt(0));
-    CSkinSlider& delay = viewer.slider(124);
+    CSkinSlider& delay = viewer.slider(ControlId::DelaySlider);
     QTest::mousePress(&delay, Qt::LeftButton, {}, QPoint(0, 9));
     QTest::mouseRelease(&delay, Qt::LeftButton, {}, QPoint(0, 9));
     QApplication::processEvents();
-    ASSERT_EQ(viewer.panel->sliderToolTip(124), QStringLiteral("Delay 1000"));
+    ASSERT_EQ(viewer.panel->sliderToolTip(ControlId::DelaySlider), QStringLiteral("Delay 1000"));
     constexpr qint64 kBoundMs = 250; // a generous bound, far below the 1000 ms wait
     qint64 slowest = 0;
     auto timed = [&](const std::function<void()>& act) {
-        viewer.click(107);
+        viewer.click(ControlId::Play);
         QTest::qWait(50); // the worker now waits out its 1000 ms
         QElapsedTimer elapsed;
         elapsed.start();
@@ -558,10 +568,12 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
         slowest = std::max(slowest, elapsed.elapsed());
         return elapsed.elapsed();
     };
-    for (const int id : {101, 103, 104, 105, 106, 107, 109, 112, 114}) {
-        EXPECT_LT(timed([&] { viewer.click(id); }), kBoundMs) << id;
+    for (const ControlId id : {ControlId::First, ControlId::PlayBackward, ControlId::StepBackward,
+                               ControlId::Stop, ControlId::StepForward, ControlId::Play,
+                               ControlId::Last, ControlId::PictureSize, ControlId::FieldView}) {
+        EXPECT_LT(timed([&] { viewer.click(id); }), kBoundMs) << static_cast<int>(id);
     }
-    for (const int id : {123, 125}) {
+    for (const ControlId id : {ControlId::PositionSlider, ControlId::ScaleSlider}) {
         CSkinSlider& slider = viewer.slider(id);
         EXPECT_LT(timed([&] {
                       QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(40, 9));
@@ -569,10 +581,10 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
                       QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(50, 9));
                   }),
                   kBoundMs)
-            << id;
+            << static_cast<int>(id);
     }
     RecordProperty("slowest_ms", static_cast<int>(slowest));
-    viewer.click(105);
+    viewer.click(ControlId::Stop);
 }
 
 } // namespace
@@ -599,7 +611,7 @@ TEST_F(ControlPanel, SearchFromThePanelShowsTheFirstPictureAtOrAfterTheChosenTim
             ->setTime(QTime(8, 0, 3));
         dialog.accept();
     });
-    viewer.click(127);
+    viewer.click(ControlId::Search);
     ASSERT_TRUE(viewer.settledAt(6));
     EXPECT_STREQ(viewer.panel->lastPictureInfo().time, "08:00:03");
 }
@@ -607,19 +619,19 @@ TEST_F(ControlPanel, SearchFromThePanelShowsTheFirstPictureAtOrAfterTheChosenTim
 TEST_F(ControlPanel, ExportFromThePanelStopsShowsTheButtonPushedAndWritesTheFile) {
     Viewer viewer(tracks.make("export.trk", 12));
     ASSERT_TRUE(viewer.settledAt(0));
-    viewer.click(107);
+    viewer.click(ControlId::Play);
     const QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("shown.bmp");
     bool pushedWhileOpen = false;
     answerModal<QFileDialog>([&](QFileDialog& dialog) {
-        pushedWhileOpen = pushedAndLocked(viewer.button(113));
+        pushedWhileOpen = pushedAndLocked(viewer.button(ControlId::Export));
         dialog.selectFile(path);
         static_cast<QDialog&>(dialog).accept(); // protected in QFileDialog
     });
-    viewer.click(113);
+    viewer.click(ControlId::Export);
     EXPECT_TRUE(pushedWhileOpen);
-    EXPECT_TRUE(released(viewer.button(113)));
-    EXPECT_TRUE(released(viewer.button(107))); // export stops playing first
+    EXPECT_TRUE(released(viewer.button(ControlId::Export)));
+    EXPECT_TRUE(released(viewer.button(ControlId::Play))); // export stops playing first
     ASSERT_TRUE(viewer.idle());
     EXPECT_EQ(viewer.panel->player().status().continuing, PlayerCode::Nothing);
     QFile file(path);

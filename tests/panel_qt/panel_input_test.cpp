@@ -37,7 +37,7 @@ struct KeyStep {
     std::function<bool(Viewer&)> done; // what the key's command leads to
 };
 
-bool playing(Viewer& viewer, int mode) {
+bool playing(Viewer& viewer, std::optional<ControlId> mode) {
     return viewer.panel->playMode() == mode;
 }
 
@@ -55,16 +55,23 @@ TEST_F(PanelInput, KeysRunTheButtonsCommandsInBothWindows) {
         {Qt::Key_End, none,
          [](Viewer& v) { return v.settledAt(v.panel->player().pictureCount() - 1); }},
         {Qt::Key_Home, none, [](Viewer& v) { return v.settledAt(0); }},
-        {Qt::Key_F, none, [](Viewer& v) { return v.panel->fieldView() && v.latch(114).latched(); }},
+        {Qt::Key_F, none,
+         [](Viewer& v) { return v.panel->fieldView() && v.latch(ControlId::FieldView).latched(); }},
         {Qt::Key_F, none, [](Viewer& v) { return !v.panel->fieldView(); }},
-        {Qt::Key_Right, shift, [](Viewer& v) { return playing(v, 107); }},
-        {Qt::Key_Space, none, [](Viewer& v) { return playing(v, 0) && v.button(107).isEnabled(); }},
-        {Qt::Key_Space, none, [](Viewer& v) { return playing(v, 107); }},
+        {Qt::Key_Right, shift, [](Viewer& v) { return playing(v, ControlId::Play); }},
+        {Qt::Key_Space, none,
+         [](Viewer& v) {
+             return playing(v, std::nullopt) && v.button(ControlId::Play).isEnabled();
+         }},
+        {Qt::Key_Space, none, [](Viewer& v) { return playing(v, ControlId::Play); }},
         {Qt::Key_Left, shift,
-         [](Viewer& v) { return playing(v, 103) && !v.button(103).isEnabled(); }},
-        {Qt::Key_Space, none, [](Viewer& v) { return playing(v, 0); }},
-        {Qt::Key_P, none, [](Viewer& v) { return v.panel->processingMode() == 1; }},
-        {Qt::Key_Escape, none, [](Viewer& v) { return v.panel->processingMode() == 0; }},
+         [](Viewer& v) {
+             return playing(v, ControlId::PlayBackward) &&
+                    !v.button(ControlId::PlayBackward).isEnabled();
+         }},
+        {Qt::Key_Space, none, [](Viewer& v) { return playing(v, std::nullopt); }},
+        {Qt::Key_P, none, [](Viewer& v) { return v.panel->processingMode(); }},
+        {Qt::Key_Escape, none, [](Viewer& v) { return v.panel->processingMode() == false; }},
     };
     for (const bool inPanel : {false, true}) {
         SCOPED_TRACE(inPanel ? "panel window" : "video window");
@@ -77,7 +84,7 @@ TEST_F(PanelInput, KeysRunTheButtonsCommandsInBothWindows) {
             SCOPED_TRACE(i);
             QTest::keyClick(target, steps[i].key, steps[i].modifiers);
             EXPECT_TRUE(steps[i].done(viewer));
-            if (viewer.panel->playMode() == 0) {
+            if (viewer.panel->playMode() == std::nullopt) {
                 ASSERT_TRUE(viewer.idle());
             }
         }
@@ -97,7 +104,7 @@ TEST_F(PanelInput, KeysOfTheOtherModeDoNothing) {
     }
     // Processing: the playback keys do nothing, undo works.
     ASSERT_TRUE(panel.handleKey(keyPress(Qt::Key_P)));
-    ASSERT_EQ(panel.processingMode(), 1);
+    ASSERT_EQ(panel.processingMode(), true);
     for (const auto& [key, modifiers] :
          {std::pair{Qt::Key_Right, Qt::KeyboardModifiers()},
           std::pair{Qt::Key_Space, Qt::KeyboardModifiers()},
@@ -107,10 +114,10 @@ TEST_F(PanelInput, KeysOfTheOtherModeDoNothing) {
         EXPECT_FALSE(panel.handleKey(keyPress(key, modifiers))) << key;
     }
     EXPECT_FALSE(panel.fieldView());
-    EXPECT_EQ(panel.playMode(), 0);
+    EXPECT_EQ(panel.playMode(), std::nullopt);
     EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Z, Qt::ControlModifier)));
     EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Escape)));
-    EXPECT_EQ(panel.processingMode(), 0);
+    EXPECT_EQ(panel.processingMode(), false);
     // Unbound keys and the letters with other modifiers are left to the window.
     EXPECT_FALSE(panel.handleKey(keyPress(Qt::Key_X)));
     EXPECT_FALSE(panel.handleKey(keyPress(Qt::Key_F, Qt::AltModifier)));
@@ -124,11 +131,11 @@ TEST_F(PanelInput, HeldSpaceTogglesOnceAndNumberBlockArrowsStep) {
     EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Space)));
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Space, Qt::NoModifier, true)));
-        EXPECT_EQ(panel.playMode(), 107);
+        EXPECT_EQ(panel.playMode(), ControlId::Play);
     }
     EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_End, Qt::KeypadModifier)));
     EXPECT_TRUE(viewer.settledAt(panel.player().pictureCount() - 1));
-    EXPECT_EQ(panel.playMode(), 0);
+    EXPECT_EQ(panel.playMode(), std::nullopt);
 }
 
 TEST_F(PanelInput, KeysOpenTheDialogsAndRunExportPrintAndClose) {
@@ -202,20 +209,21 @@ TEST_F(PanelInput, ADroppedTrackOpensAsTheOpenDialogWouldOnEitherWindow) {
     ASSERT_TRUE(viewer.settledAt(0));
     CControlPanel& panel = *viewer.panel;
     panel.player().setDelay(1000);
-    viewer.click(114);
-    viewer.click(107);
+    viewer.click(ControlId::FieldView);
+    viewer.click(ControlId::Play);
     ASSERT_TRUE(panel.fieldView());
 
     const auto data = filesData({QString::fromStdString(second)});
     ASSERT_TRUE(dragAccepted(*viewer.frame, *data));
     drop(*viewer.frame, *data);
     EXPECT_FALSE(panel.fieldView());
-    EXPECT_FALSE(viewer.latch(114).latched());
-    EXPECT_EQ(panel.playMode(), 0);
-    EXPECT_TRUE(released(viewer.button(107)));
+    EXPECT_FALSE(viewer.latch(ControlId::FieldView).latched());
+    EXPECT_EQ(panel.playMode(), std::nullopt);
+    EXPECT_TRUE(released(viewer.button(ControlId::Play)));
     EXPECT_EQ(panel.initialPath(), second);
     ASSERT_TRUE(viewer.settledAt(0));
-    EXPECT_EQ(viewer.slider(123).rangeMax(), panel.player().pictureCount() - 1);
+    EXPECT_EQ(viewer.slider(ControlId::PositionSlider).rangeMax(),
+              panel.player().pictureCount() - 1);
     EXPECT_LT(panel.player().pictureCount(), 40);
     EXPECT_FALSE(panel.player().fieldPairing());
 
@@ -242,11 +250,11 @@ TEST_F(PanelInput, OnlyExistingFilesAreTakenAndNotWhileProcessing) {
             delete refused;
         }
     }
-    viewer.click(129);
+    viewer.click(ControlId::EnterProcessing);
     const auto data = filesData({QString::fromStdString(track)});
     EXPECT_FALSE(dragAccepted(*viewer.frame, *data));
     EXPECT_FALSE(dragAccepted(*viewer.panel, *data));
-    viewer.click(133);
+    viewer.click(ControlId::LeaveProcessing);
 }
 
 // ---- recent tracks
@@ -335,7 +343,7 @@ TEST_F(PanelInput, TheContextMenuListsTheCommandsAndTheRecentTracks) {
     ASSERT_TRUE(viewer.settledAt(0));
 
     // In processing mode what belongs to playback is off.
-    viewer.click(129);
+    viewer.click(ControlId::EnterProcessing);
     menu = makePanelMenu(panel);
     const QStringList processing = entries(*menu);
     EXPECT_EQ(processing.front(), "Open track... (off)");
@@ -343,7 +351,7 @@ TEST_F(PanelInput, TheContextMenuListsTheCommandsAndTheRecentTracks) {
     EXPECT_TRUE(processing.contains("Camera filter... (off)"));
     EXPECT_TRUE(processing.contains("Export picture..."));
     EXPECT_TRUE(processing.contains("Print picture..."));
-    viewer.click(133);
+    viewer.click(ControlId::LeaveProcessing);
 }
 
 TEST_F(PanelInput, ATrackNameThatIsNoUtf8IsRememberedDroppedAndReopenedByteForByte) {

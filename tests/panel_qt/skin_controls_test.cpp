@@ -40,12 +40,12 @@ struct SliderBench {
             }
         }
         parent.resize(backdrop.size());
-        slider = new CSkinSlider(&parent, 125);
-        EXPECT_TRUE(
-            slider->create(10, 20, track, kThumb, &backdrop, [this](int id, SliderNotice notice) {
-                EXPECT_EQ(id, 125);
-                notices.push_back(notice);
-            }));
+        slider = new CSkinSlider(&parent, ControlId::ScaleSlider);
+        EXPECT_TRUE(slider->create(10, 20, track, kThumb, &backdrop));
+        QObject::connect(slider, &CSkinSlider::noticed, [this](ControlId id, SliderNotice notice) {
+            EXPECT_EQ(id, ControlId::ScaleSlider);
+            notices.push_back(notice);
+        });
         parent.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent));
     }
@@ -174,7 +174,7 @@ TEST(SkinSliderWidget, PaintsTrackAndThumbKeyedOverTheBackdropBeneathIt) {
 
 TEST(SkinButtonWidget, PushedAndDisabledShowsThePushedImage) {
     QWidget parent;
-    auto* button = new CSkinButton(&parent, QRect(0, 0, 28, 28), 107);
+    auto* button = new CSkinButton(&parent, QRect(0, 0, 28, 28), ControlId::Play);
     ASSERT_TRUE(button->loadImages(147, 148, 0, 161));
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
@@ -193,12 +193,12 @@ TEST(SkinButtonWidget, PushedAndDisabledShowsThePushedImage) {
 
 TEST(SkinButtonWidget, ClickSendsTheCommandAndTheTipComesFromTheOwner) {
     QWidget parent;
-    auto* button = new CSkinButton(&parent, QRect(0, 0, 28, 28), 105);
+    auto* button = new CSkinButton(&parent, QRect(0, 0, 28, 28), ControlId::Stop);
     ASSERT_TRUE(button->loadImages(143, 144, 0, 159));
-    int asked = 0;
-    button->setToolTipSource([&asked](int id) {
+    std::optional<ControlId> asked;
+    QObject::connect(button, &CSkinButton::toolTipWanted, [&asked, button](ControlId id) {
         asked = id;
-        return QStringLiteral("Stop");
+        button->setToolTip(QStringLiteral("Stop"));
     });
     int clicked = 0;
     QObject::connect(button, &QAbstractButton::clicked, [&clicked] { ++clicked; });
@@ -208,12 +208,12 @@ TEST(SkinButtonWidget, ClickSendsTheCommandAndTheTipComesFromTheOwner) {
     EXPECT_EQ(clicked, 1);
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(button, &help);
-    EXPECT_EQ(asked, 105);
+    EXPECT_EQ(asked, ControlId::Stop);
 }
 
 TEST(LatchButtonWidget, LatchingTwiceRepaintsOnceAndShowsPushed) {
     QWidget parent;
-    auto* button = new CLatchButton(&parent, QRect(0, 0, 28, 28), 139);
+    auto* button = new CLatchButton(&parent, QRect(0, 0, 28, 28), ControlId::BlurFilter);
     ASSERT_TRUE(button->loadImages(233, 225, 0, 0));
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));

@@ -74,10 +74,10 @@ struct Viewer {
     bool idle() {
         return QTest::qWaitFor([&] { return engineIdle(panel->player()); }, kPatienceMs);
     }
-    void click(int id) { QTest::mouseClick(panel->button(id), Qt::LeftButton); }
-    CSkinButton& button(int id) { return *panel->button(id); }
-    CSkinSlider& slider(int id) { return *panel->slider(id); }
-    CLatchButton& latch(int id) { return *static_cast<CLatchButton*>(panel->button(id)); }
+    void click(ControlId id) { QTest::mouseClick(panel->button(id), Qt::LeftButton); }
+    CSkinButton& button(ControlId id) { return *panel->button(id); }
+    CSkinSlider& slider(ControlId id) { return *panel->slider(id); }
+    CLatchButton& latch(ControlId id) { return *static_cast<CLatchButton*>(panel->button(id)); }
 
     testkit::MemorySettingsStore settings;
     CControlPanel* panel = nullptr;

@@ -51,14 +51,6 @@ namespace layout = panel_layout;
 
 namespace {
 
-constexpr int kFirst = 101, kFastBackward = 102, kPlayBackward = 103, kStepBackward = 104,
-              kStop = 105, kStepForward = 106, kPlay = 107, kFastForward = 108, kLast = 109,
-              kEject = 110, kPictureSize = 112, kExport = 113, kFieldView = 114, kPrint = 126,
-              kSearch = 127, kCameraFilter = 128, kEnterProcessing = 129, kGrey = 130, kUndo = 131,
-              kUndoAll = 132, kLeaveProcessing = 133, kApplyChanges = 134, kFirstFilter = 139,
-              kLastFilter = 142, kTool = 143;
-constexpr int kPositionSlider = 123, kDelaySlider = 124, kScaleSlider = 125, kStrengthSlider = 135,
-              kBrightnessSlider = 136, kContrastSlider = 137, kGammaSlider = 138;
 // A tool tip text fits the platform's 80-character request buffer with its terminator.
 constexpr size_t kToolTipChars = 79;
 // The panel's tips come quickly, stay long and follow the mouse from control to control.
@@ -87,13 +79,50 @@ const QRect kCaptionRect(layout::kCaptionLeft, layout::kCaptionTop,
                          layout::kCaptionRight - layout::kCaptionLeft,
                          layout::kCaptionBottom - layout::kCaptionTop);
 
-const layout::ButtonSpec* buttonSpec(int id) {
+const layout::ButtonSpec* buttonSpec(ControlId id) {
     for (const layout::ButtonSpec& spec : layout::buttons()) {
         if (spec.id == id) {
             return &spec;
         }
     }
     return nullptr;
+}
+
+// The engine's command behind a button that sends one of its own.
+PanelButton engineButton(ControlId id) {
+    switch (id) {
+    case ControlId::First:
+        return PanelButton::First;
+    case ControlId::FastBackward:
+        return PanelButton::FastBackward;
+    case ControlId::PlayBackward:
+        return PanelButton::PlayBackward;
+    case ControlId::StepBackward:
+        return PanelButton::StepBackward;
+    case ControlId::Stop:
+        return PanelButton::Stop;
+    case ControlId::StepForward:
+        return PanelButton::StepForward;
+    case ControlId::Play:
+        return PanelButton::Play;
+    case ControlId::FastForward:
+        return PanelButton::FastForward;
+    case ControlId::Last:
+        return PanelButton::Last;
+    case ControlId::PictureSize:
+        return PanelButton::PictureSize;
+    case ControlId::FieldView:
+        return PanelButton::FieldView;
+    case ControlId::Grey:
+        return PanelButton::Grey;
+    case ControlId::Undo:
+        return PanelButton::Undo;
+    case ControlId::UndoAll:
+        return PanelButton::UndoAll;
+    default:
+        // Not asked for other controls; a repaint changes nothing.
+        return PanelButton::Repaint;
+    }
 }
 
 // printf into a Windows-1252 text, then across into the toolkit.
@@ -191,7 +220,7 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
     }
     // Without a working engine the panel still runs; its requests then do nothing.
     player_.startPlayer(&videoWindow, &messages_);
-    setPanel(kPlayback);
+    setPanel(PanelMode::Playback);
     chooseFirstTrack_ = initialPath_.empty();
     if (placement_ == Placement::InsideFrame) {
         showPanel();
@@ -209,7 +238,7 @@ void CControlPanel::showPanel() {
         // The open dialog comes up as soon as the event loop runs, over the shown panel.
         chooseFirstTrack_ = false;
         QMetaObject::invokeMethod(
-            this, [this] { command(kEject); }, Qt::QueuedConnection);
+            this, [this] { command(ControlId::Eject); }, Qt::QueuedConnection);
     }
 }
 
@@ -241,7 +270,8 @@ bool CControlPanel::createControls() {
                                   ? new CLatchButton(this, place, spec.id)
                                   : new CSkinButton(this, place, spec.id);
         const bool loaded = button->loadImages(spec.normal, spec.pushed, 0, spec.disabled);
-        button->setToolTipSource([this](int id) { return buttonToolTip(id); });
+        connect(button, &CSkinButton::toolTipWanted, this,
+                [this, button](ControlId id) { button->setToolTip(buttonToolTip(id)); });
         button->setToolTipDuration(kToolTipShownMs);
         button->setStyle(toolTipStyle_.get());
         connect(button, &QAbstractButton::clicked, this, [this, id = spec.id] { command(id); });
@@ -251,10 +281,10 @@ bool CControlPanel::createControls() {
     auto makeSlider = [this](const layout::SliderSpec& spec) {
         auto* slider = new CSkinSlider(this, spec.id);
         if (!slider->create(spec.x, layout::kSliderY, spec.track, layout::kThumbBitmap,
-                            &background_,
-                            [this](int id, SliderNotice notice) { sliderNotice(id, notice); })) {
+                            &background_)) {
             return false;
         }
+        connect(slider, &CSkinSlider::noticed, this, &CControlPanel::sliderNotice);
         slider->setRange(spec.min, spec.max);
         slider->setPos(spec.initial);
         slider->setToolTipDuration(kToolTipShownMs);
@@ -290,7 +320,7 @@ bool CControlPanel::createControls() {
     return complete;
 }
 
-void CControlPanel::setPanel(int mode) {
+void CControlPanel::setPanel(PanelMode mode) {
     QElapsedTimer elapsed;
     elapsed.start();
     if (!pristine_) {
@@ -298,7 +328,7 @@ void CControlPanel::setPanel(int mode) {
     }
     working_ = *pristine_;
     display_.resetShown();
-    const bool processing = mode == kProcessing;
+    const bool processing = mode == PanelMode::Processing;
     for (const layout::ButtonSpec& spec : layout::buttons()) {
         if (spec.mode != layout::Mode::Always) {
             buttons_.at(spec.id)->setVisible(layout::shownIn(spec.mode, processing));
@@ -318,51 +348,49 @@ void CControlPanel::setPanel(int mode) {
 
 // ---- commands
 
-void CControlPanel::command(int id) {
+void CControlPanel::command(ControlId id) {
     switch (id) {
-    case kFirst:
-    case kStepBackward:
-    case kStop:
-    case kStepForward:
-    case kLast:
+    case ControlId::First:
+    case ControlId::StepBackward:
+    case ControlId::Stop:
+    case ControlId::StepForward:
+    case ControlId::Last:
         releaseDirectionButtons();
-        playMode_ = 0;
-        request(id);
+        playMode_.reset();
+        player_.request(engineButton(id));
         break;
-    case kFastBackward:
-    case kFastForward:
+    case ControlId::FastBackward:
+    case ControlId::FastForward:
         releaseDirectionButtons();
         playMode_ = id;
-        request(id);
+        player_.request(engineButton(id));
         break;
-    case kPlayBackward:
-    case kPlay:
+    case ControlId::PlayBackward:
+    case ControlId::Play:
         runDirection(id);
         break;
-    case kEject:
+    case ControlId::Eject:
         openTrackCommand();
         break;
-    case kPictureSize:
-    case kGrey:
-    case kUndo:
-    case kUndoAll:
-        request(id);
+    case ControlId::PictureSize:
+    case ControlId::Grey:
+    case ControlId::Undo:
+    case ControlId::UndoAll:
+        player_.request(engineButton(id));
         break;
-    case kExport:
+    case ControlId::Export:
         Q_EMIT exportRequested();
         break;
-    case kFieldView:
+    case ControlId::FieldView:
         fieldView_ = !fieldView_;
-        request(kFieldView);
-        if (playMode_ != 0) {
-            request(playMode_);
-        }
-        static_cast<CLatchButton*>(buttons_.at(kFieldView))->setLatched(fieldView_);
+        player_.request(PanelButton::FieldView);
+        resumePlaying();
+        static_cast<CLatchButton*>(buttons_.at(ControlId::FieldView))->setLatched(fieldView_);
         break;
-    case kPrint:
+    case ControlId::Print:
         Q_EMIT printRequested();
         break;
-    case kSearch: {
+    case ControlId::Search: {
         const int count = player_.pictureCount();
         if (count > 0) {
             requestSearch(this, player_, count, player_.firstPictureTime().value_or(CalendarTime{}),
@@ -370,65 +398,72 @@ void CControlPanel::command(int id) {
         }
         break;
     }
-    case kCameraFilter:
+    case ControlId::CameraFilter:
         if (player_.pictureCount() > 0) {
             requestCameraFilter(this, player_);
         }
         break;
-    case kEnterProcessing:
+    case ControlId::EnterProcessing:
         enterProcessing();
         break;
-    case kLeaveProcessing:
-        setPanel(kPlayback);
+    case ControlId::LeaveProcessing:
+        setPanel(PanelMode::Playback);
         player_.setProcessing(false);
         break;
-    case kApplyChanges:
-        request(static_cast<int>(PanelButton::Apply));
+    case ControlId::ApplyChanges:
+        player_.request(PanelButton::Apply);
         player_.resetAdjustments();
         refreshProcessingControls();
         break;
-    case kTool: {
-        auto* tool = static_cast<CLatchButton*>(buttons_.at(kTool));
+    case ControlId::Tool: {
+        auto* tool = static_cast<CLatchButton*>(buttons_.at(ControlId::Tool));
         zoomTool_ = !tool->latched();
         tool->setLatched(zoomTool_);
         Q_EMIT toolsChanged();
         break;
     }
     default:
-        if (id >= kFirstFilter && id <= kLastFilter) {
-            selectFilterKind(id - kFirstFilter);
+        if (isFilterButton(id)) {
+            selectFilterKind(filterIndex(id));
         }
         break;
     }
 }
 
 void CControlPanel::releaseDirectionButtons() {
-    for (const int id : {kPlay, kPlayBackward}) {
+    for (const ControlId id : {ControlId::Play, ControlId::PlayBackward}) {
         CSkinButton* button = buttons_.at(id);
         button->setEnabled(true);
         button->setDown(false);
     }
 }
 
-void CControlPanel::runDirection(int id) {
+void CControlPanel::runDirection(ControlId id) {
     // The running direction's button is disabled and shown pushed, so it keeps its pushed look.
     CSkinButton* running = buttons_.at(id);
-    CSkinButton* other = buttons_.at(id == kPlay ? kPlayBackward : kPlay);
+    CSkinButton* other =
+        buttons_.at(id == ControlId::Play ? ControlId::PlayBackward : ControlId::Play);
     other->setEnabled(true);
     other->setDown(false);
     running->setEnabled(false);
     running->setDown(true);
     playMode_ = id;
-    request(id);
+    player_.request(engineButton(id));
+}
+
+void CControlPanel::resumePlaying() {
+    if (playMode_) {
+        player_.request(engineButton(*playMode_));
+    }
 }
 
 void CControlPanel::playbackStopped() {
     releaseDirectionButtons();
-    playMode_ = 0;
+    playMode_.reset();
 }
 
 void CControlPanel::exportDialogOpen(bool open) {
-    CSkinButton* exportButton = buttons_.at(kExport);
+    CSkinButton* exportButton = buttons_.at(ControlId::Export);
     exportButton->setEnabled(!open);
     exportButton->setDown(open);
 }
@@ -448,9 +483,9 @@ std::optional<std::string> CControlPanel::chooseTrackFile(QWidget* parent,
 }
 
 void CControlPanel::openTrackCommand() {
-    request(kStop);
+    player_.request(PanelButton::Stop);
     releaseDirectionButtons();
-    CSkinButton* eject = buttons_.at(kEject);
+    CSkinButton* eject = buttons_.at(ControlId::Eject);
     eject->setEnabled(false);
     eject->setDown(true);
     const std::optional<std::string> chosen = trackChooser_(this, initialPath_);
@@ -459,29 +494,29 @@ void CControlPanel::openTrackCommand() {
     }
     eject->setEnabled(true);
     eject->setDown(false);
-    playMode_ = 0;
+    playMode_.reset();
 }
 
 bool CControlPanel::canOpenTrack() const {
-    return commandAvailable(kEject);
+    return commandAvailable(ControlId::Eject);
 }
 
 void CControlPanel::openTrack(const std::string& path) {
     if (!canOpenTrack()) {
         return;
     }
-    request(kStop);
+    player_.request(PanelButton::Stop);
     releaseDirectionButtons();
     startNewTrack(path);
-    playMode_ = 0;
+    playMode_.reset();
 }
 
 void CControlPanel::startNewTrack(const std::string& path) {
     // A new track starts in frame view.
     if (fieldView_) {
         fieldView_ = false;
-        static_cast<CLatchButton*>(buttons_.at(kFieldView))->setLatched(false);
-        request(kFieldView);
+        static_cast<CLatchButton*>(buttons_.at(ControlId::FieldView))->setLatched(false);
+        player_.request(PanelButton::FieldView);
     }
     initialPath_ = path;
     openTrackAndRange(initialPath_);
@@ -494,13 +529,13 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     } else if (settings_ != nullptr) {
         rememberTrack(*settings_, platform::absolutePath(path));
     }
-    request(kFirst);
-    sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
+    player_.request(PanelButton::First);
+    sliders_.at(ControlId::PositionSlider)->setRange(0, player_.pictureCount() - 1);
     update(kCaptionRect);
 }
 
 void CControlPanel::enterProcessing() {
-    command(kStop);
+    command(ControlId::Stop);
     if (!player_.setProcessing(true)) {
         platform::showMessageBox(lookupTextIn("this", language_),
                                  lookupTextIn("gfxinit-error", language_),
@@ -508,28 +543,29 @@ void CControlPanel::enterProcessing() {
         return;
     }
     refreshProcessingControls();
-    setPanel(kProcessing);
+    setPanel(PanelMode::Processing);
 }
 
 void CControlPanel::selectFilterKind(int kind) {
     std::array<bool, FilterLatches::kButtons> latched{};
     for (int i = 0; i < FilterLatches::kButtons; ++i) {
         latched[static_cast<size_t>(i)] =
-            static_cast<CLatchButton*>(buttons_.at(kFirstFilter + i))->latched();
+            static_cast<CLatchButton*>(buttons_.at(filterButton(i)))->latched();
     }
     const FilterLatches chosen = chooseFilterLatches(latched, kind);
     for (int i = 0; i < FilterLatches::kButtons; ++i) {
-        static_cast<CLatchButton*>(buttons_.at(kFirstFilter + i))
+        static_cast<CLatchButton*>(buttons_.at(filterButton(i)))
             ->setLatched(chosen.latched[static_cast<size_t>(i)]);
     }
     player_.setFilterKind(static_cast<FilterKind>(chosen.kind));
 }
 
 void CControlPanel::refreshProcessingControls() {
-    sliders_.at(kBrightnessSlider)->setPos(player_.tonePosition(ToneParameter::Brightness));
-    sliders_.at(kContrastSlider)->setPos(player_.tonePosition(ToneParameter::Contrast));
-    sliders_.at(kGammaSlider)->setPos(player_.tonePosition(ToneParameter::Gamma));
-    sliders_.at(kStrengthSlider)->setPos(player_.filterStrengthPosition());
+    sliders_.at(ControlId::BrightnessSlider)
+        ->setPos(player_.tonePosition(ToneParameter::Brightness));
+    sliders_.at(ControlId::ContrastSlider)->setPos(player_.tonePosition(ToneParameter::Contrast));
+    sliders_.at(ControlId::GammaSlider)->setPos(player_.tonePosition(ToneParameter::Gamma));
+    sliders_.at(ControlId::StrengthSlider)->setPos(player_.filterStrengthPosition());
     const FilterKind kind = player_.filterKind();
     selectFilterKind(FilterLatches::kNoFilter);
     selectFilterKind(kind);
@@ -537,51 +573,52 @@ void CControlPanel::refreshProcessingControls() {
 
 // ---- sliders
 
-void CControlPanel::sliderNotice(int id, SliderNotice notice) {
+void CControlPanel::sliderNotice(ControlId id, SliderNotice notice) {
     CSkinSlider* slider = sliders_.at(id);
     const int value = slider->getPos();
     const bool moved = notice == SliderNotice::Moved;
     const bool released = notice == SliderNotice::Released;
     auto text = [this](const char* key) { return lookupTextIn(key, language_); };
     switch (id) {
-    case kPositionSlider:
+    case ControlId::PositionSlider:
         if (moved) {
             player_.gotoPicture(value);
             setSliderTip(id, formatted("%s %d", text("Bild Nr.:"), value));
-        } else if (released && playMode_ != 0) {
-            request(playMode_);
+        } else if (released) {
+            resumePlaying();
         }
         break;
-    case kDelaySlider:
+    case ControlId::DelaySlider:
         if (moved) {
             player_.setDelay(1000 - value);
         }
         setSliderTip(id, formatted("%s %d", text("Delay"), 1000 - value));
         break;
-    case kScaleSlider:
+    case ControlId::ScaleSlider:
         if (moved) {
             player_.setScale(value);
-        } else if (released && playMode_ != 0) {
-            request(playMode_);
+        } else if (released) {
+            resumePlaying();
         }
         setSliderTip(id, formatted("%s %d", text("Skalierung"), value));
         break;
-    case kStrengthSlider:
+    case ControlId::StrengthSlider:
         if (moved) {
             player_.setFilterStrength(value);
             setSliderTip(id,
                          formatted("%s %d %%", text("Filter"), player_.filterStrengthPercent()));
         }
         break;
-    case kBrightnessSlider:
-    case kContrastSlider:
-    case kGammaSlider:
+    case ControlId::BrightnessSlider:
+    case ControlId::ContrastSlider:
+    case ControlId::GammaSlider:
         if (moved) {
             static constexpr const char* kKeys[] = {"Helligkeit", "Kontrast", "Gamma"};
-            const auto parameter = static_cast<ToneParameter>(id - kBrightnessSlider);
+            const int tone = static_cast<int>(id) - static_cast<int>(ControlId::BrightnessSlider);
+            const auto parameter = static_cast<ToneParameter>(tone);
             player_.setTone(parameter, value);
-            setSliderTip(id, formatted("%s %.03f", text(kKeys[id - kBrightnessSlider]),
-                                       player_.toneValue(parameter)));
+            setSliderTip(id,
+                         formatted("%s %.03f", text(kKeys[tone]), player_.toneValue(parameter)));
         }
         break;
     default:
@@ -589,7 +626,7 @@ void CControlPanel::sliderNotice(int id, SliderNotice notice) {
     }
 }
 
-void CControlPanel::setSliderTip(int id, const QString& text) {
+void CControlPanel::setSliderTip(ControlId id, const QString& text) {
     sliderTips_[id] = text;
     CSkinSlider* slider = sliders_.at(id);
     slider->setToolTip(text);
@@ -599,18 +636,18 @@ void CControlPanel::setSliderTip(int id, const QString& text) {
     }
 }
 
-QString CControlPanel::sliderToolTip(int id) const {
+QString CControlPanel::sliderToolTip(ControlId id) const {
     const auto found = sliderTips_.find(id);
     return found != sliderTips_.end() ? found->second : QString();
 }
 
-QString CControlPanel::buttonToolTip(int id) {
+QString CControlPanel::buttonToolTip(ControlId id) {
     const layout::ButtonSpec* spec = buttonSpec(id);
     if (spec == nullptr) {
         return {};
     }
     std::string text = lookupTextIn(spec->tipKey, language_);
-    if (id == kUndo || id == kUndoAll) {
+    if (id == ControlId::Undo || id == ControlId::UndoAll) {
         const int steps = player_.undoSteps();
         char line[128];
         std::snprintf(line, sizeof line, "%s (%d %s)", text.c_str(), steps,
@@ -648,17 +685,15 @@ void CControlPanel::received(const platform::PostedMessage& message) {
     case UM_BOUNDARY:
     case UM_PLAYSTOPPED:
         releaseDirectionButtons();
-        playMode_ = 0;
+        playMode_.reset();
         break;
     case UM_POSITION:
-        if (!sliders_.at(kPositionSlider)->isDragging()) {
-            sliders_.at(kPositionSlider)->setPos(static_cast<int>(message.lParam));
+        if (!sliders_.at(ControlId::PositionSlider)->isDragging()) {
+            sliders_.at(ControlId::PositionSlider)->setPos(static_cast<int>(message.lParam));
         }
         break;
     case UM_SEARCHDONE:
-        if (playMode_ != 0) {
-            request(playMode_);
-        }
+        resumePlaying();
         break;
     case UM_UNDODONE:
         refreshProcessingControls();
@@ -676,7 +711,7 @@ void CControlPanel::repaintDisplay() {
 // ---- frame and video view
 
 void CControlPanel::zoomAbout(int x, int y, bool zoomOut) {
-    if (panelMode_ != kPlayback) {
+    if (panelMode_ != PanelMode::Playback) {
         player_.zoomAt(!zoomOut, x, y);
     }
 }
@@ -685,15 +720,11 @@ void CControlPanel::blackbox(const platform::Rect& rectangle) {
     player_.blackbox(rectangle);
 }
 
-bool CControlPanel::request(int buttonId) {
-    return player_.request(static_cast<PanelButton>(buttonId));
-}
-
-bool CControlPanel::commandAvailable(int id) const {
+bool CControlPanel::commandAvailable(ControlId id) const {
     const layout::ButtonSpec* spec = buttonSpec(id);
     const CSkinButton* shown = button(id);
     return spec != nullptr && shown != nullptr &&
-           layout::shownIn(spec->mode, panelMode_ == kProcessing) && shown->isEnabled();
+           layout::shownIn(spec->mode, panelMode_ == PanelMode::Processing) && shown->isEnabled();
 }
 
 bool CControlPanel::handleKey(const QKeyEvent& event) {
@@ -703,17 +734,17 @@ bool CControlPanel::handleKey(const QKeyEvent& event) {
     }
     switch (shortcut->action) {
     case KeyAction::Button:
-        if (!commandAvailable(shortcut->button)) {
+        if (!shortcut->button || !commandAvailable(*shortcut->button)) {
             return false;
         }
-        command(shortcut->button);
+        command(*shortcut->button);
         return true;
     case KeyAction::PlayOrStop:
-        if (panelMode_ != kPlayback) {
+        if (panelMode_ != PanelMode::Playback) {
             return false;
         }
         if (!event.isAutoRepeat()) {
-            command(playMode_ != 0 ? kStop : kPlay);
+            command(playMode_ ? ControlId::Stop : ControlId::Play);
         }
         return true;
     case KeyAction::FullScreen:
@@ -891,12 +922,12 @@ void CControlPanel::dropEvent(QDropEvent* event) {
     }
 }
 
-CSkinButton* CControlPanel::button(int id) const {
+CSkinButton* CControlPanel::button(ControlId id) const {
     const auto found = buttons_.find(id);
     return found != buttons_.end() ? found->second : nullptr;
 }
 
-CSkinSlider* CControlPanel::slider(int id) const {
+CSkinSlider* CControlPanel::slider(ControlId id) const {
     const auto found = sliders_.find(id);
     return found != sliders_.end() ? found->second : nullptr;
 }

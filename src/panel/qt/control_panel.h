@@ -9,6 +9,7 @@
 
 #include "base/picture_info.h"
 #include "engine/player.h"
+#include "panel/control_id.h"
 #include "panel/info_display.h"
 #include "panel/skin_control_logic.h"
 #include "panel/skin_image.h"
@@ -49,8 +50,8 @@ public:
     using TrackChooser =
         std::function<std::optional<std::string>(QWidget* parent, const std::string& initial)>;
 
-    static constexpr int kPlayback = 0;
-    static constexpr int kProcessing = 1;
+    // The skin and controls shown: playing the track, or processing its picture.
+    enum class PanelMode { Playback, Processing };
 
     // Hidden until createPanel places and shows it.
     explicit CControlPanel(Placement placement = defaultPlacement(),
@@ -77,20 +78,19 @@ public:
                      platform::SettingsStore& settings);
 
     // For the frame and the video view.
-    int processingMode() const { return panelMode_; }
+    bool processingMode() const { return panelMode_ == PanelMode::Processing; }
     bool zoomToolSelected() const { return zoomTool_; }
     // Moves the panel window centred below the owner's frame, inside the owner's screen. Only
     // once the owner has been on screen: the moves of its first show leave the panel where it
     // was placed.
     void redock();
-    bool request(int buttonId);
     // A key pressed in either window: runs what its shortcut stands for (panel_keys) when that
     // works in the current mode, as a click on the button would. An auto-repeated Space is
     // taken and ignored, so holding it does not toggle play on and off. False for keys
     // without a shortcut and shortcuts of the other mode.
     bool handleKey(const QKeyEvent& event);
     // The button's command does something now: the button is shown in this mode and enabled.
-    bool commandAvailable(int id) const;
+    bool commandAvailable(ControlId id) const;
 
     // Opens a track as the open dialog does once a file is chosen (stop, frame view, no play
     // mode); dropped files and recent tracks come here. Only while the open button is
@@ -102,25 +102,26 @@ public:
     void showShortcuts();
     void showAbout();
 
-    // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
-    void setPanel(int mode);
+    // Redraws the skin for a mode and shows that mode's controls.
+    void setPanel(PanelMode mode);
     // A button's command, as a click on it sends it.
-    void command(int id);
+    void command(ControlId id);
     // What the user sees: the caption, the tool tip of a button, the mode's controls.
     QString caption() const;
-    QString buttonToolTip(int id);
-    QString sliderToolTip(int id) const;
+    QString buttonToolTip(ControlId id);
+    QString sliderToolTip(ControlId id) const;
 
-    // Replaces the file dialog of command 110 (tests).
+    // Replaces the file dialog of the eject button (tests).
     void setTrackChooser(TrackChooser chooser) { trackChooser_ = std::move(chooser); }
-    // The file dialog command 110 runs: no filter, the initial path selected.
+    // The file dialog the eject button runs: no filter, the initial path selected.
     static std::optional<std::string> chooseTrackFile(QWidget* parent, const std::string& initial);
 
     CPlayer& player() { return player_; }
     Language language() const { return language_; }
-    CSkinButton* button(int id) const;
-    CSkinSlider* slider(int id) const;
-    int playMode() const { return playMode_; }
+    CSkinButton* button(ControlId id) const;
+    CSkinSlider* slider(ControlId id) const;
+    // The button of what plays on (fast or play, either way), none when nothing does.
+    std::optional<ControlId> playMode() const { return playMode_; }
     bool fieldView() const { return fieldView_; }
     const std::string& initialPath() const { return initialPath_; }
     // The picture information the display last took.
@@ -135,7 +136,7 @@ public:
     void blackbox(const platform::Rect& rectangle);
 
 Q_SIGNALS:
-    // The export (113) and print (126) buttons were clicked.
+    // The export and print buttons were clicked.
     void exportRequested();
     void printRequested();
     // The mode or the tool switch changed what the mouse does in the video window.
@@ -162,16 +163,18 @@ private:
     bool restorePlacement();
     void savePlacement();
     void releaseDirectionButtons();
-    void runDirection(int id);
+    void runDirection(ControlId id);
+    // Sends the engine again what played before a slider, search or field view interrupted it.
+    void resumePlaying();
     void openTrackCommand();
     void startNewTrack(const std::string& path);
     void openTrackAndRange(const std::string& path);
     void enterProcessing();
     void selectFilterKind(int kind);
     void refreshProcessingControls();
-    void sliderNotice(int id, SliderNotice notice);
+    void sliderNotice(ControlId id, SliderNotice notice);
     void received(const platform::PostedMessage& message);
-    void setSliderTip(int id, const QString& text);
+    void setSliderTip(ControlId id, const QString& text);
     void repaintDisplay();
 
     const Placement placement_;
@@ -193,12 +196,12 @@ private:
     QImage skin_;
     QImage background_;
 
-    int panelMode_ = kPlayback;
+    PanelMode panelMode_ = PanelMode::Playback;
     bool zoomTool_ = false;
-    std::map<int, CSkinButton*> buttons_; // children, deleted with the panel window
-    std::map<int, CSkinSlider*> sliders_;
-    std::map<int, QString> sliderTips_;
-    int playMode_ = 0;
+    std::map<ControlId, CSkinButton*> buttons_; // children, deleted with the panel window
+    std::map<ControlId, CSkinSlider*> sliders_;
+    std::map<ControlId, QString> sliderTips_;
+    std::optional<ControlId> playMode_;
     bool fieldView_ = false;
     CInfoDisplay display_;
     std::optional<QFont> captionFont_;

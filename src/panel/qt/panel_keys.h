@@ -3,10 +3,12 @@
 // button and run its command, so latches, play buttons and sliders follow as after a click.
 #pragma once
 
+#include "panel/control_id.h"
 #include "text/text.h"
 
 #include <Qt>
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,8 +25,8 @@ struct Shortcut {
     Qt::KeyboardModifiers modifiers;
     KeyAction action;
     // The button whose command runs (KeyAction::Button) or whose mode the key belongs to
-    // (PlayOrStop: the play button); 0 for keys that work in both modes.
-    int button;
+    // (PlayOrStop: the play button); none for keys that work in both modes.
+    std::optional<ControlId> button;
     const char* descriptionKey; // text key
 };
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kEject = 110, kExport = 113, kPrint = 126, kSearch = 127, kCameraFilter = 128;
-
 // A path as a menu entry: an ampersand would otherwise mark a mnemonic.
 QString entryText(int number, const std::string& path) {
     QString shown = platform::qt::displayedPath(path);
@@ -40,13 +38,12 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
     auto text = [&panel](const char* key) {
         return platform::qt::fromAnsi(lookupTextIn(key, panel.language()));
     };
-    auto addCommand = [&](const char* key, int id) {
+    auto addCommand = [&](const char* key, ControlId id) {
         QAction* action = menu->addAction(text(key), &panel, [&panel, id] { panel.command(id); });
         action->setEnabled(panel.commandAvailable(id));
-        action->setData(id);
         return action;
     };
-    addCommand("menu-open", kEject);
+    addCommand("menu-open", ControlId::Eject);
     menu->addSeparator();
     const std::vector<std::string> recent = panel.recentTracks();
     if (recent.empty()) {
@@ -56,16 +53,18 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
     for (const std::string& path : recent) {
         QAction* action = menu->addAction(entryText(number++, path), &panel,
                                           [&panel, path] { panel.openTrack(path); });
-        action->setEnabled(panel.commandAvailable(kEject) &&
+        action->setEnabled(panel.commandAvailable(ControlId::Eject) &&
                            platform::pathStatus(path).kind == platform::PathKind::Regular);
     }
     menu->addSeparator();
-    addCommand("menu-search", kSearch)
-        ->setEnabled(panel.commandAvailable(kSearch) && panel.player().pictureCount() > 0);
-    addCommand("menu-filter", kCameraFilter)
-        ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
-    addCommand("menu-export", kExport);
-    addCommand("menu-print", kPrint);
+    addCommand("menu-search", ControlId::Search)
+        ->setEnabled(panel.commandAvailable(ControlId::Search) &&
+                     panel.player().pictureCount() > 0);
+    addCommand("menu-filter", ControlId::CameraFilter)
+        ->setEnabled(panel.commandAvailable(ControlId::CameraFilter) &&
+                     panel.player().pictureCount() > 0);
+    addCommand("menu-export", ControlId::Export);
+    addCommand("menu-print", ControlId::Print);
     menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })
         ->setEnabled(panel.player().pictureCount() > 0);
     menu->addSeparator();

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-CSkinButton::CSkinButton(QWidget* parent, const QRect& rectangle, int controlId)
+CSkinButton::CSkinButton(QWidget* parent, const QRect& rectangle, ControlId controlId)
     : QAbstractButton(parent), controlId_(controlId) {
     setGeometry(rectangle);
     setFocusPolicy(Qt::NoFocus);
@@ -37,7 +37,8 @@ ButtonLook CSkinButton::drawnLook() const {
 
 bool CSkinButton::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        const QString text = toolTipSource_ ? toolTipSource_(controlId_) : QString();
+        Q_EMIT toolTipWanted(controlId_);
+        const QString text = toolTip();
         if (text.isEmpty()) {
             QToolTip::hideText();
             event->ignore();

@@ -1,32 +1,36 @@
 // The panel's bitmap buttons. A CSkinButton shows one of up to four images (normal, pushed,
-// focused, disabled), copied opaque and unscaled onto its rectangle; a click notifies the
-// owner with the button's control id. A CLatchButton can be held in its pushed look by its
-// owner. The panel sets the enabled state and the pushed look (setDown) directly.
+// focused, disabled), copied opaque and unscaled onto its rectangle. Its tool tip is asked for
+// afresh each time it shows (toolTipWanted), so it can follow the engine's state. A CLatchButton
+// can be held in its pushed look by its owner. The panel sets the enabled state and the pushed look
+// (setDown) directly.
 #pragma once
 
+#include "panel/control_id.h"
 #include "panel/skin_control_logic.h"
 
 #include <QAbstractButton>
 #include <QImage>
 
 #include <array>
-#include <functional>
 
 class CSkinButton : public QAbstractButton {
-public:
-    using ToolTipSource = std::function<QString(int controlId)>;
+    Q_OBJECT
 
+public:
     // Visible, at rectangle in the parent, without keyboard focus (no focused look is used).
-    CSkinButton(QWidget* parent, const QRect& rectangle, int controlId);
+    CSkinButton(QWidget* parent, const QRect& rectangle, ControlId controlId);
 
     // Resource numbers, 0 for an empty slot; false when an image that is named is missing.
     bool loadImages(int normal, int pushed, int focused, int disabled);
-    int controlId() const { return controlId_; }
-    // Asked for the tool tip each time the toolkit wants to show it; an empty text shows none.
-    void setToolTipSource(ToolTipSource source) { toolTipSource_ = std::move(source); }
+    ControlId controlId() const { return controlId_; }
 
     // The image the next paint draws.
     ButtonImage chosenImage() const;
+
+Q_SIGNALS:
+    // The toolkit is about to show the tool tip: a receiver sets it (setToolTip) before it shows;
+    // an empty text shows none.
+    void toolTipWanted(ControlId controlId);
 
 protected:
     // How the button is drawn; a latch button draws itself pushed while latched.
@@ -35,9 +39,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int controlId_;
+    ControlId controlId_;
     std::array<QImage, 4> images_;
-    ToolTipSource toolTipSource_;
 };
 
 class CLatchButton final : public CSkinButton {

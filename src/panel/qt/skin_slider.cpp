@@ -5,20 +5,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CSkinSlider::CSkinSlider(QWidget* parent, int controlId) : QWidget(parent), controlId_(controlId) {
+CSkinSlider::CSkinSlider(QWidget* parent, ControlId controlId)
+    : QWidget(parent), controlId_(controlId) {
     // The composed picture covers the whole slider.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool CSkinSlider::create(int x, int y, int trackImage, int thumbImage, const QImage* backdrop,
-                         Notify notify) {
+bool CSkinSlider::create(int x, int y, int trackImage, int thumbImage, const QImage* backdrop) {
     track_ = skinBitmap(trackImage);
     thumb_ = skinBitmap(thumbImage);
     if (track_.isNull() || thumb_.isNull()) {
         return false;
     }
     backdrop_ = backdrop;
-    notify_ = std::move(notify);
     model_.emplace(track_.width(), thumb_.width());
     setGeometry(x, y, track_.width(), track_.height());
     show();
@@ -108,12 +107,9 @@ void CSkinSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CSkinSlider::post(const std::vector<SliderNotice>& notices) {
-    if (!notify_) {
-        return;
-    }
     for (const SliderNotice notice : notices) {
         // Queued, as a posted message: the owner handles it after this event, in order.
         QMetaObject::invokeMethod(
-            this, [this, notice] { notify_(controlId_, notice); }, Qt::QueuedConnection);
+            this, [this, notice] { Q_EMIT noticed(controlId_, notice); }, Qt::QueuedConnection);
     }
 }
