@@ -27,5 +27,6 @@ int runVerify(const Arguments& args);
 int runSearch(const Arguments& args);
 int runExport(const Arguments& args);
 int runExportAll(const Arguments& args);
+int runExportVideo(const Arguments& args);
 
 } // namespace cli

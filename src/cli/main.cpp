@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"search", cli::runSearch, "find the first picture at or after a local date and time"},
     {"export", cli::runExport, "write the picture shown at a position as BMP or JPEG"},
     {"export-all", cli::runExportAll, "write every (or every K-th) recorded picture to a folder"},
+    {"export-video", cli::runExportVideo, "write a range as a video timed by the recording"},
 };
 
 void printUsage(std::FILE* out) {

@@ -91,6 +91,7 @@ bool FieldCodecDecoder::decode(const CompressedPicture& input, PictureHeader& he
         decodedWidth_ = kMaxWidth;
         decodedHeight_ = kMaxHeight;
         shownStep_ = step_;
+        keptPrevious_ = false;
         return true;
     }
     const size_t firstLength = dataLength(bytes, size, 0);
@@ -124,6 +125,7 @@ bool FieldCodecDecoder::decode(const CompressedPicture& input, PictureHeader& he
     codec_.decode(params, fieldcodec::activeCore());
     lastError_ = params.error;
     lastErrorCode_ = params.errorCode;
+    keptPrevious_ = params.outputWidth <= 0;
     if (params.outputWidth > 0) {
         rowLength_ = params.rowLength;
         decodedWidth_ = params.outputWidth;

@@ -27,6 +27,8 @@ public:
     // Error record and code of the last core run (for the command line and the tests).
     const fieldcodec::ErrorRecord& lastError() const { return lastError_; }
     int lastErrorCode() const { return lastErrorCode_; }
+    // The last stream was rejected and the buffer still holds the picture decoded before it.
+    bool keptPrevious() const { return keptPrevious_; }
 
     struct CropWindow {
         int left, top, right, bottom;
@@ -42,4 +44,5 @@ private:
     bool shown525_ = false;
     fieldcodec::ErrorRecord lastError_;
     int lastErrorCode_ = fieldcodec::kSuccess;
+    bool keptPrevious_ = false;
 };

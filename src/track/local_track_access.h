@@ -121,6 +121,8 @@ public:
     // The picture shown now and the one decoded last (the same unless processing is on).
     const RgbImage& shownPicture() const { return handoff_.shown(); }
     const RgbImage& decodedPicture() const { return handoff_.decoded(); }
+    // See PictureHandoff::decodedIsStale.
+    bool decodedIsStale() const { return handoff_.decodedIsStale(); }
     const PictureHeader& currentHeader() const { return file_.first().header; }
     const PictureHeader& partnerHeader() const { return file_.second().header; }
     uint32_t dataChecksum1() const { return file_.first().checksum; }

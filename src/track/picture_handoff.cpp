@@ -32,8 +32,10 @@ bool PictureHandoff::decode(PictureRecord& first, const PictureRecord& second, b
         std::memcpy(first.bytes.get() + length, second.bytes.get(), second.recordLength());
         length += second.recordLength();
     }
+    stale_ = false;
     if (!pipeline_.submitPicture(1, first.bytes.get(), length)) {
-        return true; // no room for the copy: the picture is skipped
+        stale_ = true; // no room for the copy: the picture is skipped, the last one stays
+        return true;
     }
     pipeline_.setRequestedOutput(64, 48, 192, scaleStep);
     while (pipeline_.hasPendingPicture()) {
@@ -44,6 +46,8 @@ bool PictureHandoff::decode(PictureRecord& first, const PictureRecord& second, b
         }
         decoded_ = image;
         shown_ = image;
+        stale_ = image.pixels != nullptr && image.pixels == fieldCodec_.pixels() &&
+                 fieldCodec_.keptPrevious();
     }
     return true;
 }

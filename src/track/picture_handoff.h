@@ -23,6 +23,9 @@ public:
     bool decode(PictureRecord& first, const PictureRecord& second, bool pair, int scaleStep);
 
     const RgbImage& shown() const { return shown_; }
+    // The last decode rejected a field codec stream, so the decoded picture is the one that
+    // decoder delivered before (or its initial black frame), not this record's.
+    bool decodedIsStale() const { return stale_; }
     const RgbImage& decoded() const { return decoded_; }
 
     // Processing: start on the decoded picture, show what it renders, show the decoded
@@ -38,6 +41,7 @@ public:
 private:
     RgbImage shown_;
     RgbImage decoded_;
+    bool stale_ = false;
     FieldCodecDecoder fieldCodec_;
     JpegPictureDecoder jpeg_;
     DecodePipeline pipeline_;
