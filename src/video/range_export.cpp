@@ -21,6 +21,7 @@ int defaultThreads() {
 // A shown position as the first pass finds it.
 struct PlannedFrame {
     TrackPosition position = 0;
+    int64_t recordedMs = 0;
     int width = 0;
     int height = 0;
 };
@@ -71,6 +72,7 @@ std::vector<std::pair<std::string, std::string>> metadataOf(const RangeExport& j
     return {
         {"title", name},
         {"encoding_tool", tool},
+        {"encoded_by", tool},
         {"creation_time", "now"},
         {"track_sha256", trackHash},
         {"comment", "Exported by " + tool + " from " + name + " (SHA-256 " + trackHash + ")"},
@@ -172,7 +174,8 @@ RangeExportResult exportRange(const RangeExport& job) {
         const TrackPicture& picture = firstPass[static_cast<size_t>(slot)];
         switch (picture.fate) {
         case PictureFate::Shown:
-            planned.push_back({picture.position, picture.width, picture.height});
+            planned.push_back(
+                {picture.position, picture.recordedMs, picture.width, picture.height});
             result.width = std::max(result.width, picture.width);
             result.height = std::max(result.height, picture.height);
             break;
@@ -205,6 +208,11 @@ RangeExportResult exportRange(const RangeExport& job) {
     settings.crf = job.crf;
     settings.burnIn = job.burnIn && job.format == VideoFormat::H264Mp4;
     settings.metadata = metadataOf(job, *hash);
+    const int64_t span = planned.back().recordedMs - planned.front().recordedMs;
+    if (planned.size() > 1 && span > 0) {
+        settings.framesPerSecond = static_cast<int>(
+            std::clamp<int64_t>((static_cast<int64_t>(planned.size()) - 1) * 1000 / span, 1, 1000));
+    }
     VideoWriter writer;
     if (!writer.open(job.output, settings)) {
         return failed("cannot write " + job.output + ": " + writer.error());

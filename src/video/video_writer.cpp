@@ -170,6 +170,10 @@ bool VideoWriter::open(const std::string& path, const VideoSettings& settings) {
     if (file_.temporaryPath().empty()) {
         return fail("a video can only be written to a regular file");
     }
+    // FFmpeg's own chatter would drown the command line's one line; its errors still show.
+    if (av_log_get_level() == AV_LOG_INFO) {
+        av_log_set_level(AV_LOG_ERROR);
+    }
     streams_ = std::make_unique<Streams>();
     Streams& s = *streams_;
     s.settings = settings;
@@ -195,6 +199,7 @@ bool VideoWriter::open(const std::string& path, const VideoSettings& settings) {
     v.width = width;
     v.height = height;
     v.time_base = kMilliseconds;
+    v.framerate = {std::clamp(settings.framesPerSecond, 1, 1000), 1};
     v.sample_aspect_ratio = {1, 1};
     v.thread_count = settings.encoderThreads;
     if (h264) {

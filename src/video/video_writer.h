@@ -42,6 +42,8 @@ struct VideoSettings {
     int crf = 18;           // H.264 only: 0 (lossless) to 51
     bool burnIn = false;    // H.264 only: draw the subtitle line into the pictures
     int encoderThreads = 0; // 0: as many as the processor has
+    // Pictures per second on average, a hint for the H.264 level (the times rule playing).
+    int framesPerSecond = 25;
     // Container metadata in order (title, comment, creation_time, ...), UTF-8.
     std::vector<std::pair<std::string, std::string>> metadata;
 };
