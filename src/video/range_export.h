@@ -36,7 +36,7 @@ struct RangeExport {
     int decodeThreads = 0; // 0: as the processor has cores
     std::string program;   // "vidoria-cli" or "vidoria"
     std::string version;
-    // The word before the camera in the subtitle line (UTF-8 and Windows-1252 alike: ASCII).
+    // The word before the camera in the subtitle line, Windows-1252 as the picture's texts.
     std::string cameraWord = "camera";
     // Called on the calling thread.
     std::function<void(ExportStage stage, int64_t done, int64_t total)> progress;

@@ -49,6 +49,8 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
     addCommand("menu-export", kExport);
     addCommand("menu-print", kPrint);
+    menu->addAction(text("menu-video"), &panel, [&panel] { panel.exportVideo(); })
+        ->setEnabled(panel.canExportVideo());
     menu->addSeparator();
     menu->addAction(text("menu-keys"), &panel, [&panel] { panel.showShortcuts(); });
     menu->addAction(text("menu-about"), &panel, [&panel] { panel.showAbout(); });
