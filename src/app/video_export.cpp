@@ -58,6 +58,8 @@ VideoExportRun::VideoExportRun(QWidget* owner, const VideoExportSource& source,
                                     text("Abbruch", language), 0, 100, owner);
     progress_->setWindowTitle(text("video-title", language));
     progress_->setWindowModality(Qt::NonModal);
+    // Wide enough for the caption and the longest stage.
+    progress_->setMinimumWidth(progress_->fontMetrics().averageCharWidth() * 50);
     progress_->setMinimumDuration(0);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
