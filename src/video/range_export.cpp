@@ -218,6 +218,8 @@ RangeExportResult exportRange(const RangeExport& job) {
         return failed("cannot write " + job.output + ": " + writer.error());
     }
     result.encoder = writer.encoderName();
+    result.videoWidth = writer.width();
+    result.videoHeight = writer.height();
 
     // Second pass: the shown pictures with their pixels, decoded ahead on the workers while
     // the encoder takes them in order.

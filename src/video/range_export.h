@@ -66,8 +66,10 @@ struct RangeExportResult {
     };
     Status status = Status::Failed;
     std::string error;
-    int width = 0;
+    int width = 0; // the largest picture
     int height = 0;
+    int videoWidth = 0; // the encoded frames (H.264 pads an odd size)
+    int videoHeight = 0;
     std::string encoder;
     std::string trackSha256;
     std::vector<ExportedFrame> frames;

@@ -181,6 +181,8 @@ bool VideoWriter::open(const std::string& path, const VideoSettings& settings) {
     // H.264 in 4:2:0 needs even sizes: an odd width or height gets one black column or row.
     const int width = h264 ? (settings.width + 1) & ~1 : settings.width;
     const int height = h264 ? (settings.height + 1) & ~1 : settings.height;
+    width_ = width;
+    height_ = height;
 
     const std::string url = "file:" + file_.temporaryPath();
     int code =

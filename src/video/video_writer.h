@@ -76,6 +76,9 @@ public:
     void abandon();
 
     const std::string& error() const { return error_; }
+    // The size of the encoded pictures (H.264 pads odd sizes); 0 before open.
+    int width() const { return width_; }
+    int height() const { return height_; }
     // The encoder's name, for the record ("ffv1", "libx264").
     std::string encoderName() const;
 
@@ -89,6 +92,8 @@ private:
     std::unique_ptr<Streams> streams_;
     platform::ReplacingFile file_;
     std::string error_;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 } // namespace video

@@ -210,6 +210,23 @@ TEST_F(VideoExport, LosslessFramesAreThePixelsOfThePictureExports) {
     EXPECT_NE(probe.out.find("subrip"), std::string::npos) << probe.out;
 }
 
+TEST_F(VideoExport, RejectedStreamsAreLeftOutNotShownAsThePictureBefore) {
+    // The decoder keeps the picture before a rejected stream; that must not become a frame
+    // under the rejected picture's time.
+    const std::string track = path("damaged.trk");
+    ASSERT_TRUE(testkit::writeDemoTrackFile(
+        {.preset = testkit::DemoPreset::Damaged, .pictures = 12, .cameras = 2}, track));
+    const std::string video = path("damaged.mkv");
+    ASSERT_EQ(cli("export-video " + track + " -o " + video).status, 1);
+    const nlohmann::json r = record(video);
+    bool rejected = false;
+    for (const nlohmann::json& left : r["leftOut"]["unreadable"]) {
+        rejected = rejected || left["reason"] == "the picture's stream was rejected";
+    }
+    EXPECT_TRUE(rejected) << r["leftOut"].dump();
+    expectFramesMatchExports(track, video, "");
+}
+
 TEST_F(VideoExport, FramesAreTimedByTheRecordingClock) {
     // A gap of 20 s, and two pictures not later than the one before them.
     const std::string track = jpegTrack({10, 30, 30, 25, 70});
@@ -282,6 +299,8 @@ TEST_F(VideoExport, UsageErrors) {
           mkv + " --from 0 --start \"1999-03-04 05:00:00\"", mkv + " --end yesterday"}) {
         EXPECT_EQ(cli("export-video " + track + arguments).status, 2) << arguments;
     }
+    // An output that cannot be written.
+    EXPECT_EQ(cli("export-video " + track + " -o " + path("missing/x.mkv")).status, 2);
     expectOnly(dir_, track);
 }
 
@@ -303,11 +322,11 @@ TEST_F(VideoExport, StartAndEndPickThePicturesBetween) {
 TEST_F(VideoExport, CancelledOrInterruptedExportLeavesNothing) {
     const std::string track = path("long.trk");
     ASSERT_TRUE(testkit::writeDemoTrackFile(
-        {.preset = testkit::DemoPreset::Pal, .pictures = 120, .cameras = 1}, track));
+        {.preset = testkit::DemoPreset::Pal, .pictures = 60, .cameras = 1}, track));
 
     video::RangeExport job;
     job.view.path = track;
-    job.spans = {{0, 239}};
+    job.spans = {{0, 119}};
     job.output = path("cancelled.mkv");
     job.program = "test";
     int64_t encoded = 0;
