@@ -3,6 +3,7 @@
 #include "cli/walk_plan.h"
 #include "panel/qt/control_panel.h"
 #include "panel/qt/skin_slider.h"
+#include "platform/code_page.h"
 #include "platform/qt/ansi_text.h"
 
 #include <QFile>
@@ -97,7 +98,8 @@ void VideoExportRun::work(video::RangeExport job, VideoExportChoice choice) {
         result.error = job.view.path + ": " + reason;
     } else if (!(span = video::positionsBetween(positions.reader(), msSince1601(choice.from),
                                                 msSince1601(choice.to) + 999))) {
-        result.error = job.view.path + ": " + lookupTextIn("cantreadpic", language_);
+        result.error =
+            job.view.path + ": " + platform::ansiToUtf8(lookupTextIn("cantreadpic", language_));
     } else {
         const cli::WalkPlan plan = cli::planWalk(positions.reader(), span->first, span->last);
         for (const cli::PositionRange& range : plan.ranges) {

@@ -88,6 +88,47 @@ using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
+// The video encoder set up for the settings; none with the reason in code.
+Codec openVideoEncoder(const AVCodec& encoder, const VideoSettings& settings, int width, int height,
+                       bool globalHeader, int slices, int& code) {
+    Codec codec(avcodec_alloc_context3(&encoder));
+    if (!codec) {
+        code = AVERROR(ENOMEM);
+        return codec;
+    }
+    AVCodecContext& v = *codec;
+    v.width = width;
+    v.height = height;
+    v.time_base = kMilliseconds;
+    v.framerate = {std::clamp(settings.framesPerSecond, 1, 1000), 1};
+    v.sample_aspect_ratio = {1, 1};
+    v.thread_count = settings.encoderThreads;
+    if (settings.format == VideoFormat::H264Mp4) {
+        v.pix_fmt = AV_PIX_FMT_YUV420P;
+        v.colorspace = AVCOL_SPC_SMPTE170M;
+        v.color_primaries = AVCOL_PRI_SMPTE170M;
+        v.color_trc = AVCOL_TRC_SMPTE170M;
+        v.color_range = AVCOL_RANGE_MPEG;
+        av_opt_set_int(v.priv_data, "crf", std::clamp(settings.crf, 0, 51), 0);
+    } else {
+        v.pix_fmt = AV_PIX_FMT_BGR0;
+        // Version 3 cuts each frame into slices that the encoder's threads code at once, each
+        // with its own checksum, so damage to the file stays local and is detected.
+        av_opt_set_int(v.priv_data, "slicecrc", 1, 0);
+        v.level = 3;
+        v.slices = slices;
+        v.thread_type = FF_THREAD_SLICE;
+        v.gop_size = 1;
+    }
+    if (globalHeader) {
+        v.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    if ((code = avcodec_open2(&v, &encoder, nullptr)) < 0) {
+        codec.reset();
+    }
+    return codec;
+}
+
 } // namespace
 
 bool videoFormatForPath(const std::string& path, VideoFormat& format) {
@@ -196,38 +237,20 @@ bool VideoWriter::open(const std::string& path, const VideoSettings& settings) {
     if (encoder == nullptr) {
         return fail(h264 ? "FFmpeg has no libx264 encoder" : "FFmpeg has no FFV1 encoder");
     }
-    s.videoCodec.reset(avcodec_alloc_context3(encoder));
-    AVCodecContext& v = *s.videoCodec;
-    v.width = width;
-    v.height = height;
-    v.time_base = kMilliseconds;
-    v.framerate = {std::clamp(settings.framesPerSecond, 1, 1000), 1};
-    v.sample_aspect_ratio = {1, 1};
-    v.thread_count = settings.encoderThreads;
-    if (h264) {
-        v.pix_fmt = AV_PIX_FMT_YUV420P;
-        v.colorspace = AVCOL_SPC_SMPTE170M;
-        v.color_primaries = AVCOL_PRI_SMPTE170M;
-        v.color_trc = AVCOL_TRC_SMPTE170M;
-        v.color_range = AVCOL_RANGE_MPEG;
-        av_opt_set_int(v.priv_data, "crf", std::clamp(settings.crf, 0, 51), 0);
-    } else {
-        v.pix_fmt = AV_PIX_FMT_BGR0;
-        // Version 3 cuts each frame into slices that the encoder's threads code at once, each
-        // with its own checksum, so damage to the file stays local and is detected.
-        av_opt_set_int(v.priv_data, "slicecrc", 1, 0);
-        v.level = 3;
-        v.slices = 16;
-        v.thread_type = FF_THREAD_SLICE;
-        v.gop_size = 1;
+    const bool globalHeader = (s.output->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    // FFV1 needs some rows and columns per slice: a tiny picture takes fewer slices.
+    for (const int slices : h264 ? std::vector<int>{0} : std::vector<int>{16, 4, 1}) {
+        s.videoCodec =
+            openVideoEncoder(*encoder, settings, width, height, globalHeader, slices, code);
+        if (s.videoCodec) {
+            break;
+        }
     }
-    if ((s.output->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-        v.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    if ((code = avcodec_open2(&v, encoder, nullptr)) < 0) {
+    if (!s.videoCodec) {
         return fail(std::string("cannot open the ") + encoder->name +
                     " encoder: " + ffmpegError(code));
     }
+    AVCodecContext& v = *s.videoCodec;
     s.videoStream = avformat_new_stream(s.output, nullptr);
     if (s.videoStream == nullptr ||
         avcodec_parameters_from_context(s.videoStream->codecpar, &v) < 0) {

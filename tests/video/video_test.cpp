@@ -6,6 +6,7 @@
 #include "testkit/jpeg_writer.h"
 #include "testkit/track_writer.h"
 #include "video/range_export.h"
+#include "video/video_writer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -225,6 +226,35 @@ TEST_F(VideoExport, RejectedStreamsAreLeftOutNotShownAsThePictureBefore) {
     }
     EXPECT_TRUE(rejected) << r["leftOut"].dump();
     expectFramesMatchExports(track, video, "");
+}
+
+TEST_F(VideoExport, WriterPadsOddH264SizesAndRefusesTimesThatDoNotIncrease) {
+    const std::vector<uint8_t> pixels(8 * 3 * 3, 0x80);
+    video::VideoPicture picture{pixels.data(), 5, 3, 8 * 3, 0, "one", "one"};
+    video::VideoSettings settings;
+    settings.format = video::VideoFormat::H264Mp4;
+    settings.width = 5;
+    settings.height = 3;
+    const std::string odd = path("odd.mp4");
+    video::VideoWriter writer;
+    ASSERT_TRUE(writer.open(odd, settings)) << writer.error();
+    ASSERT_TRUE(writer.write(picture));
+    picture.timeMs = 40;
+    ASSERT_TRUE(writer.write(picture));
+    ASSERT_TRUE(writer.finish()) << writer.error();
+    EXPECT_EQ(shell("ffprobe -v error -select_streams v -show_entries stream=width,height -of "
+                    "csv=p=0 " +
+                    odd)
+                  .out,
+              "6,4\n");
+
+    settings.format = video::VideoFormat::LosslessMatroska;
+    ASSERT_TRUE(writer.open(path("times.mkv"), settings)) << writer.error();
+    ASSERT_TRUE(writer.write(picture));
+    EXPECT_FALSE(writer.write(picture)); // the same time again
+    EXPECT_FALSE(fs::exists(path("times.mkv")));
+    EXPECT_FALSE(writer.finish());
+    expectOnly(dir_, odd);
 }
 
 TEST_F(VideoExport, FramesAreTimedByTheRecordingClock) {
