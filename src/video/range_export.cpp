@@ -130,6 +130,14 @@ RangeExportResult exportRange(const RangeExport& job) {
         return result;
     };
 
+    // The track is evidence: neither the video nor its record may replace it.
+    for (const std::string& output : {job.output, recordPathFor(job.output)}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(output, job.view.path, error)) {
+            return failed(output + " is the track itself: choose another name");
+        }
+    }
+
     // The track's hash goes into the video's metadata, so it comes first.
     const std::optional<std::string> hash =
         sha256OfFile(job.view.path, [&](uint64_t done, uint64_t total) {

@@ -329,8 +329,13 @@ TEST_F(VideoExport, UsageErrors) {
           mkv + " --from 0 --start \"1999-03-04 05:00:00\"", mkv + " --end yesterday"}) {
         EXPECT_EQ(cli("export-video " + track + arguments).status, 2) << arguments;
     }
-    // An output that cannot be written.
+    // An output that cannot be written, and one that would replace the track.
     EXPECT_EQ(cli("export-video " + track + " -o " + path("missing/x.mkv")).status, 2);
+    const std::string before = readFile(track);
+    fs::rename(track, path("track.mkv"));
+    EXPECT_EQ(cli("export-video " + path("track.mkv") + " -o " + path("track.mkv")).status, 2);
+    EXPECT_EQ(readFile(path("track.mkv")), before);
+    fs::rename(path("track.mkv"), track);
     expectOnly(dir_, track);
 }
 
