@@ -238,8 +238,16 @@ bool VideoWriter::open(const std::string& path, const VideoSettings& settings) {
         return fail(h264 ? "FFmpeg has no libx264 encoder" : "FFmpeg has no FFV1 encoder");
     }
     const bool globalHeader = (s.output->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-    // FFV1 needs some rows and columns per slice: a tiny picture takes fewer slices.
-    for (const int slices : h264 ? std::vector<int>{0} : std::vector<int>{16, 4, 1}) {
+    // FFV1 needs some rows and columns per slice: a small picture starts with fewer slices,
+    // and one the encoder still refuses tries fewer again.
+    std::vector<int> sliceCounts{0};
+    if (!h264) {
+        const int side = std::min(width, height);
+        sliceCounts = side >= 64   ? std::vector<int>{16, 4, 1}
+                      : side >= 16 ? std::vector<int>{4, 1}
+                                   : std::vector<int>{1};
+    }
+    for (const int slices : sliceCounts) {
         s.videoCodec =
             openVideoEncoder(*encoder, settings, width, height, globalHeader, slices, code);
         if (s.videoCodec) {
