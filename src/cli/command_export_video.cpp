@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "                                [--start \"YYYY-MM-DD HH:MM:SS\"] [--end \"...\"]\n"
     "                                [--camera-mask HEX] [--pair-fields] [--scale 0-3]\n"
     "                                [--core plain|simd] [--crf N] [--burn-in]\n"
-    "Writes the recorded positions from N to N (or the pictures from --start to --end, local\n"
+    "Writes the recorded positions --from to --to (or the pictures from --start to --end, local\n"
     "times found by the date and time search; default the whole recording) as one video:\n"
     "  OUT.mkv  FFV1, lossless: each frame holds exactly the pixels 'export' writes for its\n"
     "           position; SubRip subtitles\n"

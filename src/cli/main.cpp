@@ -27,7 +27,7 @@ constexpr Command kCommands[] = {
 void printUsage(std::FILE* out) {
     std::fputs("usage: vidoria-cli [--help] [--version] COMMAND [ARGS]\n\nCommands:\n", out);
     for (const Command& c : kCommands) {
-        std::fprintf(out, "  %-12s %s\n", c.name, c.summary);
+        std::fprintf(out, "  %-13s %s\n", c.name, c.summary);
     }
     std::fputs("\nRun 'vidoria-cli COMMAND --help' for the options of a command. Synthetic\n"
                "tracks to try it on come from vidoria-mktrack.\n",
