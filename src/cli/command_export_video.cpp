@@ -64,6 +64,10 @@ bool askedRange(const CommandLine& line, CLocalTrackAccessOrlo& reader, int64_t&
                 return false;
             }
         }
+        if (start.value > end.value) {
+            line.usageError("--start lies after --end");
+            return false;
+        }
         // The end second counts whole.
         const int64_t endMs = line.has("--end") ? end.toMs() + 999 : end.toMs();
         const std::optional<video::PositionSpan> span =

@@ -326,7 +326,8 @@ TEST_F(VideoExport, UsageErrors) {
     for (const std::string& arguments :
          {" -o " + path("x.avi"), mkv + " --crf 20", mkv + " --burn-in",
           " -o " + path("x.mp4") + " --crf 52", mkv + " --from 1 --to 0", mkv + " --to 2",
-          mkv + " --from 0 --start \"1999-03-04 05:00:00\"", mkv + " --end yesterday"}) {
+          mkv + " --from 0 --start \"1999-03-04 05:00:00\"", mkv + " --end yesterday",
+          mkv + " --start \"1999-03-04 05:00:09\" --end \"1999-03-04 05:00:08\""}) {
         EXPECT_EQ(cli("export-video " + track + arguments).status, 2) << arguments;
     }
     // An output that cannot be written, and one that would replace the track.
