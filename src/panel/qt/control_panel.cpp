@@ -732,6 +732,16 @@ bool CControlPanel::handleKey(const QKeyEvent& event) {
     return false;
 }
 
+bool CControlPanel::canExportVideo() {
+    return videoExport_ && !initialPath_.empty() && player_.pictureCount() > 0;
+}
+
+void CControlPanel::exportVideo() {
+    if (canExportVideo()) {
+        videoExport_();
+    }
+}
+
 std::vector<std::string> CControlPanel::recentTracks() const {
     return settings_ != nullptr ? ::recentTracks(*settings_) : std::vector<std::string>{};
 }

@@ -65,6 +65,8 @@ public:
         std::function<void()> printPicture;
     };
     void setPictureOutput(PictureOutput output) { pictureOutput_ = std::move(output); }
+    // What the context menu's export of a range as video runs; without it the entry is off.
+    void setVideoExport(std::function<void()> run) { videoExport_ = std::move(run); }
     // Told by the picture output: playback was stopped (both play buttons released, no play
     // mode), and the export dialog opened or closed (the export button pushed and locked).
     void playbackStopped();
@@ -106,6 +108,9 @@ public:
     std::vector<std::string> recentTracks() const;
     void showShortcuts();
     void showAbout();
+    // The context menu's "Export range as video": available with recorded pictures.
+    bool canExportVideo();
+    void exportVideo();
 
     // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
     void setPanel(int mode);
@@ -198,6 +203,7 @@ private:
     std::optional<QFont> captionFont_;
     std::string initialPath_;
     PictureOutput pictureOutput_;
+    std::function<void()> videoExport_;
     PictureInfo lastInfo_; // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     platform::qt::MessageWindow messages_;

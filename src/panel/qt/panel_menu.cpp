@@ -66,6 +66,8 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
     addCommand("menu-export", kExport);
     addCommand("menu-print", kPrint);
+    menu->addAction(text("menu-video"), &panel, [&panel] { panel.exportVideo(); })
+        ->setEnabled(panel.canExportVideo());
     menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })
         ->setEnabled(panel.player().pictureCount() > 0);
     menu->addSeparator();
