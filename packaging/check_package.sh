@@ -18,7 +18,8 @@ echo "$deb"
 dpkg-deb -f "$deb" Package Version Depends Recommends
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libstdc++6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libavformat59 libavcodec59 \
+    libavutil57 libswscale6 libstdc++6; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

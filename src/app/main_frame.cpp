@@ -46,6 +46,7 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, CControlPanel::Placeme
             [this] { view_->setTools(panel_->zoomToolSelected(), panel_->processingMode()); });
     connect(panel_, &CControlPanel::exportRequested, this, &CMainFrame::exportPicture);
     connect(panel_, &CControlPanel::printRequested, this, &CMainFrame::printPicture);
+    connect(panel_, &CControlPanel::videoExportRequested, this, &CMainFrame::exportVideo);
 }
 
 CMainFrame::~CMainFrame() {
@@ -132,4 +133,11 @@ void CMainFrame::printPicture() {
     PanelHooks hooks;
     hooks.playbackStopped = [this] { panel_->playbackStopped(); };
     printShownPicture(panel_, panel_->player(), panel_->lastPictureInfo(), hooks);
+}
+
+void CMainFrame::exportVideo() {
+    if (videoRun_ != nullptr && videoRun_->running()) {
+        return;
+    }
+    videoRun_ = startVideoExport(panel_, *panel_);
 }

@@ -2,13 +2,15 @@
 // view. It holds the control panel (a window of its own docked below, or laid out inside),
 // opens where it was closed (or at 696 x 576), saves its four edges when it goes, asks the
 // engine to repaint when its client area changes size and keeps the panel docked. The panel's
-// export and print buttons run the viewer's export and print.
+// export and print buttons and its video export run the viewer's.
 #pragma once
 
+#include "app/video_export.h"
 #include "export/export_choice.h"
 #include "panel/qt/control_panel.h"
 #include "platform/settings_store.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -48,11 +50,13 @@ protected:
 private:
     void exportPicture();
     void printPicture();
+    void exportVideo();
 
     platform::SettingsStore& settings_;
     std::string commandLine_;
-    ExportState exportState_;        // the last export path, proposed by the next export
-    CControlPanel* panel_ = nullptr; // a child (a tool window or a widget inside)
-    CVideoView* view_ = nullptr;     // a child widget
-    bool loaded_ = false;            // only a frame that was loaded has a placement to save
+    ExportState exportState_;           // the last export path, proposed by the next export
+    QPointer<VideoExportRun> videoRun_; // one video export at a time
+    CControlPanel* panel_ = nullptr;    // a child (a tool window or a widget inside)
+    CVideoView* view_ = nullptr;        // a child widget
+    bool loaded_ = false;               // only a frame that was loaded has a placement to save
 };

@@ -28,5 +28,6 @@ int runSearch(const Arguments& args);
 int runExport(const Arguments& args);
 int runExportAll(const Arguments& args);
 int runSync(const Arguments& args);
+int runExportVideo(const Arguments& args);
 
 } // namespace cli

@@ -1,8 +1,8 @@
 // vidoria-cli export and export-all: pictures as the viewer shows them, written as BMP or JPEG.
 #include "cli/cli.h"
+#include "cli/view_options.h"
 #include "cli/walk_plan.h"
 
-#include "decode/field_codec_core.h"
 #include "export/export_choice.h"
 #include "export/export_files.h"
 #include "export/region_export.h"
@@ -46,40 +46,6 @@ constexpr const char* kExportAllUsage =
     "a picture that cannot be written stops the export at once with exit status 2.\n"
     "--salvage opens a track whose oldest or newest picture cannot be read.\n";
 
-// The options of a command plus those that set up the view.
-std::vector<CommandLine::Option> withViewOptions(std::vector<CommandLine::Option> options) {
-    options.insert(
-        options.end(),
-        {{"--scale", true}, {"--pair-fields", false}, {"--core", true}, {"--camera-mask", true}});
-    return options;
-}
-
-// Options shared by both commands.
-struct ViewOptions {
-    int64_t scale = 0;
-    bool pairFields = false;
-    int64_t cameraMask = CLocalTrackAccessOrlo::kAllCameras;
-};
-
-// False (after printing why) when an option is malformed.
-bool takeViewOptions(const CommandLine& line, ViewOptions& options) {
-    if (!line.number("--scale", 10, 0, 3, options.scale) ||
-        !line.number("--camera-mask", 16, 0, 0xFFFFFFFFll, options.cameraMask)) {
-        return false;
-    }
-    options.pairFields = line.has("--pair-fields");
-    if (line.has("--core")) {
-        const std::optional<fieldcodec::CoreKind> core =
-            fieldcodec::parseCoreKind(line.value("--core"));
-        if (!core) {
-            line.usageError("--core takes plain or simd");
-            return false;
-        }
-        fieldcodec::forceFieldCodecCore(*core);
-    }
-    return true;
-}
-
 // False (after printing why) when --format names no format.
 bool takeFormat(const CommandLine& line, std::optional<PictureFormat>& format) {
     const std::string name = line.value("--format");
@@ -89,17 +55,6 @@ bool takeFormat(const CommandLine& line, std::optional<PictureFormat>& format) {
         line.usageError("--format takes bmp or jpg");
         return false;
     }
-    return true;
-}
-
-bool openForViewing(CLocalTrackAccessOrlo& reader, const std::string& path,
-                    const ViewOptions& options, bool salvage) {
-    if (!reader.initialize() || !openTrack(reader, path, salvage)) {
-        return false;
-    }
-    reader.setDecoderScaleStep(static_cast<int>(options.scale));
-    reader.setFieldPairing(options.pairFields);
-    reader.setCameraMask(static_cast<uint32_t>(options.cameraMask));
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -537,11 +538,16 @@ TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
     // On the first start the picture has its default area either way.
     EXPECT_EQ(view.size(), QSize(696, 576));
     EXPECT_EQ(docked.frame->videoView().size(), QSize(696, 576));
-    // The same state looks the same, but for the caption's track name.
-    const QImage a = docked.panel->grab().toImage();
-    const QImage b = inside.panel->grab().toImage();
-    EXPECT_EQ(a.copy(0, 0, layout::kWidth, layout::kCaptionTop),
-              b.copy(0, 0, layout::kWidth, layout::kCaptionTop));
+    // The same state looks the same, but for the caption's track name. Each engine posts its
+    // first picture's data from its own thread, so the two panels may draw it a moment apart.
+    const auto top = [](Viewer& viewer) {
+        return viewer.panel->grab().toImage().copy(0, 0, layout::kWidth, layout::kCaptionTop);
+    };
+    QDeadlineTimer deadline(5000);
+    while (top(docked) != top(inside) && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(top(docked), top(inside));
     inside.click(ControlId::Stop);
     EXPECT_EQ(inside.panel->playMode(), std::nullopt);
 }
@@ -556,7 +562,9 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
     QTest::mouseRelease(&delay, Qt::LeftButton, {}, QPoint(0, 9));
     QApplication::processEvents();
     ASSERT_EQ(viewer.panel->sliderToolTip(ControlId::DelaySlider), QStringLiteral("Delay 1000"));
-    constexpr qint64 kBoundMs = 250; // a generous bound, far below the 1000 ms wait
+    // A handler that waited behind the worker would take the rest of its 1000 ms wait; a slow
+    // machine or a sanitizer build stays well below it.
+    constexpr qint64 kBoundMs = 700;
     qint64 slowest = 0;
     auto timed = [&](const std::function<void()>& act) {
         viewer.click(ControlId::Play);

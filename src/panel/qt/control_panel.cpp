@@ -764,6 +764,16 @@ bool CControlPanel::handleKey(const QKeyEvent& event) {
     return false;
 }
 
+bool CControlPanel::canExportVideo() {
+    return !initialPath_.empty() && player_.pictureCount() > 0;
+}
+
+void CControlPanel::exportVideo() {
+    if (canExportVideo()) {
+        Q_EMIT videoExportRequested();
+    }
+}
+
 std::vector<std::string> CControlPanel::recentTracks() const {
     return settings_ != nullptr ? ::recentTracks(*settings_) : std::vector<std::string>{};
 }

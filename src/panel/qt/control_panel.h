@@ -101,6 +101,9 @@ public:
     std::vector<std::string> recentTracks() const;
     void showShortcuts();
     void showAbout();
+    // The context menu's "Export range as video": available with recorded pictures.
+    bool canExportVideo();
+    void exportVideo();
 
     // Redraws the skin for a mode and shows that mode's controls.
     void setPanel(PanelMode mode);
@@ -139,6 +142,8 @@ Q_SIGNALS:
     // The export and print buttons were clicked.
     void exportRequested();
     void printRequested();
+    // The context menu's export of a range as video was chosen, with a track open.
+    void videoExportRequested();
     // The mode or the tool switch changed what the mouse does in the video window.
     void toolsChanged();
 

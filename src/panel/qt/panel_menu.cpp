@@ -65,6 +65,8 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
                      panel.player().pictureCount() > 0);
     addCommand("menu-export", ControlId::Export);
     addCommand("menu-print", ControlId::Print);
+    menu->addAction(text("menu-video"), &panel, [&panel] { panel.exportVideo(); })
+        ->setEnabled(panel.canExportVideo());
     menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })
         ->setEnabled(panel.player().pictureCount() > 0);
     menu->addSeparator();

@@ -22,22 +22,6 @@ QTime timeOf(const CalendarTime& t) {
     return {t.hour, t.minute, t.second};
 }
 
-// The locale's short date, with four-digit years: a track can span the turn of a century.
-QString shortDateFormat(const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy"))) {
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    }
-    return format;
-}
-
-// The locale's time with seconds and without the zone's name.
-QString timeFormat(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-    return format.trimmed();
-}
-
 QLabel* label(QWidget* parent, CSearchDlg::Control id, const char* key, Language language,
               const QRect& place, int gap, QWidget* buddy) {
     auto* text = new QLabel(platform::qt::fromAnsi(lookupTextIn(key, language)), parent);
@@ -51,6 +35,20 @@ QLabel* label(QWidget* parent, CSearchDlg::Control id, const char* key, Language
 }
 
 } // namespace
+
+QString shortDateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy"))) {
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    }
+    return format;
+}
+
+QString timeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return format.trimmed();
+}
 
 CSearchDlg::CSearchDlg(const SearchRange& range, QWidget* owner, Language language)
     : QDialog(owner), range_(range), selected_(range.minimum()) {

@@ -12,6 +12,7 @@
 
 class CPlayer;
 class QDateEdit;
+class QLocale;
 class QLabel;
 class QPushButton;
 class QTimeEdit;
@@ -56,6 +57,11 @@ private:
     QDateEdit* date_;
     QTimeEdit* time_;
 };
+
+// The pickers' formats: the locale's short date with four-digit years (a track can span the
+// turn of a century), and its time with seconds and without the zone's name.
+QString shortDateFormat(const QLocale& locale);
+QString timeFormat(const QLocale& locale);
 
 // Shows the search dialog for a track whose first and last pictures carry these local times;
 // true, with the chosen local date and time, when the user confirmed. False without showing
