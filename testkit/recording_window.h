@@ -28,7 +28,7 @@ struct ClientPicture {
     uint32_t colourAt(int32_t x, int32_t y) const;
 };
 
-class RecordingWindow : public platform::Window {
+class RecordingWindow : public platform::VideoWindow, public platform::PostTarget {
 public:
     RecordingWindow(int32_t width, int32_t height);
 

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <any>
 #include <cmath>
 #include <cstring>
 
@@ -61,16 +60,13 @@ CompareTile::CompareTile(std::string path, QWidget* parent)
     layout->addLayout(controls);
 
     connect(&offset_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-        if (offsetHandler_) {
-            offsetHandler_(static_cast<int64_t>(std::llround(value)));
-        }
+        Q_EMIT offsetTyped(static_cast<int64_t>(std::llround(value)));
     });
-    connect(&align_, &QPushButton::clicked, this, [this] {
-        if (alignHandler_) {
-            alignHandler_();
-        }
+    connect(&align_, &QPushButton::clicked, this, &CompareTile::alignRequested);
+    connect(&messages_, &EngineMessages::pictureShown, this, [this](const PictureInfo& info) {
+        info_ = info;
+        updateCaption();
     });
-    messages_.setHandler([this](const platform::PostedMessage& message) { received(message); });
     connect(&surface_, &platform::qt::VideoSurface::clientResized, this, [this] {
         if (started_) {
             player_.request(PanelButton::Repaint);
@@ -79,10 +75,13 @@ CompareTile::CompareTile(std::string path, QWidget* parent)
     updateCaption();
 }
 
-CompareTile::~CompareTile() = default;
+CompareTile::~CompareTile() {
+    // Nothing is drawn into the surface or posted to the tile from here on.
+    player_.stopPlayer();
+}
 
 bool CompareTile::start() {
-    started_ = player_.startPlayer(&surface_, &messages_) && player_.openTrack(path_);
+    started_ = player_.startPlayer(&surface_, &messages_.postTarget()) && player_.openTrack(path_);
     if (started_) {
         // Frame view, as the main window starts in: the two fields of a frame are joined.
         player_.request(PanelButton::FieldView);
@@ -121,15 +120,6 @@ std::optional<int32_t> CompareTile::shownPosition() const {
     return info_ && std::strcmp(info_->date, kNoDateText) != 0
                ? std::optional<int32_t>(info_->index)
                : std::nullopt;
-}
-
-void CompareTile::received(const platform::PostedMessage& message) {
-    if (message.message == UM_PICTUREINFO && message.wParam == 0) {
-        if (const auto* info = std::any_cast<PictureInfo>(&message.payload)) {
-            info_ = *info;
-            updateCaption();
-        }
-    }
 }
 
 bool CompareTile::showsRequested() const {

@@ -7,7 +7,7 @@
 #include "app/compare_sheet.h"
 #include "base/picture_info.h"
 #include "engine/player.h"
-#include "platform/qt/message_window.h"
+#include "panel/qt/engine_messages.h"
 #include "platform/qt/video_surface.h"
 #include "sync/picture_times.h"
 
@@ -17,11 +17,12 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
-#include <functional>
 #include <optional>
 #include <string>
 
 class CompareTile final : public QFrame {
+    Q_OBJECT
+
 public:
     explicit CompareTile(std::string path, QWidget* parent = nullptr);
     // Stops the engine's worker before the windows it draws into go.
@@ -37,12 +38,6 @@ public:
                      std::optional<int64_t> differenceMs);
     void setOffset(int64_t offsetMs);
 
-    // Called with the offset the user typed, and when the user asks to align the tile.
-    void setOffsetHandler(std::function<void(int64_t)> handler) {
-        offsetHandler_ = std::move(handler);
-    }
-    void setAlignHandler(std::function<void()> handler) { alignHandler_ = std::move(handler); }
-
     // The position asked of the engine (none while no picture is due) and the one its last
     // posted description of a picture names.
     std::optional<int32_t> requestedPosition() const { return requested_; }
@@ -54,8 +49,12 @@ public:
     // The shown picture and its data for the grid as one picture.
     SheetTile sheetPart();
 
+Q_SIGNALS:
+    // The offset the user typed, and the user's ask to align the tile.
+    void offsetTyped(int64_t offsetMs);
+    void alignRequested();
+
 private:
-    void received(const platform::PostedMessage& message);
     // Whether the engine's last description is of the picture asked for.
     bool showsRequested() const;
     // File name, and for a shown picture its camera, own time and difference to the master.
@@ -70,12 +69,10 @@ private:
     QLabel caption_;
     QDoubleSpinBox offset_;
     QPushButton align_;
-    platform::qt::MessageWindow messages_;
+    EngineMessages messages_;
     std::optional<int32_t> requested_;
     std::optional<int64_t> difference_;
     std::optional<PictureInfo> info_;
-    std::function<void(int64_t)> offsetHandler_;
-    std::function<void()> alignHandler_;
     bool started_ = false;
-    CPlayer player_; // declared last: destroyed first, while the windows still exist
+    CPlayer player_;
 };

@@ -102,8 +102,9 @@ QGridLayout* CompareWindow::makeGrid() {
     grid->setSpacing(2);
     for (size_t i = 0; i < paths_.size(); ++i) {
         auto* tile = new CompareTile(paths_[i], this);
-        tile->setOffsetHandler([this, i](int64_t offsetMs) { setOffset(i, offsetMs); });
-        tile->setAlignHandler([this, i] {
+        connect(tile, &CompareTile::offsetTyped, this,
+                [this, i](int64_t offsetMs) { setOffset(i, offsetMs); });
+        connect(tile, &CompareTile::alignRequested, this, [this, i] {
             if (const std::optional<int64_t> aligned = model_.alignedOffset(i)) {
                 setOffset(i, *aligned);
             }
@@ -192,8 +193,7 @@ QHBoxLayout* CompareWindow::makeBar() {
 
 CompareWindow::~CompareWindow() = default;
 
-QAction* CompareWindow::addControl(const char* symbol, const char* tipKey, QKeySequence key,
-                                   std::function<void()> run) {
+QAction* CompareWindow::makeControl(const char* symbol, const char* tipKey, QKeySequence key) {
     auto* action = new QAction(text(tipKey), this);
     if (symbol[0] != '\0') {
         action->setIconText(QString::fromUtf8(symbol));
@@ -201,7 +201,6 @@ QAction* CompareWindow::addControl(const char* symbol, const char* tipKey, QKeyS
     action->setToolTip(text(tipKey));
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, std::move(run));
     addAction(action);
     return action;
 }

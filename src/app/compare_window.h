@@ -20,9 +20,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CompareWindow final : public QWidget {
@@ -68,8 +68,14 @@ private:
     QGridLayout* makeGrid();
     // The controls of the master clock.
     QHBoxLayout* makeBar();
-    QAction* addControl(const char* symbol, const char* tipKey, QKeySequence key,
-                        std::function<void()> run);
+    // An action of the window with its symbol, tip and key, running run when triggered.
+    template <class Slot>
+    QAction* addControl(const char* symbol, const char* tipKey, QKeySequence key, Slot run) {
+        QAction* action = makeControl(symbol, tipKey, key);
+        connect(action, &QAction::triggered, this, std::move(run));
+        return action;
+    }
+    QAction* makeControl(const char* symbol, const char* tipKey, QKeySequence key);
     double speed() const;
     // To the next (previous) master time at which some tile shows another frame.
     void step(bool forward);

@@ -1,7 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/command_line.h"
-#include "app/panel_hooks.h"
+#include "app/panel_notices.h"
 #include "app/picture_export.h"
 #include "app/picture_print.h"
 #include "app/placement.h"
@@ -31,7 +31,7 @@ constexpr int kFrameIcon = 128;
 CMainFrame::CMainFrame(platform::SettingsStore& settings, CControlPanel::Placement placement,
                        Language language)
     : settings_(settings), panel_(new CControlPanel(placement, language, this)),
-      view_(new CVideoView(this)) {
+      view_(new CVideoView(this)), notices_(new PanelNotices(this)) {
     setWindowTitle(QStringLiteral("PVidoria"));
     // The panel window and the dialogs show the same icon: a window without one of its own
     // takes its owner's.
@@ -47,6 +47,8 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, CControlPanel::Placeme
     connect(panel_, &CControlPanel::exportRequested, this, &CMainFrame::exportPicture);
     connect(panel_, &CControlPanel::printRequested, this, &CMainFrame::printPicture);
     connect(panel_, &CControlPanel::videoExportRequested, this, &CMainFrame::exportVideo);
+    connect(notices_, &PanelNotices::playbackStopped, panel_, &CControlPanel::playbackStopped);
+    connect(notices_, &PanelNotices::exportDialogOpen, panel_, &CControlPanel::exportDialogOpen);
 }
 
 CMainFrame::~CMainFrame() {
@@ -123,16 +125,11 @@ void CMainFrame::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMainFrame::exportPicture() {
-    PanelHooks hooks;
-    hooks.playbackStopped = [this] { panel_->playbackStopped(); };
-    hooks.exportDialogOpen = [this](bool open) { panel_->exportDialogOpen(open); };
-    exportShownPicture(panel_, panel_->player(), exportState_, hooks);
+    exportShownPicture(panel_, panel_->player(), exportState_, notices_);
 }
 
 void CMainFrame::printPicture() {
-    PanelHooks hooks;
-    hooks.playbackStopped = [this] { panel_->playbackStopped(); };
-    printShownPicture(panel_, panel_->player(), panel_->lastPictureInfo(), hooks);
+    printShownPicture(panel_, panel_->player(), panel_->lastPictureInfo(), notices_);
 }
 
 void CMainFrame::exportVideo() {

@@ -16,6 +16,7 @@
 #include <string>
 
 class CVideoView;
+class PanelNotices;
 
 class CMainFrame final : public QWidget {
     Q_OBJECT
@@ -58,5 +59,6 @@ private:
     QPointer<VideoExportRun> videoRun_; // one video export at a time
     CControlPanel* panel_ = nullptr;    // a child (a tool window or a widget inside)
     CVideoView* view_ = nullptr;        // a child widget
+    PanelNotices* notices_ = nullptr;   // what export and print tell the panel
     bool loaded_ = false;               // only a frame that was loaded has a placement to save
 };

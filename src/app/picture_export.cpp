@@ -15,14 +15,14 @@ void showExportMessage(TextKey key, platform::MessageIcon icon) {
 } // namespace
 
 void exportShownPicture(QWidget* owner, CPlayer& player, ExportState& state,
-                        const PanelHooks& hooks) {
-    stopPlaybackFor(player, hooks);
-    if (hooks.exportDialogOpen) {
-        hooks.exportDialogOpen(true);
+                        PanelNotices* notices) {
+    stopPlaybackFor(player, notices);
+    if (notices != nullptr) {
+        Q_EMIT notices->exportDialogOpen(true);
     }
     const std::optional<std::string> path = askExportPath(owner, state.path);
-    if (hooks.exportDialogOpen) {
-        hooks.exportDialogOpen(false);
+    if (notices != nullptr) {
+        Q_EMIT notices->exportDialogOpen(false);
     }
     if (!path) {
         return;

@@ -4,7 +4,7 @@
 // reports only through message boxes.
 #pragma once
 
-#include "app/panel_hooks.h"
+#include "app/panel_notices.h"
 #include "export/export_choice.h"
 
 #include <string>
@@ -14,7 +14,7 @@ class QWidget;
 
 // Stops playback, asks for the file (remembering the chosen path in state) and writes it.
 void exportShownPicture(QWidget* owner, CPlayer& player, ExportState& state,
-                        const PanelHooks& hooks = {});
+                        PanelNotices* notices = nullptr);
 
 // Writes the engine's shown picture to path; "exp-nopic" without a picture, "exp-damaged"
 // when the picture at the position is damaged and not shown, and "exp-error" when the file

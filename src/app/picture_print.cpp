@@ -47,8 +47,8 @@ std::optional<QImage> shownPictureImage(CPlayer& player) {
 }
 
 void printShownPicture(QWidget* owner, CPlayer& player, const PictureInfo& lastInfo,
-                       const PanelHooks& hooks) {
-    stopPlaybackFor(player, hooks);
+                       PanelNotices* notices) {
+    stopPlaybackFor(player, notices);
     if (!hasShownPicture(player)) {
         // Without a picture nothing happens; a damaged one is refused in so many words.
         if (player.status().damage == PictureDamage::Rejected) {

@@ -4,7 +4,7 @@
 // print dialog keeps its "print to file" choice, so a PDF file can be printed too.
 #pragma once
 
-#include "app/panel_hooks.h"
+#include "app/panel_notices.h"
 #include "base/picture_info.h"
 
 #include <QImage>
@@ -19,7 +19,7 @@ class QWidget;
 // shown it says so in a message box); otherwise asks for the printer and prints. lastInfo is
 // read when the page is drawn, after the dialog.
 void printShownPicture(QWidget* owner, CPlayer& player, const PictureInfo& lastInfo,
-                       const PanelHooks& hooks = {});
+                       PanelNotices* notices = nullptr);
 
 // The print dialog over owner, with print to file kept; true when the user chose to print.
 bool askPrinter(QPrinter& printer, QWidget* owner);

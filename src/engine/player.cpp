@@ -64,7 +64,7 @@ CPlayer::~CPlayer() {
     stopAndJoin();
 }
 
-bool CPlayer::startPlayer(platform::Window* videoWindow, platform::Window* panelWindow) {
+bool CPlayer::startPlayer(platform::VideoWindow* videoWindow, platform::PostTarget* panelWindow) {
     std::lock_guard<std::recursive_mutex> guard(mutex());
     if (started_ || !reader_.initialize()) {
         return false;

@@ -62,7 +62,7 @@ public:
 
     // Initialises the reader, keeps both windows (which must outlive the engine), sets up the
     // idle screen and starts the worker at idle priority.
-    bool startPlayer(platform::Window* videoWindow, platform::Window* panelWindow);
+    bool startPlayer(platform::VideoWindow* videoWindow, platform::PostTarget* panelWindow);
     // Stops and joins the worker: nothing is drawn or posted afterwards, so the windows may go.
     void stopPlayer() { stopAndJoin(); }
     // Opens a track in place of the current one; field view toggles still queued are carried
@@ -154,8 +154,8 @@ private:
     // for a client area too small to tell positions apart.
     bool relativePoint(int pixelX, int pixelY, double& x, double& y);
 
-    platform::Window* videoWindow_ = nullptr;
-    platform::Window* panelWindow_ = nullptr;
+    platform::VideoWindow* videoWindow_ = nullptr;
+    platform::PostTarget* panelWindow_ = nullptr;
     CLocalTrackAccessOrlo reader_;
 
     std::unique_ptr<uint8_t[]> idleBuffer_;

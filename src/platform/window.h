@@ -1,6 +1,6 @@
-// The windows the playback engine draws into and posts to: the client area's size, messages
-// posted for later delivery on the user-interface thread, a drawing context that stretches a
-// 24-bit device-independent bitmap onto the client area, and resizing the client area.
+// What the playback engine draws into and posts to: a video window (the client area's size, a
+// drawing context that stretches a 24-bit device-independent bitmap onto it, and resizing it)
+// and a post target (messages delivered later on the user-interface thread).
 #pragma once
 
 #include <any>
@@ -74,14 +74,19 @@ public:
                              size_t byteCount) = 0;
 };
 
-class Window {
+class PostTarget {
 public:
-    virtual ~Window() = default;
-    // The client rectangle (left and top 0); false when the window cannot tell.
-    virtual bool clientRect(Rect& rect) = 0;
+    virtual ~PostTarget() = default;
     // Thread-safe and never blocks; the message is delivered later on the user-interface
     // thread.
     virtual void post(PostedMessage message) = 0;
+};
+
+class VideoWindow {
+public:
+    virtual ~VideoWindow() = default;
+    // The client rectangle (left and top 0); false when the window cannot tell.
+    virtual bool clientRect(Rect& rect) = 0;
     // A drawing context for the client area, released by destroying it; none on failure.
     virtual std::unique_ptr<DrawingContext> drawingContext() = 0;
     // Makes the client area exactly width x height, keeping the window's position and

@@ -65,7 +65,10 @@ TEST_F(ViewerExport, DialogProposesBitmapFirstThenTheRememberedJpegExtension) {
     ExportState state;
     int stopped = 0;
     std::vector<bool> buttonPressed;
-    const PanelHooks hooks{[&] { ++stopped; }, [&](bool open) { buttonPressed.push_back(open); }};
+    PanelNotices notices;
+    QObject::connect(&notices, &PanelNotices::playbackStopped, [&] { ++stopped; });
+    QObject::connect(&notices, &PanelNotices::exportDialogOpen,
+                     [&](bool open) { buttonPressed.push_back(open); });
     const std::string jpegPath = folder.file("x.JPG");
     {
         DialogAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
@@ -78,7 +81,7 @@ TEST_F(ViewerExport, DialogProposesBitmapFirstThenTheRememberedJpegExtension) {
             dialog.selectFile(QString::fromStdString(jpegPath));
             static_cast<QDialog&>(dialog).accept(); // protected in QFileDialog
         });
-        exportShownPicture(nullptr, player, state, hooks);
+        exportShownPicture(nullptr, player, state, &notices);
         EXPECT_EQ(answer.answered, 1);
     }
     EXPECT_EQ(stopped, 1);
@@ -94,7 +97,7 @@ TEST_F(ViewerExport, DialogProposesBitmapFirstThenTheRememberedJpegExtension) {
             EXPECT_EQ(dialog.selectedFiles(), QStringList{QString::fromStdString(jpegPath)});
             dialog.reject();
         });
-        exportShownPicture(nullptr, player, state, hooks);
+        exportShownPicture(nullptr, player, state, &notices);
         EXPECT_EQ(answer.answered, 1);
     }
     EXPECT_EQ(state.path, jpegPath); // a cancel keeps the remembered path

@@ -224,8 +224,10 @@ TEST_F(ViewerPrint, PrinterThatCannotBeOpenedIsReported) {
 
 TEST_F(ViewerPrint, WithoutAPictureNothingHappens) {
     int stopped = 0;
+    PanelNotices notices;
+    QObject::connect(&notices, &PanelNotices::playbackStopped, [&] { ++stopped; });
     DialogAnswer<QPrintDialog> answer([](QPrintDialog& dialog) { dialog.reject(); });
-    printShownPicture(nullptr, player, samplePictureInfo(), {[&] { ++stopped; }, {}});
+    printShownPicture(nullptr, player, samplePictureInfo(), &notices);
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(answer.answered, 0);
     EXPECT_TRUE(messages.shown.empty());
@@ -253,7 +255,9 @@ TEST_F(ViewerPrint, DialogOffersNeitherPageRangeNorSelection) {
         dialog.reject();
     });
     int stopped = 0;
-    printShownPicture(nullptr, player, samplePictureInfo(), {[&] { ++stopped; }, {}});
+    PanelNotices notices;
+    QObject::connect(&notices, &PanelNotices::playbackStopped, [&] { ++stopped; });
+    printShownPicture(nullptr, player, samplePictureInfo(), &notices);
     EXPECT_EQ(answer.answered, 1);
     EXPECT_EQ(stopped, 1);
     EXPECT_TRUE(messages.shown.empty());

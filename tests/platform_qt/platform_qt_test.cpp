@@ -161,10 +161,11 @@ TEST(MessageWindow, PostingNeverWaitsAndDeliversCopiesInOrderOnTheUserInterfaceT
     platform::qt::MessageWindow window;
     std::vector<int> delivered;
     bool offThread = false;
-    window.setHandler([&](const platform::PostedMessage& message) {
-        offThread |= QThread::currentThread() != window.thread();
-        delivered.push_back(std::any_cast<int>(message.payload));
-    });
+    QObject::connect(&window, &platform::qt::MessageWindow::delivered,
+                     [&](const platform::PostedMessage& message) {
+                         offThread |= QThread::currentThread() != window.thread();
+                         delivered.push_back(std::any_cast<int>(message.payload));
+                     });
     constexpr int kCount = 500;
     // The user-interface thread runs no events until the poster has finished.
     std::thread poster([&] {

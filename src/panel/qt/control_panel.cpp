@@ -8,6 +8,7 @@
 #include "panel/qt/about_box.h"
 #include "panel/qt/camera_filter_dialog.h"
 #include "panel/qt/dropped_track.h"
+#include "panel/qt/engine_messages.h"
 #include "panel/qt/panel_keys.h"
 #include "panel/qt/panel_menu.h"
 #include "panel/qt/recent_tracks.h"
@@ -153,7 +154,7 @@ CControlPanel::CControlPanel(Placement placement, Language language, QWidget* pa
     setAcceptDrops(true);
     hide();
     trackChooser_ = &CControlPanel::chooseTrackFile;
-    messages_.setHandler([this](const platform::PostedMessage& message) { received(message); });
+    connectEngineMessages();
 }
 
 CControlPanel::~CControlPanel() {
@@ -180,7 +181,7 @@ void CControlPanel::setInitialTrackPath(std::string path) {
     initialPath_ = std::move(path);
 }
 
-bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
+bool CControlPanel::createPanel(QWidget& frame, platform::VideoWindow& videoWindow,
                                 platform::SettingsStore& settings) {
     owner_ = &frame;
     settings_ = &settings;
@@ -219,7 +220,7 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
         return false;
     }
     // Without a working engine the panel still runs; its requests then do nothing.
-    player_.startPlayer(&videoWindow, &messages_);
+    player_.startPlayer(&videoWindow, &messages_.postTarget());
     setPanel(PanelMode::Playback);
     chooseFirstTrack_ = initialPath_.empty();
     if (placement_ == Placement::InsideFrame) {
@@ -662,45 +663,29 @@ QString CControlPanel::buttonToolTip(ControlId id) {
 
 // ---- engine messages
 
-void CControlPanel::received(const platform::PostedMessage& message) {
-    switch (message.message) {
-    case UM_PICTUREINFO:
-        if (message.wParam == 0) {
-            if (const auto* info = std::any_cast<PictureInfo>(&message.payload)) {
-                lastInfo_ = *info;
-                if (display_.showPictureInfo(*info)) {
-                    repaintDisplay();
-                }
-            }
-        } else if (message.wParam == 1) {
-            if (const auto* notice = std::any_cast<UndoNotice>(&message.payload)) {
-                const std::string_view label(notice->text,
-                                             strnlen(notice->text, sizeof notice->text));
-                if (display_.showProgress(notice->current, notice->total, label)) {
-                    repaintDisplay();
-                }
-            }
+void CControlPanel::connectEngineMessages() {
+    connect(&messages_, &EngineMessages::pictureShown, this, [this](const PictureInfo& info) {
+        lastInfo_ = info;
+        if (display_.showPictureInfo(info)) {
+            repaintDisplay();
         }
-        break;
-    case UM_BOUNDARY:
-    case UM_PLAYSTOPPED:
-        releaseDirectionButtons();
-        playMode_.reset();
-        break;
-    case UM_POSITION:
-        if (!sliders_.at(ControlId::PositionSlider)->isDragging()) {
-            sliders_.at(ControlId::PositionSlider)->setPos(static_cast<int>(message.lParam));
+    });
+    connect(&messages_, &EngineMessages::undoProgress, this, [this](const UndoNotice& notice) {
+        const std::string_view label(notice.text, strnlen(notice.text, sizeof notice.text));
+        if (display_.showProgress(notice.current, notice.total, label)) {
+            repaintDisplay();
         }
-        break;
-    case UM_SEARCHDONE:
-        resumePlaying();
-        break;
-    case UM_UNDODONE:
-        refreshProcessingControls();
-        break;
-    default:
-        break;
-    }
+    });
+    connect(&messages_, &EngineMessages::boundaryReached, this, &CControlPanel::playbackStopped);
+    connect(&messages_, &EngineMessages::playStopped, this, &CControlPanel::playbackStopped);
+    connect(&messages_, &EngineMessages::positionChanged, this, [this](int index) {
+        CSkinSlider* position = sliders_.at(ControlId::PositionSlider);
+        if (!position->isDragging()) {
+            position->setPos(index);
+        }
+    });
+    connect(&messages_, &EngineMessages::searchDone, this, &CControlPanel::resumePlaying);
+    connect(&messages_, &EngineMessages::undoDone, this, &CControlPanel::refreshProcessingControls);
 }
 
 void CControlPanel::repaintDisplay() {

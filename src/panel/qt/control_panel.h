@@ -11,9 +11,9 @@
 #include "engine/player.h"
 #include "panel/control_id.h"
 #include "panel/info_display.h"
+#include "panel/qt/engine_messages.h"
 #include "panel/skin_control_logic.h"
 #include "panel/skin_image.h"
-#include "platform/qt/message_window.h"
 #include "platform/window.h"
 #include "text/text.h"
 
@@ -74,7 +74,7 @@ public:
     // Creates the panel below (or inside) owner, starts the engine drawing into videoWindow and
     // opens the first track; the placement is kept in settings. Both must outlive the panel.
     // False when the panel cannot be created.
-    bool createPanel(QWidget& owner, platform::Window& videoWindow,
+    bool createPanel(QWidget& owner, platform::VideoWindow& videoWindow,
                      platform::SettingsStore& settings);
 
     // For the frame and the video view.
@@ -130,7 +130,7 @@ public:
     // The picture information the display last took.
     const PictureInfo& lastPictureInfo() const { return lastInfo_; }
     // Where the engine posts its messages; tests post there as the engine does.
-    platform::Window& engineMessages() { return messages_; }
+    platform::PostTarget& engineMessages() { return messages_.postTarget(); }
     // The skin picture as painted: background, labels, title, display and caption.
     const QImage& backgroundPicture() const { return background_; }
 
@@ -178,7 +178,9 @@ private:
     void selectFilterKind(int kind);
     void refreshProcessingControls();
     void sliderNotice(ControlId id, SliderNotice notice);
-    void received(const platform::PostedMessage& message);
+    // What the engine posts: the display, the play buttons, the position slider, a search's
+    // end and an undo's.
+    void connectEngineMessages();
     void setSliderTip(ControlId id, const QString& text);
     void repaintDisplay();
 
@@ -213,6 +215,6 @@ private:
     std::string initialPath_;
     PictureInfo lastInfo_; // the last picture shown, for the printed page
     TrackChooser trackChooser_;
-    platform::qt::MessageWindow messages_;
+    EngineMessages messages_;
     CPlayer player_;
 };

@@ -26,26 +26,9 @@ public:
 
 MessageWindow::MessageWindow(QObject* parent) : QObject(parent) {}
 
-void MessageWindow::setHandler(Handler handler) {
-    handler_ = std::move(handler);
-}
-
-bool MessageWindow::clientRect(Rect& rect) {
-    rect = Rect{};
-    return false;
-}
-
 void MessageWindow::post(PostedMessage message) {
     // postEvent is thread-safe and only appends to the receiver thread's queue.
     QCoreApplication::postEvent(this, new PostedMessageEvent(std::move(message)));
-}
-
-std::unique_ptr<DrawingContext> MessageWindow::drawingContext() {
-    return nullptr;
-}
-
-bool MessageWindow::resizeClient(int32_t, int32_t) {
-    return false;
 }
 
 void MessageWindow::customEvent(QEvent* event) {
@@ -53,9 +36,7 @@ void MessageWindow::customEvent(QEvent* event) {
         QObject::customEvent(event);
         return;
     }
-    if (handler_) {
-        handler_(static_cast<PostedMessageEvent*>(event)->message);
-    }
+    Q_EMIT delivered(static_cast<PostedMessageEvent*>(event)->message);
 }
 
 } // namespace platform::qt

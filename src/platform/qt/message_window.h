@@ -1,6 +1,6 @@
-// A window that only receives posted messages: what the engine posts to the control panel.
-// post() wraps the message in an event and queues it for the user-interface thread, where the
-// handler sees each message once, in the order posted.
+// The post target of what the engine posts to the control panel: post() wraps the message in
+// an event and queues it for the user-interface thread, where it is delivered once, in the
+// order posted.
 #pragma once
 
 #include "platform/window.h"
@@ -8,32 +8,23 @@
 #include <QEvent>
 #include <QObject>
 
-#include <functional>
-
 namespace platform::qt {
 
-class MessageWindow final : public QObject, public Window {
-public:
-    using Handler = std::function<void(const PostedMessage&)>;
+class MessageWindow final : public QObject, public PostTarget {
+    Q_OBJECT
 
+public:
     explicit MessageWindow(QObject* parent = nullptr);
 
-    // Called on the user-interface thread for every delivered message. Without one, messages
-    // are dropped on delivery.
-    void setHandler(Handler handler);
-
-    // A window without a client area: no size, no drawing, no resizing.
-    bool clientRect(Rect& rect) override;
     // Any thread; never waits for the user-interface thread.
     void post(PostedMessage message) override;
-    std::unique_ptr<DrawingContext> drawingContext() override;
-    bool resizeClient(int32_t width, int32_t height) override;
+
+Q_SIGNALS:
+    // On the user-interface thread, for every message posted.
+    void delivered(const platform::PostedMessage& message);
 
 protected:
     void customEvent(QEvent* event) override;
-
-private:
-    Handler handler_;
 };
 
 } // namespace platform::qt

@@ -70,10 +70,6 @@ bool VideoSurface::clientRect(Rect& rect) {
     return true;
 }
 
-void VideoSurface::post(PostedMessage message) {
-    messages_.post(std::move(message));
-}
-
 std::unique_ptr<DrawingContext> VideoSurface::drawingContext() {
     return std::make_unique<Context>(*this);
 }

@@ -8,7 +8,6 @@
 // logical pixels.
 #pragma once
 
-#include "platform/qt/message_window.h"
 #include "platform/window.h"
 
 #include <QImage>
@@ -19,7 +18,7 @@
 
 namespace platform::qt {
 
-class VideoSurface : public QWidget, public Window {
+class VideoSurface : public QWidget, public VideoWindow {
     Q_OBJECT
 
 public:
@@ -27,7 +26,6 @@ public:
     ~VideoSurface() override;
 
     bool clientRect(Rect& rect) override;
-    void post(PostedMessage message) override;
     std::unique_ptr<DrawingContext> drawingContext() override;
     // Resizes the top-level window so that this widget becomes width x height logical pixels.
     bool resizeClient(int32_t width, int32_t height) override;
@@ -64,7 +62,6 @@ private:
     std::atomic<bool> repaintPending_{false};
     std::atomic<int> paintCount_{0};
     bool screenWatched_ = false;
-    MessageWindow messages_;
 };
 
 } // namespace platform::qt
