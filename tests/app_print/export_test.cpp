@@ -2,14 +2,13 @@
 #include "base/bytes.h"
 #include "decode/jpeg_memory.h"
 #include "qt_test_support.h"
+#include "testkit/file_size_limit.h"
 #include "text/text.h"
 
 #include <QFileDialog>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,26 +35,6 @@ struct BitmapFile {
     int width = 0;
     int height = 0;
     int rowBytes = 0;
-};
-
-// Lowers the process's file size limit, so that writing a file fails part-way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
 };
 
 using ViewerExport = ViewerTest;
@@ -175,7 +154,7 @@ TEST_F(ViewerExport, FailedWriteKeepsTheExistingFileAndSaysSo) {
         const std::string path = folder.file(name);
         std::ofstream(path) << "old";
         {
-            const FileSizeLimit limit(16);
+            const testkit::FileSizeLimit limit(16);
             EXPECT_FALSE(exportPictureTo(player, path)) << name;
         }
         EXPECT_EQ(readFile(path), "old") << name;

@@ -5,6 +5,7 @@
 #include "base/bytes.h"
 #include "decode/jpeg_memory.h"
 #include "platform/replacing_file.h"
+#include "testkit/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,12 @@ TEST_F(ExportFiles, FailedExportKeepsTheExistingFile) {
     const auto path = dir_ / "keep.bmp";
     std::ofstream(path) << "old";
     const std::vector<uint8_t> pixels = smallPicture();
-    EXPECT_FALSE(exportPicture(path, exportFormatForPath(path), pixels.data(), 5, 3, {0, 0, 6, 3}));
-    EXPECT_EQ(readFile(path).size(), 3u);
+    for (const PictureFormat format : {PictureFormat::Bitmap, PictureFormat::Jpeg}) {
+        // The file is opened and written part-way: the write fails at 16 bytes.
+        const testkit::FileSizeLimit limit(16);
+        EXPECT_FALSE(exportPicture(path, format, pixels.data(), 5, 3, {0, 0, 5, 3}));
+    }
+    EXPECT_EQ(readFile(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_FALSE(exportPicture((dir_ / "missing" / "x.bmp").string(), PictureFormat::Bitmap,
                                pixels.data(), 5, 3, {0, 0, 5, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
