@@ -8,7 +8,6 @@
 #include "app/video_view.h"
 #include "base/log.h"
 #include "engine/player_command.h"
-#include "panel/qt/dropped_track.h"
 #include "panel/qt/resource_image.h"
 #include "panel/qt/window_placement.h"
 #include "platform/qt/ansi_text.h"
@@ -105,17 +104,11 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (panel_->canOpenTrack() && droppedTrack(event->mimeData())) {
-        event->acceptProposedAction();
-    }
+    panel_->takeTrackDrag(*event);
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-    const std::optional<std::string> track = droppedTrack(event->mimeData());
-    if (track && panel_->canOpenTrack()) {
-        event->acceptProposedAction();
-        panel_->openTrack(*track);
-    }
+    panel_->takeTrackDrop(*event);
 }
 
 void CMainFrame::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include "cli/walk_plan.h"
 #include "panel/qt/control_panel.h"
 #include "panel/qt/skin_slider.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/qt/ansi_text.h"
 
@@ -16,10 +17,8 @@
 
 namespace {
 
-constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
-
 int64_t msSince1601(int64_t unixSeconds) {
-    return (unixSeconds + kSecondsFrom1601To1970) * 1000;
+    return (unixSeconds + platform::kSecondsFrom1601To1970) * 1000;
 }
 
 QString text(const char* key, Language language) {

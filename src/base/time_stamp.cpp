@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;
-// Seconds from 1601-01-01 to 1970-01-01.
-constexpr int64_t kUnixEpochSeconds = 11644473600LL;
 
 int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -86,12 +84,12 @@ bool TimeStamp::setLocal(int day, int month, int year, int hour, int minute, int
         const int64_t c = b + offsetAt(b);
         seconds = b - (c - a);
     }
-    value = (seconds + kUnixEpochSeconds) * kMicrosPerSecond + millisecond * 1000;
+    value = (seconds + platform::kSecondsFrom1601To1970) * kMicrosPerSecond + millisecond * 1000;
     return true;
 }
 
 CalendarTime TimeStamp::toLocal() const {
-    const int64_t utcSeconds = floorDiv(value, kMicrosPerSecond) - kUnixEpochSeconds;
+    const int64_t utcSeconds = floorDiv(value, kMicrosPerSecond) - platform::kSecondsFrom1601To1970;
     const int64_t micros = value - floorDiv(value, kMicrosPerSecond) * kMicrosPerSecond;
     const int64_t local = utcSeconds + offsetAt(utcSeconds);
     const int64_t days = floorDiv(local, 86400);

@@ -1,15 +1,12 @@
 #include "canvas/mask_bitmap.h"
 
-#include "base/bytes.h"
+#include "base/bitmap_layout.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-constexpr size_t kInfoHeaderMinSize = 40;
-constexpr uint32_t kUncompressed = 0;
 // Largest side accepted; far above any bitmap the viewer ships.
 constexpr int32_t kMaxSide = 1 << 15;
 
@@ -22,53 +19,24 @@ struct Bgr {
 std::optional<CMaskBitmap> CMaskBitmap::fromBitmap(std::span<const uint8_t> bitmap,
                                                    bool hasFileHeader, unsigned options, int low,
                                                    int high) {
-    size_t infoStart = hasFileHeader ? kFileHeaderSize : 0;
-    if (bitmap.size() < infoStart + kInfoHeaderMinSize)
+    const std::optional<BitmapLayout> layout = readBitmapLayout(bitmap, hasFileHeader, kMaxSide);
+    if (!layout) {
         return std::nullopt;
-    const uint8_t* file = bitmap.data();
-    if (hasFileHeader && (file[0] != 'B' || file[1] != 'M'))
-        return std::nullopt;
-    const uint8_t* info = file + infoStart;
-    uint32_t infoSize = readLe32(info);
-    auto width = static_cast<int32_t>(readLe32(info + 4));
-    auto storedHeight = static_cast<int32_t>(readLe32(info + 8));
-    unsigned bits = readLe16(info + 14);
-    uint32_t compression = readLe32(info + 16);
-    uint32_t coloursUsed = readLe32(info + 32);
-    if (infoSize < kInfoHeaderMinSize || infoSize > bitmap.size() - infoStart ||
-        compression != kUncompressed || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
-        return std::nullopt;
-    if (width <= 0 || width > kMaxSide || storedHeight == 0 || storedHeight < -kMaxSide ||
-        storedHeight > kMaxSide)
-        return std::nullopt;
-    bool bottomUp = storedHeight > 0;
-    int height = bottomUp ? storedHeight : -storedHeight;
-
-    // The colour table follows the information header. It holds the entries the header
-    // announces, or 2^bits when it announces none; indices beyond it read as black.
-    size_t tableStart = infoStart + infoSize;
-    size_t tableEntries = 0;
-    if (bits <= 8) {
-        size_t full = size_t{1} << bits;
-        tableEntries = coloursUsed != 0 && coloursUsed < full ? coloursUsed : full;
     }
-    if (tableEntries * 4 > bitmap.size() - tableStart)
-        return std::nullopt;
+    const uint8_t* file = bitmap.data();
+    const int width = layout->width;
+    const int height = layout->height;
+    const unsigned bits = layout->bits;
+    // Indices beyond the colour table read as black.
     std::array<Bgr, 256> palette{};
+    const size_t tableEntries = bits <= 8 ? layout->tableEntries : 0;
     for (size_t i = 0; i < tableEntries; ++i) {
-        const uint8_t* entry = file + tableStart + 4 * i;
+        const uint8_t* entry = file + layout->tableStart + 4 * i;
         palette[i] = {entry[0], entry[1], entry[2]};
     }
-
-    size_t pixelStart = tableStart + tableEntries * 4;
-    if (hasFileHeader) {
-        uint32_t offset = readLe32(file + 10);
-        if (offset != 0)
-            pixelStart = offset;
-    }
-    size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    if (pixelStart > bitmap.size() || stride * height > bitmap.size() - pixelStart)
-        return std::nullopt;
+    const size_t pixelStart = layout->pixelStart;
+    const size_t stride = layout->stride;
+    const bool bottomUp = layout->bottomUp;
 
     bool fromLastRow = ((options & FromLastRow) != 0) != bottomUp;
     bool mirror = (options & Mirror) != 0;

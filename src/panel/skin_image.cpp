@@ -1,13 +1,12 @@
 #include "panel/skin_image.h"
 
-#include "base/bytes.h"
+#include "base/bitmap_layout.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kInfoHeaderMinSize = 40;
 // Largest side accepted; far above any bitmap the panel ships.
 constexpr int32_t kMaxSide = 1 << 14;
 
@@ -30,30 +29,21 @@ void draw(SkinImage& target, const SkinImage& source, int x, int y, bool keyed) 
 } // namespace
 
 std::optional<SkinImage> SkinImage::fromBitmap(std::span<const uint8_t> bitmap) {
-    if (bitmap.size() < kInfoHeaderMinSize)
+    const std::optional<BitmapLayout> layout = readBitmapLayout(bitmap, false, kMaxSide);
+    if (!layout || layout->bits != 24) {
         return std::nullopt;
-    const uint8_t* info = bitmap.data();
-    uint32_t infoSize = readLe32(info);
-    auto width = static_cast<int32_t>(readLe32(info + 4));
-    auto storedHeight = static_cast<int32_t>(readLe32(info + 8));
-    if (infoSize < kInfoHeaderMinSize || infoSize > bitmap.size() || readLe16(info + 14) != 24 ||
-        readLe32(info + 16) != 0 || width <= 0 || width > kMaxSide || storedHeight == 0 ||
-        storedHeight < -kMaxSide || storedHeight > kMaxSide)
-        return std::nullopt;
-    int height = storedHeight > 0 ? storedHeight : -storedHeight;
-    // A colour table may stand between the header and the rows even at 24 bits.
-    size_t pixelStart = infoSize + size_t{readLe32(info + 32)} * 4;
-    size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    if (pixelStart > bitmap.size() || stride * height > bitmap.size() - pixelStart)
-        return std::nullopt;
+    }
+    const int width = layout->width;
+    const int height = layout->height;
     SkinImage image;
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
-        int stored = storedHeight > 0 ? height - 1 - y : y;
+        const int stored = layout->bottomUp ? height - 1 - y : y;
         std::memcpy(&image.pixels[static_cast<size_t>(y) * width * 3],
-                    bitmap.data() + pixelStart + stride * stored, static_cast<size_t>(width) * 3);
+                    bitmap.data() + layout->pixelStart + layout->stride * stored,
+                    static_cast<size_t>(width) * 3);
     }
     return image;
 }

@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Seconds from the file-time epoch, 1601-01-01 00:00:00 UTC, to the Unix epoch.
+inline constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+
 // Milliseconds of a monotonic clock; only differences are meaningful.
 int64_t tickMs();
 

@@ -1,12 +1,12 @@
 #include "track/search_range.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;
-// Seconds from 1601-01-01 (the origin of TimeStamp) to 1970-01-01.
-constexpr int64_t kUnixEpochSeconds = 11644473600LL;
 
 } // namespace
 
@@ -16,11 +16,11 @@ std::optional<int64_t> momentOfLocalTime(const CalendarTime& local) {
                         0)) {
         return std::nullopt;
     }
-    return stamp.value / kMicrosPerSecond - kUnixEpochSeconds;
+    return stamp.value / kMicrosPerSecond - platform::kSecondsFrom1601To1970;
 }
 
 CalendarTime localTimeOfMoment(int64_t moment) {
-    return TimeStamp((moment + kUnixEpochSeconds) * kMicrosPerSecond).toLocal();
+    return TimeStamp((moment + platform::kSecondsFrom1601To1970) * kMicrosPerSecond).toLocal();
 }
 
 std::optional<SearchRange> SearchRange::between(const CalendarTime& first,

@@ -903,18 +903,26 @@ void CControlPanel::contextMenuEvent(QContextMenuEvent* event) {
     menu->exec(event->globalPos());
 }
 
-void CControlPanel::dragEnterEvent(QDragEnterEvent* event) {
-    if (canOpenTrack() && droppedTrack(event->mimeData())) {
-        event->acceptProposedAction();
+void CControlPanel::takeTrackDrag(QDragEnterEvent& event) {
+    if (canOpenTrack() && droppedTrack(event.mimeData())) {
+        event.acceptProposedAction();
     }
 }
 
-void CControlPanel::dropEvent(QDropEvent* event) {
-    const std::optional<std::string> track = droppedTrack(event->mimeData());
+void CControlPanel::takeTrackDrop(QDropEvent& event) {
+    const std::optional<std::string> track = droppedTrack(event.mimeData());
     if (track && canOpenTrack()) {
-        event->acceptProposedAction();
+        event.acceptProposedAction();
         openTrack(*track);
     }
+}
+
+void CControlPanel::dragEnterEvent(QDragEnterEvent* event) {
+    takeTrackDrag(*event);
+}
+
+void CControlPanel::dropEvent(QDropEvent* event) {
+    takeTrackDrop(*event);
 }
 
 CSkinButton* CControlPanel::button(ControlId id) const {

@@ -31,6 +31,8 @@
 class CLatchButton;
 class CSkinButton;
 class CSkinSlider;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
 class QStyle;
 
@@ -97,6 +99,10 @@ public:
     // available.
     bool canOpenTrack() const;
     void openTrack(const std::string& path);
+    // A drag onto either window is taken when it carries a track file and a track can be
+    // opened; its drop opens the track.
+    void takeTrackDrag(QDragEnterEvent& event);
+    void takeTrackDrop(QDropEvent& event);
     // The tracks opened last, most recent first.
     std::vector<std::string> recentTracks() const;
     void showShortcuts();
