@@ -3,27 +3,20 @@
 #include "app/compare_offsets.h"
 #include "app/export_dialog.h"
 #include "app/picture_print.h"
-#include "app/viewer_app.h"
 
 #include "base/log.h"
 #include "base/time_stamp.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/qt/ansi_text.h"
-#include "platform/qt/qt_settings_store.h"
-#include "platform/qt/queued_message_boxes.h"
-#include "sync/picture_time_reader.h"
 #include "text/text.h"
-#include "track/local_track_access.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,13 +56,6 @@ QString masterTimeText(int64_t masterMs) {
                                   formatTime(t.hour, t.minute, t.second) +
                                   formatMilliseconds(t.millisecond));
 }
-
-// Keeps the text of a failure of opening, so that it can be shown with the file's name.
-class KeptFailure final : public TrackReporter {
-public:
-    void showError(std::string_view, std::string_view failure) override { text = failure; }
-    std::string text;
-};
 
 } // namespace
 
@@ -377,49 +363,4 @@ void CompareWindow::refresh() {
         search_->setDateTimeRange(localDateTime(*first), localDateTime(*last));
         search_->setDateTime(localDateTime(model_.master()));
     }
-}
-
-int runCompare(const std::vector<std::string>& paths) {
-    QTranslator toolkitTranslation;
-    installToolkitTranslation(toolkitTranslation);
-    platform::qt::QueuedMessageBoxes messageBoxes;
-    std::vector<tracksync::PictureTimes> times;
-    QProgressDialog progress(text("cmp-reading"), text("Abbruch"), 0, 100);
-    progress.setWindowTitle(text("cmp-title"));
-    progress.setMinimumDuration(500);
-    for (const std::string& path : paths) {
-        KeptFailure failure;
-        CLocalTrackAccessOrlo reader(&failure);
-        if (!reader.open(path)) {
-            QMessageBox::critical(nullptr, text("this"),
-                                  QString::fromStdString(path) + QStringLiteral(":\n") +
-                                      platform::qt::fromAnsi(failure.text));
-            return 1;
-        }
-        progress.setLabelText(text("cmp-reading") + QLatin1Char('\n') +
-                              QFileInfo(QString::fromStdString(path)).fileName());
-        tracksync::TrackTimes read =
-            tracksync::readPictureTimes(reader, [&progress](int64_t done, int64_t total) {
-                progress.setValue(static_cast<int>(total > 0 ? done * 100 / total : 100));
-                QApplication::processEvents();
-                return !progress.wasCanceled();
-            });
-        if (read.cancelled) {
-            return 0;
-        }
-        if (read.unreadable > 0 || read.beyondFile > 0) {
-            logMessage("compare: %s: %lld pictures without a readable time, %lld beyond the "
-                       "end of the file, left out\n",
-                       path.c_str(), static_cast<long long>(read.unreadable),
-                       static_cast<long long>(read.beyondFile));
-        }
-        times.push_back(std::move(read.times));
-    }
-    progress.close();
-    platform::qt::QtSettingsStore settings;
-    CompareWindow window(paths, std::move(times), settings);
-    window.start();
-    window.fitToScreen();
-    window.show();
-    return QApplication::exec();
 }

@@ -95,7 +95,3 @@ private:
     std::optional<tracksync::PlayClock> clock_;
     std::string exportPath_; // the last export's file, proposed again
 };
-
-// Reads the picture times of the tracks (showing progress), then opens the compare window and
-// runs the event loop; the exit status.
-int runCompare(const std::vector<std::string>& paths);

@@ -2,7 +2,7 @@
 // --single-window lays the control panel out inside the video window, and a leading --compare
 // opens the compare window on the two to four tracks that follow.
 #include "app/command_line.h"
-#include "app/compare_window.h"
+#include "app/compare_start.h"
 #include "app/viewer_app.h"
 #include "platform/code_page.h"
 #include "runtime/debug_log.h"

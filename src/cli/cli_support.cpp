@@ -7,19 +7,6 @@
 
 namespace cli {
 
-namespace {
-
-// Keeps the text of a failure instead of showing it, so that a failure becomes one line.
-class CollectedFailure final : public TrackReporter {
-public:
-    void showError(std::string_view, std::string_view text) override {
-        text_ = platform::ansiToUtf8(text);
-    }
-    std::string text_;
-};
-
-} // namespace
-
 std::string jsonString(const std::string& ansiText) {
     const std::string text = platform::ansiToUtf8(ansiText);
     std::string out = "\"";
@@ -56,13 +43,15 @@ std::string readerMessage(const CLocalTrackAccessOrlo& reader) {
 }
 
 bool openTrack(CLocalTrackAccessOrlo& reader, const std::string& path, bool salvage) {
-    CollectedFailure captured;
+    KeptFailure captured;
     reader.setReporter(&captured);
     reader.setSalvage(salvage);
     const bool opened = reader.open(path);
     reader.setReporter(nullptr);
     if (!opened) {
-        printError(path + ": " + (captured.text_.empty() ? readerMessage(reader) : captured.text_));
+        printError(
+            path + ": " +
+            (captured.text.empty() ? readerMessage(reader) : platform::ansiToUtf8(captured.text)));
     }
     return opened;
 }

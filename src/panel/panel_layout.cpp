@@ -55,4 +55,13 @@ std::span<const SliderSpec> sliders() {
     return kSliders;
 }
 
+const ButtonSpec* findButton(ControlId id) {
+    for (const ButtonSpec& spec : kButtons) {
+        if (spec.id == id) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace panel_layout

@@ -58,4 +58,7 @@ struct SliderSpec {
 std::span<const ButtonSpec> buttons();
 std::span<const SliderSpec> sliders();
 
+// The button of a control, or none (a slider, or a control the table does not place).
+const ButtonSpec* findButton(ControlId id);
+
 } // namespace panel_layout

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 #include <string_view>
 
 class TrackReporter {
@@ -26,6 +27,14 @@ public:
 
 private:
     bool echoNotes_;
+};
+
+// Keeps the text of the last failure (Windows-1252) instead of showing it, so that the caller
+// can tell it its own way (with the file's name, on one line).
+class KeptFailure final : public TrackReporter {
+public:
+    void showError(std::string_view, std::string_view failure) override { text = failure; }
+    std::string text;
 };
 
 // The reader's message text and the reporter it passes failures to.

@@ -9,13 +9,6 @@ namespace video {
 
 namespace {
 
-// Keeps the text of a failure of opening instead of showing a message box.
-class KeptFailure final : public TrackReporter {
-public:
-    void showError(std::string_view, std::string_view text) override { text_ = text; }
-    std::string text_;
-};
-
 std::string oneLine(std::string_view ansi) {
     std::string text = platform::ansiToUtf8(ansi);
     for (char& c : text) {
@@ -32,7 +25,7 @@ bool TrackPictureReader::open(const TrackView& view, std::string& reason) {
     const bool opened = reader_.initialize() && reader_.open(view.path);
     reader_.setReporter(nullptr);
     if (!opened) {
-        reason = oneLine(kept.text_.empty() ? reader_.messageText() : kept.text_);
+        reason = oneLine(kept.text.empty() ? reader_.messageText() : kept.text);
         return false;
     }
     reader_.setDecoderScaleStep(view.scaleStep);

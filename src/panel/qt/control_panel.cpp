@@ -1,62 +1,31 @@
 #include "panel/qt/control_panel.h"
 
 #include "base/log.h"
-#include "panel/dock_position.h"
-#include "panel/filter_latches.h"
 #include "panel/panel_layout.h"
 #include "panel/panel_skin.h"
-#include "panel/qt/about_box.h"
-#include "panel/qt/camera_filter_dialog.h"
-#include "panel/qt/dropped_track.h"
-#include "panel/qt/engine_messages.h"
-#include "panel/qt/panel_keys.h"
-#include "panel/qt/panel_menu.h"
-#include "panel/qt/recent_tracks.h"
-#include "panel/qt/search_dialog.h"
-#include "panel/qt/shortcuts_dialog.h"
+#include "panel/qt/panel_parts.h"
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
-#include "panel/qt/window_placement.h"
-#include "platform/message_box.h"
-#include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/local_path.h"
 #include "platform/resources.h"
-#include "platform/settings_store.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
-#include <QScreen>
-#include <QToolTip>
 #include <QWindow>
 
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace layout = panel_layout;
 
 namespace {
-
-// A tool tip text fits the platform's 80-character request buffer with its terminator.
-constexpr size_t kToolTipChars = 79;
-// The panel's tips come quickly, stay long and follow the mouse from control to control.
-constexpr int kToolTipDelayMs = 250;
-constexpr int kToolTipShownMs = 38528;
 
 class PanelToolTipStyle final : public QProxyStyle {
 public:
@@ -64,7 +33,7 @@ public:
                   QStyleHintReturn* returned) const override {
         switch (hint) {
         case SH_ToolTip_WakeUpDelay:
-            return kToolTipDelayMs;
+            return panel_parts::kToolTipDelayMs;
         case SH_ToolTip_FallAsleepDelay:
             return 0;
         default:
@@ -72,69 +41,6 @@ public:
         }
     }
 };
-
-const QRect kDisplayRect(layout::kDisplayLeft, layout::kDisplayTop,
-                         layout::kDisplayRight - layout::kDisplayLeft,
-                         layout::kDisplayBottom - layout::kDisplayTop);
-const QRect kCaptionRect(layout::kCaptionLeft, layout::kCaptionTop,
-                         layout::kCaptionRight - layout::kCaptionLeft,
-                         layout::kCaptionBottom - layout::kCaptionTop);
-
-const layout::ButtonSpec* buttonSpec(ControlId id) {
-    for (const layout::ButtonSpec& spec : layout::buttons()) {
-        if (spec.id == id) {
-            return &spec;
-        }
-    }
-    return nullptr;
-}
-
-// The engine's command behind a button that sends one of its own.
-PanelButton engineButton(ControlId id) {
-    switch (id) {
-    case ControlId::First:
-        return PanelButton::First;
-    case ControlId::FastBackward:
-        return PanelButton::FastBackward;
-    case ControlId::PlayBackward:
-        return PanelButton::PlayBackward;
-    case ControlId::StepBackward:
-        return PanelButton::StepBackward;
-    case ControlId::Stop:
-        return PanelButton::Stop;
-    case ControlId::StepForward:
-        return PanelButton::StepForward;
-    case ControlId::Play:
-        return PanelButton::Play;
-    case ControlId::FastForward:
-        return PanelButton::FastForward;
-    case ControlId::Last:
-        return PanelButton::Last;
-    case ControlId::PictureSize:
-        return PanelButton::PictureSize;
-    case ControlId::FieldView:
-        return PanelButton::FieldView;
-    case ControlId::Grey:
-        return PanelButton::Grey;
-    case ControlId::Undo:
-        return PanelButton::Undo;
-    case ControlId::UndoAll:
-        return PanelButton::UndoAll;
-    default:
-        // Not asked for other controls; a repaint changes nothing.
-        return PanelButton::Repaint;
-    }
-}
-
-// printf into a Windows-1252 text, then across into the toolkit.
-[[gnu::format(printf, 1, 2)]] QString formatted(const char* format, ...) {
-    char text[128];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return platform::qt::fromAnsi(text);
-}
 
 void copyRect(QImage& target, const QImage& source, const QRect& area) {
     QPainter painter(&target);
@@ -233,37 +139,6 @@ bool CControlPanel::createPanel(QWidget& frame, platform::VideoWindow& videoWind
     return true;
 }
 
-void CControlPanel::showPanel() {
-    show();
-    if (chooseFirstTrack_) {
-        // The open dialog comes up as soon as the event loop runs, over the shown panel.
-        chooseFirstTrack_ = false;
-        QMetaObject::invokeMethod(
-            this, [this] { command(ControlId::Eject); }, Qt::QueuedConnection);
-    }
-}
-
-bool CControlPanel::eventFilter(QObject* watched, QEvent* event) {
-    // A window manager keeps an owned window above its owner, and minimises it with the owner,
-    // only when the owner was already its window when the owned one came: the panel is shown
-    // after the video window's first exposure, not before. Until then the moves and resizes
-    // of the first show are no user's, and a restored placement stays as it was saved.
-    if (watched == owner_ && event->type() == QEvent::Show && owner_->windowHandle() != nullptr) {
-        owner_->removeEventFilter(this);
-        owner_->windowHandle()->installEventFilter(this);
-    } else if (owner_ != nullptr && watched == owner_->windowHandle() &&
-               event->type() == QEvent::Expose && owner_->windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        ownerShown_ = true;
-        // Now with the window manager's frame, if it has one.
-        if (!restored_) {
-            redock();
-        }
-        showPanel();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 bool CControlPanel::createControls() {
     auto makeButton = [this](const layout::ButtonSpec& spec) {
         const QRect place(spec.x, layout::kButtonY, layout::kButtonSize, layout::kButtonSize);
@@ -273,7 +148,7 @@ bool CControlPanel::createControls() {
         const bool loaded = button->loadImages(spec.normal, spec.pushed, 0, spec.disabled);
         connect(button, &CSkinButton::toolTipWanted, this,
                 [this, button](ControlId id) { button->setToolTip(buttonToolTip(id)); });
-        button->setToolTipDuration(kToolTipShownMs);
+        button->setToolTipDuration(panel_parts::kToolTipShownMs);
         button->setStyle(toolTipStyle_.get());
         connect(button, &QAbstractButton::clicked, this, [this, id = spec.id] { command(id); });
         buttons_[spec.id] = button;
@@ -288,7 +163,7 @@ bool CControlPanel::createControls() {
         connect(slider, &CSkinSlider::noticed, this, &CControlPanel::sliderNotice);
         slider->setRange(spec.min, spec.max);
         slider->setPos(spec.initial);
-        slider->setToolTipDuration(kToolTipShownMs);
+        slider->setToolTipDuration(panel_parts::kToolTipShownMs);
         slider->setStyle(toolTipStyle_.get());
         sliders_[spec.id] = slider;
         return true;
@@ -347,322 +222,6 @@ void CControlPanel::setPanel(PanelMode mode) {
     Q_EMIT toolsChanged();
 }
 
-// ---- commands
-
-void CControlPanel::command(ControlId id) {
-    switch (id) {
-    case ControlId::First:
-    case ControlId::StepBackward:
-    case ControlId::Stop:
-    case ControlId::StepForward:
-    case ControlId::Last:
-        releaseDirectionButtons();
-        playMode_.reset();
-        player_.request(engineButton(id));
-        break;
-    case ControlId::FastBackward:
-    case ControlId::FastForward:
-        releaseDirectionButtons();
-        playMode_ = id;
-        player_.request(engineButton(id));
-        break;
-    case ControlId::PlayBackward:
-    case ControlId::Play:
-        runDirection(id);
-        break;
-    case ControlId::Eject:
-        openTrackCommand();
-        break;
-    case ControlId::PictureSize:
-    case ControlId::Grey:
-    case ControlId::Undo:
-    case ControlId::UndoAll:
-        player_.request(engineButton(id));
-        break;
-    case ControlId::Export:
-        Q_EMIT exportRequested();
-        break;
-    case ControlId::FieldView:
-        fieldView_ = !fieldView_;
-        player_.request(PanelButton::FieldView);
-        resumePlaying();
-        static_cast<CLatchButton*>(buttons_.at(ControlId::FieldView))->setLatched(fieldView_);
-        break;
-    case ControlId::Print:
-        Q_EMIT printRequested();
-        break;
-    case ControlId::Search: {
-        const int count = player_.pictureCount();
-        if (count > 0) {
-            requestSearch(this, player_, count, player_.firstPictureTime().value_or(CalendarTime{}),
-                          player_.lastPictureTime().value_or(CalendarTime{}));
-        }
-        break;
-    }
-    case ControlId::CameraFilter:
-        if (player_.pictureCount() > 0) {
-            requestCameraFilter(this, player_);
-        }
-        break;
-    case ControlId::EnterProcessing:
-        enterProcessing();
-        break;
-    case ControlId::LeaveProcessing:
-        setPanel(PanelMode::Playback);
-        player_.setProcessing(false);
-        break;
-    case ControlId::ApplyChanges:
-        player_.request(PanelButton::Apply);
-        player_.resetAdjustments();
-        refreshProcessingControls();
-        break;
-    case ControlId::Tool: {
-        auto* tool = static_cast<CLatchButton*>(buttons_.at(ControlId::Tool));
-        zoomTool_ = !tool->latched();
-        tool->setLatched(zoomTool_);
-        Q_EMIT toolsChanged();
-        break;
-    }
-    default:
-        if (isFilterButton(id)) {
-            selectFilterKind(filterIndex(id));
-        }
-        break;
-    }
-}
-
-void CControlPanel::releaseDirectionButtons() {
-    for (const ControlId id : {ControlId::Play, ControlId::PlayBackward}) {
-        CSkinButton* button = buttons_.at(id);
-        button->setEnabled(true);
-        button->setDown(false);
-    }
-}
-
-void CControlPanel::runDirection(ControlId id) {
-    // The running direction's button is disabled and shown pushed, so it keeps its pushed look.
-    CSkinButton* running = buttons_.at(id);
-    CSkinButton* other =
-        buttons_.at(id == ControlId::Play ? ControlId::PlayBackward : ControlId::Play);
-    other->setEnabled(true);
-    other->setDown(false);
-    running->setEnabled(false);
-    running->setDown(true);
-    playMode_ = id;
-    player_.request(engineButton(id));
-}
-
-void CControlPanel::resumePlaying() {
-    if (playMode_) {
-        player_.request(engineButton(*playMode_));
-    }
-}
-
-void CControlPanel::playbackStopped() {
-    releaseDirectionButtons();
-    playMode_.reset();
-}
-
-void CControlPanel::exportDialogOpen(bool open) {
-    CSkinButton* exportButton = buttons_.at(ControlId::Export);
-    exportButton->setEnabled(!open);
-    exportButton->setDown(open);
-}
-
-std::optional<std::string> CControlPanel::chooseTrackFile(QWidget* parent,
-                                                          const std::string& initial) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!initial.empty()) {
-        dialog.selectFile(platform::qt::displayedPath(initial));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return platform::qt::pathFromToolkit(dialog.selectedFiles().front());
-}
-
-void CControlPanel::openTrackCommand() {
-    player_.request(PanelButton::Stop);
-    releaseDirectionButtons();
-    CSkinButton* eject = buttons_.at(ControlId::Eject);
-    eject->setEnabled(false);
-    eject->setDown(true);
-    const std::optional<std::string> chosen = trackChooser_(this, initialPath_);
-    if (chosen) {
-        startNewTrack(*chosen);
-    }
-    eject->setEnabled(true);
-    eject->setDown(false);
-    playMode_.reset();
-}
-
-bool CControlPanel::canOpenTrack() const {
-    return commandAvailable(ControlId::Eject);
-}
-
-void CControlPanel::openTrack(const std::string& path) {
-    if (!canOpenTrack()) {
-        return;
-    }
-    player_.request(PanelButton::Stop);
-    releaseDirectionButtons();
-    startNewTrack(path);
-    playMode_.reset();
-}
-
-void CControlPanel::startNewTrack(const std::string& path) {
-    // A new track starts in frame view.
-    if (fieldView_) {
-        fieldView_ = false;
-        static_cast<CLatchButton*>(buttons_.at(ControlId::FieldView))->setLatched(false);
-        player_.request(PanelButton::FieldView);
-    }
-    initialPath_ = path;
-    openTrackAndRange(initialPath_);
-}
-
-void CControlPanel::openTrackAndRange(const std::string& path) {
-    // A track that cannot be opened has been reported by the reader.
-    if (!player_.openTrack(path)) {
-        initialPath_.clear();
-    } else if (settings_ != nullptr) {
-        rememberTrack(*settings_, platform::absolutePath(path));
-    }
-    player_.request(PanelButton::First);
-    sliders_.at(ControlId::PositionSlider)->setRange(0, player_.pictureCount() - 1);
-    update(kCaptionRect);
-}
-
-void CControlPanel::enterProcessing() {
-    command(ControlId::Stop);
-    if (!player_.setProcessing(true)) {
-        platform::showMessageBox(lookupTextIn("this", language_),
-                                 lookupTextIn("gfxinit-error", language_),
-                                 platform::MessageIcon::Error);
-        return;
-    }
-    refreshProcessingControls();
-    setPanel(PanelMode::Processing);
-}
-
-void CControlPanel::selectFilterKind(int kind) {
-    std::array<bool, FilterLatches::kButtons> latched{};
-    for (int i = 0; i < FilterLatches::kButtons; ++i) {
-        latched[static_cast<size_t>(i)] =
-            static_cast<CLatchButton*>(buttons_.at(filterButton(i)))->latched();
-    }
-    const FilterLatches chosen = chooseFilterLatches(latched, kind);
-    for (int i = 0; i < FilterLatches::kButtons; ++i) {
-        static_cast<CLatchButton*>(buttons_.at(filterButton(i)))
-            ->setLatched(chosen.latched[static_cast<size_t>(i)]);
-    }
-    player_.setFilterKind(static_cast<FilterKind>(chosen.kind));
-}
-
-void CControlPanel::refreshProcessingControls() {
-    sliders_.at(ControlId::BrightnessSlider)
-        ->setPos(player_.tonePosition(ToneParameter::Brightness));
-    sliders_.at(ControlId::ContrastSlider)->setPos(player_.tonePosition(ToneParameter::Contrast));
-    sliders_.at(ControlId::GammaSlider)->setPos(player_.tonePosition(ToneParameter::Gamma));
-    sliders_.at(ControlId::StrengthSlider)->setPos(player_.filterStrengthPosition());
-    const FilterKind kind = player_.filterKind();
-    selectFilterKind(FilterLatches::kNoFilter);
-    selectFilterKind(kind);
-}
-
-// ---- sliders
-
-void CControlPanel::sliderNotice(ControlId id, SliderNotice notice) {
-    CSkinSlider* slider = sliders_.at(id);
-    const int value = slider->getPos();
-    const bool moved = notice == SliderNotice::Moved;
-    const bool released = notice == SliderNotice::Released;
-    auto text = [this](const char* key) { return lookupTextIn(key, language_); };
-    switch (id) {
-    case ControlId::PositionSlider:
-        if (moved) {
-            player_.gotoPicture(value);
-            setSliderTip(id, formatted("%s %d", text("Bild Nr.:"), value));
-        } else if (released) {
-            resumePlaying();
-        }
-        break;
-    case ControlId::DelaySlider:
-        if (moved) {
-            player_.setDelay(1000 - value);
-        }
-        setSliderTip(id, formatted("%s %d", text("Delay"), 1000 - value));
-        break;
-    case ControlId::ScaleSlider:
-        if (moved) {
-            player_.setScale(value);
-        } else if (released) {
-            resumePlaying();
-        }
-        setSliderTip(id, formatted("%s %d", text("Skalierung"), value));
-        break;
-    case ControlId::StrengthSlider:
-        if (moved) {
-            player_.setFilterStrength(value);
-            setSliderTip(id,
-                         formatted("%s %d %%", text("Filter"), player_.filterStrengthPercent()));
-        }
-        break;
-    case ControlId::BrightnessSlider:
-    case ControlId::ContrastSlider:
-    case ControlId::GammaSlider:
-        if (moved) {
-            static constexpr const char* kKeys[] = {"Helligkeit", "Kontrast", "Gamma"};
-            const int tone = static_cast<int>(id) - static_cast<int>(ControlId::BrightnessSlider);
-            const auto parameter = static_cast<ToneParameter>(tone);
-            player_.setTone(parameter, value);
-            setSliderTip(id,
-                         formatted("%s %.03f", text(kKeys[tone]), player_.toneValue(parameter)));
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CControlPanel::setSliderTip(ControlId id, const QString& text) {
-    sliderTips_[id] = text;
-    CSkinSlider* slider = sliders_.at(id);
-    slider->setToolTip(text);
-    // The tip follows the value while the mouse is on the slider (during a drag, too).
-    if (slider->underMouse() || slider->isDragging()) {
-        QToolTip::showText(QCursor::pos(), text, slider, {}, kToolTipShownMs);
-    }
-}
-
-QString CControlPanel::sliderToolTip(ControlId id) const {
-    const auto found = sliderTips_.find(id);
-    return found != sliderTips_.end() ? found->second : QString();
-}
-
-QString CControlPanel::buttonToolTip(ControlId id) {
-    const layout::ButtonSpec* spec = buttonSpec(id);
-    if (spec == nullptr) {
-        return {};
-    }
-    std::string text = lookupTextIn(spec->tipKey, language_);
-    if (id == ControlId::Undo || id == ControlId::UndoAll) {
-        const int steps = player_.undoSteps();
-        char line[128];
-        std::snprintf(line, sizeof line, "%s (%d %s)", text.c_str(), steps,
-                      lookupTextIn(steps == 1 ? "gfx-stufe" : "gfx-stufen", language_));
-        text = line;
-    }
-    if (text.size() > kToolTipChars) {
-        text.resize(kToolTipChars);
-    }
-    return platform::qt::fromAnsi(text);
-}
-
-// ---- engine messages
-
 void CControlPanel::connectEngineMessages() {
     connect(&messages_, &EngineMessages::pictureShown, this, [this](const PictureInfo& info) {
         lastInfo_ = info;
@@ -690,10 +249,8 @@ void CControlPanel::connectEngineMessages() {
 
 void CControlPanel::repaintDisplay() {
     // Only the display's rectangle; the paint copies the display into the skin first.
-    update(kDisplayRect);
+    update(panel_parts::kDisplayRect);
 }
-
-// ---- frame and video view
 
 void CControlPanel::zoomAbout(int x, int y, bool zoomOut) {
     if (panelMode_ != PanelMode::Playback) {
@@ -704,114 +261,6 @@ void CControlPanel::zoomAbout(int x, int y, bool zoomOut) {
 void CControlPanel::blackbox(const platform::Rect& rectangle) {
     player_.blackbox(rectangle);
 }
-
-bool CControlPanel::commandAvailable(ControlId id) const {
-    const layout::ButtonSpec* spec = buttonSpec(id);
-    const CSkinButton* shown = button(id);
-    return spec != nullptr && shown != nullptr &&
-           layout::shownIn(spec->mode, panelMode_ == PanelMode::Processing) && shown->isEnabled();
-}
-
-bool CControlPanel::handleKey(const QKeyEvent& event) {
-    const Shortcut* shortcut = findShortcut(event.key(), event.modifiers());
-    if (shortcut == nullptr) {
-        return false;
-    }
-    switch (shortcut->action) {
-    case KeyAction::Button:
-        if (!shortcut->button || !commandAvailable(*shortcut->button)) {
-            return false;
-        }
-        command(*shortcut->button);
-        return true;
-    case KeyAction::PlayOrStop:
-        if (panelMode_ != PanelMode::Playback) {
-            return false;
-        }
-        if (!event.isAutoRepeat()) {
-            command(playMode_ ? ControlId::Stop : ControlId::Play);
-        }
-        return true;
-    case KeyAction::FullScreen:
-        if (owner_ != nullptr) {
-            owner_->setWindowState(owner_->windowState() ^ Qt::WindowFullScreen);
-        }
-        return true;
-    case KeyAction::Close:
-        if (owner_ != nullptr) {
-            owner_->close();
-        }
-        return true;
-    case KeyAction::Help:
-        showShortcuts();
-        return true;
-    }
-    return false;
-}
-
-bool CControlPanel::canExportVideo() {
-    return !initialPath_.empty() && player_.pictureCount() > 0;
-}
-
-void CControlPanel::exportVideo() {
-    if (canExportVideo()) {
-        Q_EMIT videoExportRequested();
-    }
-}
-
-std::vector<std::string> CControlPanel::recentTracks() const {
-    return settings_ != nullptr ? ::recentTracks(*settings_) : std::vector<std::string>{};
-}
-
-// The list and the About box are centred on the video window: they are taller than the panel,
-// which sits at the bottom of the screen.
-void CControlPanel::showShortcuts() {
-    CShortcutsDlg dialog(owner_ != nullptr ? owner_ : this, language_);
-    dialog.exec();
-}
-
-void CControlPanel::showAbout() {
-    ::showAbout(owner_ != nullptr ? owner_ : this, language_);
-}
-
-void CControlPanel::redock() {
-    if (owner_ == nullptr || placement_ != Placement::OwnWindow || !ownerShown_) {
-        return;
-    }
-    const auto edges = [](const QRect& rect) {
-        return platform::Rect{rect.left(), rect.top(), rect.left() + rect.width(),
-                              rect.top() + rect.height()};
-    };
-    const QScreen* screen = owner_->screen();
-    const DockPoint docked =
-        dockedPosition(edges(owner_->frameGeometry()), width(), height(),
-                       screen != nullptr ? edges(screen->availableGeometry()) : platform::Rect{});
-    move(docked.x, docked.y);
-}
-
-bool CControlPanel::restorePlacement() {
-    // A rectangle off every screen, or too small to hold a control, is not restored: the panel
-    // stays docked below the frame.
-    const std::optional<CheckedRect> saved = checkedRect(
-        readEdges(*settings_, platform::Setting::PanelXPos), screenAreas(), primaryScreenArea());
-    if (saved && saved->onScreen) {
-        setGeometry(saved->rect);
-        return true;
-    }
-    return false;
-}
-
-void CControlPanel::savePlacement() {
-    // Saved only as it would be restored.
-    const QRect placed = frameGeometry();
-    const std::optional<CheckedRect> usable =
-        checkedRect(edgesOf(placed), screenAreas(), primaryScreenArea());
-    if (usable && usable->onScreen) {
-        writeEdges(*settings_, platform::Setting::PanelXPos, placed);
-    }
-}
-
-// ---- the window itself
 
 QString CControlPanel::caption() const {
     QString text = QStringLiteral("Vidoria");
@@ -845,84 +294,16 @@ void CControlPanel::paintEvent(QPaintEvent* event) {
     {
         // The caption is drawn afresh on the skin's own pixels, so smoothed edges never build
         // up over repeated paints.
-        copyRect(background_, skin_, kCaptionRect);
+        copyRect(background_, skin_, panel_parts::kCaptionRect);
         QPainter painter(&background_);
         painter.setFont(*captionFont_);
         painter.setPen(Qt::black);
-        painter.setClipRect(kCaptionRect);
-        painter.drawText(kCaptionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                         caption());
+        painter.setClipRect(panel_parts::kCaptionRect);
+        painter.drawText(panel_parts::kCaptionRect,
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption());
     }
     QPainter painter(this);
     painter.drawImage(event->rect().topLeft(), background_, event->rect());
-}
-
-void CControlPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && placement_ == Placement::OwnWindow) {
-        // The panel has no caption: it is dragged by its own surface.
-        dragAnchor_ = event->position().toPoint();
-        draggingPanel_ = true;
-    }
-}
-
-void CControlPanel::mouseMoveEvent(QMouseEvent* event) {
-    if (draggingPanel_) {
-        move(frameGeometry().topLeft() + (event->position().toPoint() - dragAnchor_));
-    }
-}
-
-void CControlPanel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        draggingPanel_ = false;
-    }
-}
-
-void CControlPanel::wheelEvent(QWheelEvent* event) {
-    // The wheel has no function on the panel.
-    event->accept();
-}
-
-void CControlPanel::closeEvent(QCloseEvent* event) {
-    // Closing the panel closes the video window, which ends the program. Once the video window
-    // is closed, the program's quitting closes every window: the panel then agrees, or the
-    // quit would be cancelled and the program would keep running with the panel alone.
-    if (owner_ != nullptr && owner_->isVisible()) {
-        event->ignore();
-        owner_->close();
-    }
-}
-
-void CControlPanel::keyPressEvent(QKeyEvent* event) {
-    if (!handleKey(*event)) {
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void CControlPanel::contextMenuEvent(QContextMenuEvent* event) {
-    const std::unique_ptr<QMenu> menu = makePanelMenu(*this);
-    menu->exec(event->globalPos());
-}
-
-void CControlPanel::takeTrackDrag(QDragEnterEvent& event) {
-    if (canOpenTrack() && droppedTrack(event.mimeData())) {
-        event.acceptProposedAction();
-    }
-}
-
-void CControlPanel::takeTrackDrop(QDropEvent& event) {
-    const std::optional<std::string> track = droppedTrack(event.mimeData());
-    if (track && canOpenTrack()) {
-        event.acceptProposedAction();
-        openTrack(*track);
-    }
-}
-
-void CControlPanel::dragEnterEvent(QDragEnterEvent* event) {
-    takeTrackDrag(*event);
-}
-
-void CControlPanel::dropEvent(QDropEvent* event) {
-    takeTrackDrop(*event);
 }
 
 CSkinButton* CControlPanel::button(ControlId id) const {
