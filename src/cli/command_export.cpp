@@ -1,5 +1,6 @@
 // vidoria-cli export and export-all: pictures as the viewer shows them, written as BMP or JPEG.
 #include "cli/cli.h"
+#include "cli/export_recorder.h"
 #include "cli/walk_plan.h"
 
 #include "decode/field_codec_core.h"
@@ -23,29 +24,40 @@ namespace {
 constexpr const char* kExportUsage =
     "usage: vidoria-cli export TRACK --position N [--scale 0-3] [--pair-fields]\n"
     "                          [--core plain|simd] [--camera-mask HEX] [--format bmp|jpg]\n"
-    "                          -o OUT\n"
+    "                          [--no-record] [--case TEXT] [--examiner TEXT] -o OUT\n"
+    "       vidoria-cli export TRACK --steps RECORD.json [--no-record] -o OUT\n"
     "Moves to recorded position N as the viewer does (skipping filtered cameras forwards) and\n"
     "writes the shown picture to OUT: a JPEG for a name ending in .jpg, a BMP otherwise, unless\n"
     "--format says. OUT '-' is standard output (BMP unless --format jpg). An existing file is\n"
     "replaced only once the new one is complete and keeps its permissions; a symbolic link's\n"
     "target is replaced; a device or FIFO is written directly. Exit status 1 when no picture\n"
-    "is shown there (MPEG-2, SNAKE, unreadable), 2 when OUT cannot be written.\n";
+    "is shown there (MPEG-2, SNAKE, unreadable), 2 when OUT cannot be written.\n"
+    "A record OUT.json is written beside a file OUT (none for standard output, a device or a\n"
+    "FIFO, nor with --no-record): the track's path, size and SHA-256, the picture's header,\n"
+    "checksums and condition, the view, the processing history and the output's SHA-256;\n"
+    "--case and --examiner add their texts.\n"
+    "--steps replays a record: its position, field pairing, scale, core, processing history\n"
+    "and region. Exit status 1, naming both hashes, when the track's or the result's SHA-256\n"
+    "differs from the record's; 2 when the record cannot be read or is not valid.\n";
 
 constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
     "                              [--pair-fields] [--core plain|simd] [--camera-mask HEX]\n"
-    "                              [--salvage]\n"
+    "                              [--salvage] [--no-record] [--case TEXT] [--examiner TEXT]\n"
     "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>.\n"
     "Exit status 1 when some position shows no picture or lies beyond the end of the file;\n"
     "a picture that cannot be written stops the export at once with exit status 2.\n"
-    "--salvage opens a track whose oldest or newest picture cannot be read.\n";
+    "--salvage opens a track whose oldest or newest picture cannot be read.\n"
+    "Each picture gets its record beside it, as export writes it (the track is hashed once).\n";
 
-// The options of a command plus those that set up the view.
+// The options of a command plus those that set up the view and the records.
 std::vector<CommandLine::Option> withViewOptions(std::vector<CommandLine::Option> options) {
-    options.insert(
-        options.end(),
-        {{"--scale", true}, {"--pair-fields", false}, {"--core", true}, {"--camera-mask", true}});
-    return options;
+    options.insert(options.end(), {{"--scale", true},
+                                   {"--pair-fields", false},
+                                   {"--core", true},
+                                   {"--camera-mask", true},
+                                   {"--no-record", false}});
+    return withRecordOptions(options);
 }
 
 // Options shared by both commands.
@@ -101,7 +113,7 @@ enum class Exported { Written, NoPicture, WriteFailed };
 
 // Shows the position and writes the picture; prints why when it does not.
 Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
-                        const std::string& out, PictureFormat format) {
+                        const std::string& out, PictureFormat format, ExportRecorder& recorder) {
     reader.clearMessageText();
     reader.moveTo(position, true);
     const uint8_t* pixels = reader.hasPicture() ? reader.processedPixels() : nullptr;
@@ -116,6 +128,11 @@ Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
     if (!exportPicture(out, format, pixels, shown.rowLength, shown.height,
                        {0, 0, shown.width, shown.height}, &reason)) {
         printError("cannot write " + out + ": " + reason);
+        return Exported::WriteFailed;
+    }
+    const ProcessingHistory whole{{}, {0, 0, shown.width, shown.height}};
+    if (recorder.wanted(out) &&
+        !recorder.record(reader, out, format, whole, shown.width, shown.height)) {
         return Exported::WriteFailed;
     }
     return Exported::Written;
@@ -138,9 +155,14 @@ int exitStatusOf(Exported result) {
 int runExport(const Arguments& args) {
     const CommandLine line(
         "export", kExportUsage,
-        withViewOptions({{"--position", true}, {"-o", true}, {"--format", true}}), args);
+        withViewOptions(
+            {{"--position", true}, {"-o", true}, {"--format", true}, {"--steps", true}}),
+        args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
+    }
+    if (line.has("--steps")) {
+        return replayExport(line);
     }
     ViewOptions options;
     std::optional<PictureFormat> format;
@@ -168,7 +190,9 @@ int runExport(const Arguments& args) {
     }
     const PictureFormat chosen = format.value_or(
         out == platform::kStandardOutput ? PictureFormat::Bitmap : exportFormatForPath(out));
-    return exitStatusOf(exportPosition(reader, static_cast<TrackPosition>(position), out, chosen));
+    ExportRecorder recorder(line);
+    return exitStatusOf(
+        exportPosition(reader, static_cast<TrackPosition>(position), out, chosen, recorder));
 }
 
 int runExportAll(const Arguments& args) {
@@ -204,6 +228,7 @@ int runExportAll(const Arguments& args) {
     const PictureFormat chosen = format.value_or(PictureFormat::Bitmap);
     const char* extension = chosen == PictureFormat::Jpeg ? ".jpg" : ".bmp";
     const WalkPlan plan = planWalk(reader, 0, reader.pictureCount() - 1);
+    ExportRecorder recorder(line);
     int64_t written = 0;
     int64_t failed = 0;
     ProgressBar progress("exporting", plan.walked);
@@ -212,7 +237,7 @@ int runExportAll(const Arguments& args) {
         for (int64_t p = (range.first + every - 1) / every * every; p <= range.last; p += every) {
             const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
             const Exported result =
-                exportPosition(reader, static_cast<TrackPosition>(p), name, chosen);
+                exportPosition(reader, static_cast<TrackPosition>(p), name, chosen, recorder);
             if (result == Exported::WriteFailed) {
                 return kExitUsage;
             }

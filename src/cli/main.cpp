@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"search", cli::runSearch, "find the first picture at or after a local date and time"},
     {"export", cli::runExport, "write the picture shown at a position as BMP or JPEG"},
     {"export-all", cli::runExportAll, "write every (or every K-th) recorded picture to a folder"},
+    {"report", cli::runReport, "the chain-of-custody report of a track, as JSON or PDF"},
 };
 
 void printUsage(std::FILE* out) {
