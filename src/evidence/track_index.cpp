@@ -44,7 +44,8 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
         to_ = from_ - 1;
         return true;
     }
-    const std::vector<PositionRun> runs = inFileRuns(reader.layout(), reader.fileSize(), from_, to_);
+    const std::vector<PositionRun> runs =
+        inFileRuns(reader.layout(), reader.fileSize(), from_, to_);
     int64_t walked = 0;
     for (const PositionRun& run : runs) {
         walked += run.last - run.first + 1;
@@ -52,8 +53,12 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
     const std::unique_ptr<uint8_t[]> record(new uint8_t[reader.recordCapacity()]);
     PictureHeader header;
     int64_t done = 0;
-    auto tick = [&](int64_t total) {
-        return ++done % kProgressEvery != 0 || !progress || progress(done, total);
+    // Counts one picture; asks the callback every kProgressEvery pictures and at the end of
+    // each pass.
+    auto tick = [&](int64_t passEnd, int64_t total) {
+        ++done;
+        return !progress || (done % kProgressEvery != 0 && done != passEnd) ||
+               progress(done, total);
     };
 
     // First pass: the headers.
@@ -73,7 +78,7 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
             if (admitted(entry, range.cameraMask)) {
                 entries_.push_back(std::move(entry));
             }
-            if (!tick(2 * walked)) {
+            if (!tick(walked, 2 * walked)) {
                 clear();
                 return false;
             }
@@ -104,7 +109,8 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
     to_ = cutTo;
     // Beyond-file positions lie before, between or after the runs of held ones; their count
     // and the first and last of them go into the report.
-    const std::vector<PositionRun> held = inFileRuns(reader.layout(), reader.fileSize(), from_, to_);
+    const std::vector<PositionRun> held =
+        inFileRuns(reader.layout(), reader.fileSize(), from_, to_);
     int64_t inFile = 0;
     for (const PositionRun& run : held) {
         inFile += run.last - run.first + 1;
@@ -134,13 +140,10 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
         if (entry.readable()) {
             entry.checksum = checksumState(entry.typedBinary, entry.storedCrc, entry.computedCrc);
         }
-        if (!tick(total)) {
+        if (!tick(total, total)) {
             clear();
             return false;
         }
-    }
-    if (progress) {
-        progress(total, total);
     }
     return true;
 }

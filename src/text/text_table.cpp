@@ -311,7 +311,7 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
     {"rep-picturetable", "Bilder der Spur", "Pictures of the track", "Images de la piste"},
     {"rep-slot", "Platz", "Slot", "Empl."},
     {"rep-localtime", "Ortszeit", "Local time", "Heure locale"},
-    {"rep-utcms", "UTC (ms seit 1970)", "UTC (ms since 1970)", "UTC (ms depuis 1970)"},
+    {"rep-utcms", "UTC (ms)", "UTC (ms)", "UTC (ms)"},
     {"rep-stored", "Gespeichert", "Stored",
      "Stock\xE9"
      "e"},

@@ -37,8 +37,9 @@ QString text(const json& value) {
 }
 
 const char* kindLabelKey(AnomalyKind kind) {
-    static constexpr const char* kKeys[kAnomalyKinds] = {
-        "rep-gap", "rep-clockback", "rep-duplicate", "rep-kunreadable", "rep-kaltered", "rep-kbeyond"};
+    static constexpr const char* kKeys[kAnomalyKinds] = {"rep-gap",       "rep-clockback",
+                                                         "rep-duplicate", "rep-kunreadable",
+                                                         "rep-kaltered",  "rep-kbeyond"};
     return kKeys[static_cast<int>(kind)];
 }
 
@@ -89,15 +90,16 @@ public:
     }
 
     // One row of cells at the given fractions of the width.
-    void row(const std::vector<QString>& cells, const std::vector<double>& widths, bool bold = false,
-             bool wrap = false) {
+    void row(const std::vector<QString>& cells, const std::vector<double>& widths,
+             bool bold = false, bool wrap = false) {
         setFont(8.5, bold);
         double height = lineHeight_;
         if (wrap) {
             double x = area_.left();
             for (size_t i = 0; i < cells.size(); ++i) {
                 const QRectF box(x, 0, widths[i] * area_.width() - 1.5 * kMm, 1e6);
-                height = std::max(height, painter_.boundingRect(box, Qt::TextWrapAnywhere, cells[i]).height());
+                height = std::max(
+                    height, painter_.boundingRect(box, Qt::TextWrapAnywhere, cells[i]).height());
                 x += widths[i] * area_.width();
             }
         }
@@ -113,6 +115,7 @@ public:
         if (bold) {
             painter_.setPen(QPen(Qt::black, 0));
             painter_.drawLine(QPointF(area_.left(), y_), QPointF(area_.right(), y_));
+            y_ += 0.8 * kMm;
         }
     }
 
@@ -145,8 +148,8 @@ void identityTable(PageWriter& page, const json& r, Language language) {
         page.row({label(key, language), value}, widths, false, true);
     };
     const json& track = r["track"];
-    add("rep-program", text(r["program"]["name"]) + QStringLiteral(" ") +
-                           text(r["program"]["version"]));
+    add("rep-program",
+        text(r["program"]["name"]) + QStringLiteral(" ") + text(r["program"]["version"]));
     add("rep-written", text(r["utcTime"]));
     add("rep-timezone", text(r["timeZone"]["name"]) + QStringLiteral(" (UTC") +
                             text(r["timeZone"]["utcOffset"]) + QStringLiteral(")"));
@@ -165,8 +168,10 @@ void identityTable(PageWriter& page, const json& r, Language language) {
                          text(track["slotsInFile"]) + QStringLiteral(")"));
     add("rep-writeindex", text(track["writeIndex"]) + QStringLiteral(", ") +
                               label(track["wrapped"].get<bool>() ? "rep-yes" : "rep-no", language));
-    add("rep-range", text(r["range"]["from"]) + QStringLiteral(" \u2013 ") + text(r["range"]["to"]));
-    add("rep-firstlast", text(track["firstTime"]) + QStringLiteral("  /  ") + text(track["lastTime"]));
+    add("rep-range",
+        text(r["range"]["from"]) + QStringLiteral(" \u2013 ") + text(r["range"]["to"]));
+    add("rep-firstlast",
+        text(track["firstTime"]) + QStringLiteral("  /  ") + text(track["lastTime"]));
 }
 
 void summaryTable(PageWriter& page, const ReportSummary& s, Language language) {
@@ -248,8 +253,9 @@ bool writeReportPdf(const std::string& path, const ReportContent& content, std::
         const QString footer = QStringLiteral("SHA-256 ") + text(r["track"]["sha256"]);
         PageWriter page(writer, painter, footer, language);
         page.setFont(16, true);
-        painter.drawText(QRectF(page.area().left(), page.y(), page.area().width(), page.lineHeight()),
-                         Qt::AlignLeft | Qt::AlignVCenter, label("rep-title", language));
+        painter.drawText(
+            QRectF(page.area().left(), page.y(), page.area().width(), page.lineHeight()),
+            Qt::AlignLeft | Qt::AlignVCenter, label("rep-title", language));
         page.advance(page.lineHeight() * 1.2);
         page.setFont(8.5);
         identityTable(page, r, language);
@@ -293,10 +299,10 @@ bool writeReportPdf(const std::string& path, const ReportContent& content, std::
         page.heading(label("rep-picturetable", language));
         const std::vector<double> widths{0.08, 0.07, 0.07, 0.2, 0.14, 0.11, 0.1, 0.1, 0.13};
         const std::vector<QString> titles{
-            label("position", language),     label("rep-slot", language),
-            label("camera", language),       label("rep-localtime", language),
-            label("rep-utcms", language),    label("rep-kind", language),
-            label("rep-stored", language),   label("rep-computed", language),
+            label("position", language),   label("rep-slot", language),
+            label("camera", language),     label("rep-localtime", language),
+            label("rep-utcms", language),  label("rep-kind", language),
+            label("rep-stored", language), label("rep-computed", language),
             label("rep-state", language)};
         page.row(titles, widths, true);
         const json& pictures = r["pictures"];
@@ -311,10 +317,9 @@ bool writeReportPdf(const std::string& path, const ReportContent& content, std::
             const char* state = condition == "intact"    ? "rep-intact"
                                 : condition == "altered" ? "rep-altered"
                                                          : "rep-unreadable";
-            page.row({text(p["position"]), text(p["slot"]), text(p["camera"]),
-                      text(p["localTime"]), text(p["utcMs"]), text(p["kind"]),
-                      text(p["storedChecksum"]), text(p["computedChecksum"]),
-                      label(state, language)},
+            page.row({text(p["position"]), text(p["slot"]), text(p["camera"]), text(p["localTime"]),
+                      text(p["utcMs"]), text(p["kind"]), text(p["storedChecksum"]),
+                      text(p["computedChecksum"]), label(state, language)},
                      widths);
             if (++done % 512 == 0 && progress && !progress(done, total)) {
                 painter.end();
