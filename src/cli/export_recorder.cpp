@@ -60,8 +60,8 @@ bool ExportRecorder::record(const CLocalTrackAccessOrlo& reader, const std::stri
     const TrackIdentity identity{reader.path(), reader.fileSize(), *track};
     const ExportOutput output{out, format == PictureFormat::Jpeg ? "jpg" : "bmp", width, height,
                               *picture};
-    const RecordJson record =
-        exportRecord(recordIdentity(author_, identity, currentUnixMs()), reader, history, output);
+    const RecordJson record = exportRecord(recordIdentity(author_, identity, currentUnixMs()),
+                                           shownPictureEvidence(reader), history, output);
     std::string reason;
     const std::string path = recordPathFor(out);
     if (!writeTextFile(path, jsonText(record), reason)) {

@@ -55,8 +55,8 @@ bool readString(const json& root, std::initializer_list<const char*> names, std:
     return true;
 }
 
-bool readInt(const json& root, std::initializer_list<const char*> names, int64_t low,
-             int64_t high, int64_t& out, std::string& reason) {
+bool readInt(const json& root, std::initializer_list<const char*> names, int64_t low, int64_t high,
+             int64_t& out, std::string& reason) {
     const json* at = member(root, names);
     if (at == nullptr || !at->is_number_integer() ||
         (at->is_number_unsigned() && at->get<uint64_t>() > static_cast<uint64_t>(high)) ||
@@ -109,14 +109,13 @@ bool isSha256Text(const std::string& text) {
     return true;
 }
 
-json exportRecord(const json& identity, const CLocalTrackAccessOrlo& reader,
-                  const ProcessingHistory& history, const ExportOutput& output,
-                  PictureCondition condition) {
+json shownPictureEvidence(const CLocalTrackAccessOrlo& reader, PictureCondition condition) {
     const TrackPosition position = reader.currentPosition();
     const bool pair = reader.pairShown();
-    json picture = pictureOf(reader.currentHeader(), reader.dataChecksum1());
-    bool mismatch = checksumState(reader.currentHeader(), reader.dataChecksum1()) ==
-                    ChecksumState::Mismatch;
+    json picture = {{"position", position}, {"slot", slotOfPosition(reader.layout(), position)}};
+    picture.update(pictureOf(reader.currentHeader(), reader.dataChecksum1()));
+    bool mismatch =
+        checksumState(reader.currentHeader(), reader.dataChecksum1()) == ChecksumState::Mismatch;
     if (pair) {
         picture["partner"] = pictureOf(reader.partnerHeader(), reader.dataChecksum2());
         mismatch = mismatch || checksumState(reader.partnerHeader(), reader.dataChecksum2()) ==
@@ -125,20 +124,23 @@ json exportRecord(const json& identity, const CLocalTrackAccessOrlo& reader,
     if (condition == PictureCondition::Intact && mismatch) {
         condition = PictureCondition::Altered;
     }
-    picture["position"] = position;
-    picture["slot"] = slotOfPosition(reader.layout(), position);
     picture["condition"] = conditionName(condition);
     picture["intact"] = condition == PictureCondition::Intact;
-
     const fieldcodec::FieldCodecCore& core = fieldcodec::activeCore();
+    json view = {{"fieldPairing", reader.fieldPairing()},
+                 {"pairShown", pair},
+                 {"scaleStep", reader.decoderScaleStep()},
+                 {"core", core.kind == fieldcodec::CoreKind::Plain ? "plain" : "simd"},
+                 {"coreLevel", core.name}};
+    return {{"picture", std::move(picture)}, {"view", std::move(view)}};
+}
+
+json exportRecord(const json& identity, const json& shown, const ProcessingHistory& history,
+                  const ExportOutput& output) {
     json record = identity;
     record["record"] = "export";
-    record["picture"] = std::move(picture);
-    record["view"] = {{"fieldPairing", reader.fieldPairing()},
-                      {"pairShown", pair},
-                      {"scaleStep", reader.decoderScaleStep()},
-                      {"core", core.kind == fieldcodec::CoreKind::Plain ? "plain" : "simd"},
-                      {"coreLevel", core.name}};
+    record["picture"] = shown.at("picture");
+    record["view"] = shown.at("view");
     record["history"] = historyToJson(history.steps);
     record["region"] = regionToJson(history.region);
     record["output"] = {{"file", std::filesystem::path(output.path).filename().string()},
@@ -155,8 +157,7 @@ bool parseExportRecord(std::string_view text, RecordedExport& out, std::string& 
         return false;
     }
     bool tooDeep = false;
-    const json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t,
-                                                          json&) {
+    const json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t, json&) {
         if (depth > kMaxDepth) {
             tooDeep = true;
             return false;

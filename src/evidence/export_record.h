@@ -26,12 +26,16 @@ struct ExportOutput {
 // The record's name for an output: its whole name with ".json" appended.
 std::string recordPathFor(const std::string& outputPath);
 
-// The record of the picture the reader shows now. condition is the picture's state as the
-// decoder reports it (Intact unless damaged); a data checksum mismatch makes an intact picture
-// Altered.
-RecordJson exportRecord(const RecordJson& identity, const CLocalTrackAccessOrlo& reader,
-                            const ProcessingHistory& history, const ExportOutput& output,
-                            PictureCondition condition = PictureCondition::Intact);
+// What a record says of the picture the reader shows now ({"picture", "view"}), taken while
+// the reader holds it. condition is the picture's state as the decoder reports it (Intact
+// unless damaged); a data checksum mismatch makes an intact picture Altered.
+RecordJson shownPictureEvidence(const CLocalTrackAccessOrlo& reader,
+                                PictureCondition condition = PictureCondition::Intact);
+
+// The whole record: the identity part, the shown picture's evidence, the history and the
+// output.
+RecordJson exportRecord(const RecordJson& identity, const RecordJson& shown,
+                        const ProcessingHistory& history, const ExportOutput& output);
 
 // What a replay takes from a record.
 struct RecordedExport {

@@ -1,6 +1,8 @@
 #include "panel/qt/panel_menu.h"
 
 #include "panel/qt/control_panel.h"
+#include "panel/qt/history_dialog.h"
+#include "panel/qt/report_writer.h"
 #include "platform/qt/ansi_text.h"
 
 #include <QFileInfo>
@@ -49,6 +51,11 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
     addCommand("menu-export", kExport);
     addCommand("menu-print", kPrint);
+    menu->addAction(text("menu-history"), &panel,
+                    [&panel] { CHistoryDlg(&panel, panel.player(), panel.language()).exec(); });
+    menu->addAction(text("menu-report"), &panel,
+                    [&panel] { writeTrackReport(&panel, panel.player(), panel.language()); })
+        ->setEnabled(panel.player().pictureCount() > 0);
     menu->addSeparator();
     menu->addAction(text("menu-keys"), &panel, [&panel] { panel.showShortcuts(); });
     menu->addAction(text("menu-about"), &panel, [&panel] { panel.showAbout(); });
