@@ -84,7 +84,7 @@ std::string localTimeText(const PictureHeader& h) {
 }
 
 RecordJson utcMsOf(const PictureHeader& header) {
-    if (header.snake || !header.timeConverted) {
+    if (!header.timeStored || !header.timeConverted) {
         return nullptr;
     }
     return unixMsOf(header.time);

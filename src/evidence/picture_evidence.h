@@ -32,7 +32,8 @@ std::string localTimeText(const PictureHeader& header);
 // "typed", "early-or-info", "snake", "mpeg2", "unreadable"
 const char* pictureKindName(PictureKind kind);
 // Milliseconds since 1970 (UTC) of the header's time, or null when it has none of its own
-// (SNAKE headers carry none; a date the calendar cannot hold converts to none).
+// (SNAKE headers and INFO headers without a TIME chunk carry none; a date the calendar cannot
+// hold converts to none).
 RecordJson utcMsOf(const PictureHeader& header);
 
 // Every field of a parsed header (texts converted to UTF-8).

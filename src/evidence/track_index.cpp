@@ -15,7 +15,7 @@ bool admitted(const IndexEntry& entry, uint32_t mask) {
 void describe(const PictureHeader& header, IndexEntry& entry) {
     entry.kind = header.kind();
     entry.camera = header.cameraNumber;
-    entry.hasTime = !header.snake && header.timeConverted;
+    entry.hasTime = header.timeStored && header.timeConverted;
     entry.timeMs = header.time;
     entry.storedCrc = header.storedDataChecksum;
     entry.typedBinary = header.typedBinary;
