@@ -255,9 +255,16 @@ int PictureHeader::readInfo(const uint8_t* buffer, size_t available) {
 
     mpeg2 = dataType && dataTypeLength == 4 && std::memcmp(dataType, "MPG2", 4) == 0;
     timeStored = readLe64(timeBytes) != kNoTimeChunk;
-    if (timeStored) {
-        time = static_cast<int64_t>(readLe64(timeBytes));
+    if (!timeStored) {
+        // The chunk may hold the marker's own value: a second walk with another marker tells.
+        writeLe64(timeBytes, 0);
+        infoReader_.addFixed(fourCC("TIME"), timeBytes, 8);
+        infoReader_.walkChunks(buffer + kInfoBodyOffset, bodyLength);
+        infoReader_.clearTags();
+        timeStored = readLe64(timeBytes) != 0;
+        writeLe64(timeBytes, timeStored ? kNoTimeChunk : static_cast<uint64_t>(time));
     }
+    time = static_cast<int64_t>(readLe64(timeBytes));
     setLocalFieldsFromTime();
     pictureType = type[0];
     pictureNumber = readLe32(number);
