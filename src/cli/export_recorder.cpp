@@ -43,7 +43,7 @@ std::optional<std::string> ExportRecorder::trackHash(const CLocalTrackAccessOrlo
 
 bool ExportRecorder::record(const CLocalTrackAccessOrlo& reader, const std::string& out,
                             PictureFormat format, const ProcessingHistory& history, int width,
-                            int height) {
+                            int height, PictureCondition condition) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(out, error)) {
         // A device or FIFO cannot be read back for its hash; such an output gets no record.
@@ -60,8 +60,9 @@ bool ExportRecorder::record(const CLocalTrackAccessOrlo& reader, const std::stri
     const TrackIdentity identity{reader.path(), reader.fileSize(), *track};
     const ExportOutput output{out, format == PictureFormat::Jpeg ? "jpg" : "bmp", width, height,
                               *picture};
-    const RecordJson record = exportRecord(recordIdentity(author_, identity, currentUnixMs()),
-                                           shownPictureEvidence(reader), history, output);
+    const RecordJson record =
+        exportRecord(recordIdentity(author_, identity, currentUnixMs()),
+                     shownPictureEvidence(reader, condition), history, output);
     std::string reason;
     const std::string path = recordPathFor(out);
     if (!writeTextFile(path, jsonText(record), reason)) {

@@ -30,10 +30,12 @@ public:
     // The track's SHA-256, computed on the first call; none (after printing why) when the
     // track cannot be read.
     std::optional<std::string> trackHash(const CLocalTrackAccessOrlo& reader);
-    // Writes the record of the picture the reader shows, just written to out. False after
+    // Writes the record of the picture the reader shows, just written to out; condition is
+    // what decoding found (Damaged for a pair written as its first field alone). False after
     // printing why the record (or the output's hash) cannot be written.
     bool record(const CLocalTrackAccessOrlo& reader, const std::string& out, PictureFormat format,
-                const ProcessingHistory& history, int width, int height);
+                const ProcessingHistory& history, int width, int height,
+                PictureCondition condition = PictureCondition::Intact);
 
 private:
     bool noRecord_;

@@ -79,8 +79,8 @@ int replayExport(const CommandLine& line) {
     reader.moveTo(recorded.position, true);
     const uint8_t* pixels = reader.hasPicture() ? reader.processedPixels() : nullptr;
     if (pixels != nullptr && !recorded.history.steps.empty()) {
-        const bool replayed =
-            reader.beginProcessing() && replayHistory(reader.imageProcessor(), recorded.history.steps);
+        const bool replayed = reader.beginProcessing() &&
+                              replayHistory(reader.imageProcessor(), recorded.history.steps);
         if (!replayed) {
             printError("the processing history cannot be replayed on position " +
                        std::to_string(recorded.position));
@@ -102,7 +102,8 @@ int replayExport(const CommandLine& line) {
                    std::to_string(shown.width) + " x " + std::to_string(shown.height) + " pixels");
         return kExitFinding;
     }
-    const PictureFormat format = recorded.format == "jpg" ? PictureFormat::Jpeg : PictureFormat::Bitmap;
+    const PictureFormat format =
+        recorded.format == "jpg" ? PictureFormat::Jpeg : PictureFormat::Bitmap;
     if (!exportPicture(out, format, pixels, shown.rowLength, shown.height,
                        {r.left, r.top, r.width, r.height}, &reason)) {
         printError("cannot write " + out + ": " + reason);

@@ -78,8 +78,7 @@ void findGaps(const std::map<int, std::vector<Timed>>& cameras, std::vector<Anom
     }
 }
 
-void findDuplicates(const std::map<int, std::vector<Timed>>& cameras,
-                    std::vector<Anomaly>& out) {
+void findDuplicates(const std::map<int, std::vector<Timed>>& cameras, std::vector<Anomaly>& out) {
     for (const auto& [camera, pictures] : cameras) {
         std::vector<Timed> byTime = pictures;
         std::stable_sort(byTime.begin(), byTime.end(),
@@ -123,8 +122,8 @@ void findClockBack(const TrackIndex& index, std::vector<Anomaly>& out) {
 void findDamage(const TrackIndex& index, std::vector<Anomaly>& out) {
     for (const IndexEntry& e : index.entries()) {
         if (e.headerResult == kHeaderBadCheck) {
-            out.push_back({AnomalyKind::Altered, {e.position}, "the header check does not match",
-                           0});
+            out.push_back(
+                {AnomalyKind::Altered, {e.position}, "the header check does not match", 0});
         } else if (!e.readable()) {
             out.push_back({AnomalyKind::Unreadable,
                            {e.position},

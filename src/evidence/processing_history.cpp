@@ -7,8 +7,8 @@ namespace {
 
 using json = RecordJson;
 
-constexpr const char* kFilterNames[] = {"blur", "edges", "highpass1", "highpass2", "emboss",
-                                        "none"};
+constexpr const char* kFilterNames[] = {"blur",      "edges",  "highpass1",
+                                        "highpass2", "emboss", "none"};
 
 json stepToJson(const HistoryStep& entry) {
     json out;

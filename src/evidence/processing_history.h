@@ -44,8 +44,7 @@ RecordJson regionToJson(const HistoryRegion& region);
 
 // Reads steps written by historyToJson from untrusted JSON; false with the reason when a
 // step is malformed, of an unknown kind, or holds a value out of range.
-bool historyFromJson(const RecordJson& json, std::vector<HistoryStep>& steps,
-                     std::string& reason);
+bool historyFromJson(const RecordJson& json, std::vector<HistoryStep>& steps, std::string& reason);
 bool regionFromJson(const RecordJson& json, HistoryRegion& region, std::string& reason);
 
 // Applies the steps to a started processor (which holds no steps), so that its output is the

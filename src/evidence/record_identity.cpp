@@ -45,8 +45,7 @@ std::string utcOffsetText(int64_t offsetSeconds) {
     return text;
 }
 
-RecordJson recordIdentity(const RecordAuthor& author, const TrackIdentity& track,
-                              int64_t unixMs) {
+RecordJson recordIdentity(const RecordAuthor& author, const TrackIdentity& track, int64_t unixMs) {
     const int64_t seconds = unixMs / 1000;
     const int64_t offset = platform::utcOffsetAt(seconds).value_or(0);
     std::error_code error;

@@ -25,8 +25,7 @@ struct TrackIdentity {
 // {"program": {"name", "version"}, "utcTime": "2026-12-19T17:10:00.000Z", "timeZone":
 // {"name", "utcOffsetSeconds", "utcOffset": "+01:00"}, "case", "examiner", "track": {"path",
 // "size", "sha256"}}; "case" and "examiner" only when given. unixMs is the moment written.
-RecordJson recordIdentity(const RecordAuthor& author, const TrackIdentity& track,
-                              int64_t unixMs);
+RecordJson recordIdentity(const RecordAuthor& author, const TrackIdentity& track, int64_t unixMs);
 
 // The current UTC time in milliseconds since 1970.
 int64_t currentUnixMs();

@@ -88,13 +88,13 @@ json trackReport(const json& identity, const CLocalTrackAccessOrlo& reader,
     track["slotsInFile"] = index.heldSlots();
     track["writeIndex"] = layout.range.writeIndex;
     track["wrapped"] = layout.wrapped;
-    track["recorded"] = {{"first", 0}, {"last", reader.pictureCount() - 1},
-                         {"count", reader.pictureCount()}};
+    track["recorded"] = {
+        {"first", 0}, {"last", reader.pictureCount() - 1}, {"count", reader.pictureCount()}};
     track["firstTime"] = calendarText(reader.firstPictureTime());
     track["lastTime"] = calendarText(reader.lastPictureTime());
 
-    json range = {{"from", index.from()}, {"to", index.to()},
-                  {"cameraMask", request.range.cameraMask}};
+    json range = {
+        {"from", index.from()}, {"to", index.to()}, {"cameraMask", request.range.cameraMask}};
     if (!request.startText.empty()) {
         range["start"] = request.startText;
     }
@@ -120,8 +120,8 @@ json trackReport(const json& identity, const CLocalTrackAccessOrlo& reader,
 
     json list = json::array();
     for (const Anomaly& a : anomalies) {
-        json item = {{"kind", anomalyKindName(a.kind)}, {"positions", a.positions},
-                     {"text", a.text}};
+        json item = {
+            {"kind", anomalyKindName(a.kind)}, {"positions", a.positions}, {"text", a.text}};
         if (a.kind == AnomalyKind::BeyondFile) {
             item["count"] = a.count;
         }
@@ -133,11 +133,8 @@ json trackReport(const json& identity, const CLocalTrackAccessOrlo& reader,
     for (int k = 0; k < kAnomalyKinds; ++k) {
         counts[anomalyKindName(static_cast<AnomalyKind>(k))] = summary.anomalies[k];
     }
-    report["summary"] = {{"pictures", summary.pictures},
-                         {"intact", summary.intact},
-                         {"altered", summary.altered},
-                         {"unreadable", summary.unreadable},
-                         {"beyondFile", summary.beyondFile},
-                         {"anomalies", counts}};
+    report["summary"] = {{"pictures", summary.pictures},     {"intact", summary.intact},
+                         {"altered", summary.altered},       {"unreadable", summary.unreadable},
+                         {"beyondFile", summary.beyondFile}, {"anomalies", counts}};
     return report;
 }

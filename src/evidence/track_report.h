@@ -33,8 +33,8 @@ struct ReportRequest {
 
 // The whole report. The reader is the one the index was built on.
 RecordJson trackReport(const RecordJson& identity, const CLocalTrackAccessOrlo& reader,
-                           const ReportRequest& request, const TrackIndex& index,
-                           const std::vector<Anomaly>& anomalies, const ReportSummary& summary);
+                       const ReportRequest& request, const TrackIndex& index,
+                       const std::vector<Anomaly>& anomalies, const ReportSummary& summary);
 
 // "v5", "early", "single"
 const char* trackFormName(TrackForm form);

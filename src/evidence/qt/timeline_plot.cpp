@@ -26,9 +26,9 @@ class TimeOfPosition {
 public:
     explicit TimeOfPosition(const TrackIndex& index) : entries_(index.entries()) {}
     const IndexEntry* find(int64_t position) const {
-        const auto it = std::lower_bound(
-            entries_.begin(), entries_.end(), position,
-            [](const IndexEntry& e, int64_t p) { return e.position < p; });
+        const auto it =
+            std::lower_bound(entries_.begin(), entries_.end(), position,
+                             [](const IndexEntry& e, int64_t p) { return e.position < p; });
         return it != entries_.end() && it->position == position && it->hasTime ? &*it : nullptr;
     }
 
@@ -78,7 +78,9 @@ void drawTimeline(QPainter& painter, const QRectF& area, const TrackIndex& index
     const double t0 = static_cast<double>(earliest->timeMs);
     const double span = std::max(1.0, static_cast<double>(latest->timeMs) - t0);
     const double rowHeight = plot.height() / std::max<size_t>(rows.size(), 1);
-    auto xOf = [&](int64_t ms) { return plot.left() + (static_cast<double>(ms) - t0) / span * plot.width(); };
+    auto xOf = [&](int64_t ms) {
+        return plot.left() + (static_cast<double>(ms) - t0) / span * plot.width();
+    };
     auto rowRect = [&](int r) {
         return QRectF(plot.left(), plot.top() + r * rowHeight, plot.width(), rowHeight);
     };
