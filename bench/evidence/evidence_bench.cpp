@@ -35,9 +35,6 @@ BENCHMARK(BM_Sha256)->Unit(benchmark::kMillisecond);
 std::string writeLargeTrack(int n) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "vidoria_bench_report.trk").string();
-    if (std::filesystem::exists(path)) {
-        return path;
-    }
     testkit::Bytes bytes = testkit::trackHeadV5({.slotSizeKiB = 1,
                                                  .slotCount = static_cast<uint64_t>(n),
                                                  .writeIndex = 0,
@@ -85,6 +82,7 @@ void BM_JsonReport100k(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
         state.counters["pictures"] = static_cast<double>(summary.pictures);
     }
+    std::filesystem::remove(path);
 }
 BENCHMARK(BM_JsonReport100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
