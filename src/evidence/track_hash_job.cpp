@@ -2,47 +2,71 @@
 
 #include "base/sha256.h"
 
-TrackHashJob::~TrackHashJob() {
-    stopWorker();
+#include <algorithm>
+
+namespace {
+
+bool ended(const TrackHashJob::Status& status) {
+    return status.state != TrackHashJob::State::Running;
 }
 
-void TrackHashJob::stopWorker() {
-    cancel_ = true;
-    if (worker_.joinable()) {
-        worker_.join();
+} // namespace
+
+TrackHashJob::~TrackHashJob() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    retireCurrent();
+    for (auto& [run, thread] : retired_) {
+        thread.join();
     }
-    cancel_ = false;
+}
+
+void TrackHashJob::retireCurrent() {
+    if (current_) {
+        current_->cancel = true;
+        retired_.emplace_back(std::move(current_), std::move(worker_));
+    }
+    // Threads whose hash has ended return at once.
+    const auto done = std::stable_partition(retired_.begin(), retired_.end(), [](auto& entry) {
+        std::lock_guard<std::mutex> guard(entry.first->mutex);
+        return !ended(entry.first->status);
+    });
+    for (auto it = done; it != retired_.end(); ++it) {
+        it->second.join();
+    }
+    retired_.erase(done, retired_.end());
 }
 
 void TrackHashJob::reset() {
-    stopWorker();
     std::lock_guard<std::mutex> guard(mutex_);
-    status_ = Status();
+    retireCurrent();
 }
 
 void TrackHashJob::start(const std::string& path) {
-    stopWorker();
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        status_ = Status();
-        status_.state = State::Running;
-        status_.path = path;
-    }
-    worker_ = std::thread([this, path] {
+    std::lock_guard<std::mutex> guard(mutex_);
+    retireCurrent();
+    auto run = std::make_shared<Run>();
+    run->status.state = State::Running;
+    run->status.path = path;
+    current_ = run;
+    worker_ = std::thread([run, path] {
         const std::optional<std::string> hash =
-            sha256OfFile(path, [this](uint64_t done, uint64_t total) {
-                std::lock_guard<std::mutex> guard(mutex_);
-                status_.done = done;
-                status_.total = total;
-                return !cancel_.load();
+            sha256OfFile(path, [&run](uint64_t done, uint64_t total) {
+                std::lock_guard<std::mutex> runGuard(run->mutex);
+                run->status.done = done;
+                run->status.total = total;
+                return !run->cancel.load();
             });
-        std::lock_guard<std::mutex> guard(mutex_);
-        status_.state = hash ? State::Ready : State::Failed;
-        status_.sha256 = hash.value_or("");
+        std::lock_guard<std::mutex> runGuard(run->mutex);
+        run->status.state = hash ? State::Ready : State::Failed;
+        run->status.sha256 = hash.value_or("");
     });
 }
 
 TrackHashJob::Status TrackHashJob::status() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return status_;
+    if (!current_) {
+        return Status();
+    }
+    std::lock_guard<std::mutex> runGuard(current_->mutex);
+    return current_->status;
 }

@@ -1,15 +1,17 @@
 // The SHA-256 of a track, computed once per open on a thread of its own so that the window
 // never waits for it. Whoever needs the hash asks for it: ready, still running (with the
-// bytes hashed so far), or failed. Starting another track's hash, or destroying the job,
-// cancels a hash still running.
+// bytes hashed so far), or failed. Starting another track's hash, or resetting, cancels a hash
+// still running without waiting for it (a read from a slow disk may take a while to return);
+// the destructor waits for every hashing thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class TrackHashJob {
 public:
@@ -35,10 +37,19 @@ public:
     Status status() const;
 
 private:
-    void stopWorker();
+    // One hash: its status and its cancel flag, shared with its thread.
+    struct Run {
+        std::mutex mutex;
+        Status status;
+        std::atomic<bool> cancel{false};
+    };
+
+    // Cancels the current run and keeps its thread for the destructor; joins the threads of
+    // runs that have ended.
+    void retireCurrent();
 
     mutable std::mutex mutex_;
-    Status status_;
-    std::atomic<bool> cancel_{false};
+    std::shared_ptr<Run> current_;
     std::thread worker_;
+    std::vector<std::pair<std::shared_ptr<Run>, std::thread>> retired_;
 };
