@@ -184,7 +184,9 @@ TEST_F(Cli, SalvageOpensATrackCutShort) {
     EXPECT_TRUE(contains(verify.out, "\"intact\":3,\"modified\":0,\"unreadable\":0,"
                                      "\"beyondFile\":1}"));
     EXPECT_EQ(countLines(runCli("list " + track + " --salvage").out), 4);
-    EXPECT_EQ(runCli("export-all " + track + " --salvage -o " + (dir_ / "all").string()).status, 1);
+    EXPECT_EQ(runCli("export-all " + track + " --salvage --no-record -o " + (dir_ / "all").string())
+                  .status,
+              1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "all"),
                             std::filesystem::directory_iterator()),
               3);

@@ -496,6 +496,16 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     request(kFirst);
     sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
     update(kCaptionRect);
+    if (hashProgress_ == nullptr) {
+        hashProgress_ = new QTimer(this);
+        connect(hashProgress_, &QTimer::timeout, this, [this] {
+            update(kCaptionRect);
+            if (player_.trackHash().state != TrackHashJob::State::Running) {
+                hashProgress_->stop();
+            }
+        });
+    }
+    hashProgress_->start(250);
 }
 
 void CControlPanel::enterProcessing() {
@@ -801,6 +811,12 @@ QString CControlPanel::caption() const {
     if (!initialPath_.empty()) {
         const QString path = platform::qt::displayedPath(initialPath_);
         text += QStringLiteral(" \u00B7 ") + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    // A large track takes a while to hash: the caption shows how far it got.
+    constexpr uint64_t kLargeTrackBytes = uint64_t{64} << 20;
+    const TrackHashJob::Status hash = player_.trackHash();
+    if (hash.state == TrackHashJob::State::Running && hash.total >= kLargeTrackBytes) {
+        text += QStringLiteral(" \u00B7 SHA-256 %1 %").arg(hash.done * 100 / hash.total);
     }
     return text;
 }

@@ -18,6 +18,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -201,6 +202,8 @@ private:
     bool fieldView_ = false;
     CInfoDisplay display_;
     std::optional<QFont> captionFont_;
+    // Repaints the caption while the track's SHA-256 runs, which it shows on a large track.
+    QTimer* hashProgress_ = nullptr;
     std::string initialPath_;
     PictureOutput pictureOutput_;
     std::function<void()> videoExport_;

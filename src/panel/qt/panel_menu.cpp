@@ -2,6 +2,8 @@
 
 #include "base/log.h"
 #include "panel/qt/control_panel.h"
+#include "panel/qt/history_dialog.h"
+#include "panel/qt/report_writer.h"
 #include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/local_path.h"
@@ -66,6 +68,11 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
     addCommand("menu-export", kExport);
     addCommand("menu-print", kPrint);
+    menu->addAction(text("menu-history"), &panel,
+                    [&panel] { CHistoryDlg(&panel, panel.player(), panel.language()).exec(); });
+    menu->addAction(text("menu-report"), &panel,
+                    [&panel] { writeTrackReport(&panel, panel.player(), panel.language()); })
+        ->setEnabled(panel.player().pictureCount() > 0);
     menu->addAction(text("menu-video"), &panel, [&panel] { panel.exportVideo(); })
         ->setEnabled(panel.canExportVideo());
     menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })
