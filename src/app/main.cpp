@@ -4,10 +4,12 @@
 #include "app/control_panel_link.h"
 #include "app/viewer_app.h"
 #include "platform/code_page.h"
+#include "text/text.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     // Answered before the toolkit starts, so that they work without a display.
@@ -20,6 +22,13 @@ int main(int argc, char** argv) {
         return 0;
     case StartRequest::OpenTrack:
         break;
+    }
+    // Said in one line here, where the toolkit would abort with a message of its own.
+    if (!windowSystemAvailable(argc, argv,
+                               {std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                std::getenv("QT_QPA_PLATFORM")})) {
+        std::fprintf(stderr, "%s\n", platform::ansiToUtf8(lookupText("no-display")).c_str());
+        return 2;
     }
     // Qt takes its own options (-platform, -style, ...) out of argv first.
     QApplication application(argc, argv);
