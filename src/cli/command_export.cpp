@@ -25,11 +25,12 @@ constexpr const char* kExportUsage =
     "                          [--core plain|simd] [--camera-mask HEX] [--format bmp|jpg]\n"
     "                          -o OUT\n"
     "Moves to recorded position N as the viewer does (skipping filtered cameras forwards) and\n"
-    "writes the shown picture to OUT: a JPEG for a name ending in .jpg, a BMP otherwise, unless\n"
-    "--format says. OUT '-' is standard output (BMP unless --format jpg). An existing file is\n"
-    "replaced only once the new one is complete and keeps its permissions; a symbolic link's\n"
-    "target is replaced; a device or FIFO is written directly. Exit status 1 when no picture\n"
-    "is shown there (MPEG-2, SNAKE, unreadable), 2 when OUT cannot be written.\n";
+    "writes the shown picture to OUT: a JPEG for a name ending in .jpg or .jpeg (in any letter\n"
+    "case), a BMP otherwise, unless --format says. OUT '-' is standard output (BMP unless\n"
+    "--format jpg). An existing file is replaced only once the new one is complete and keeps\n"
+    "its permissions; a symbolic link's target is replaced; a device or FIFO is written\n"
+    "directly. Exit status 1 when no picture is shown there (MPEG-2, SNAKE, unreadable), 2\n"
+    "when OUT cannot be written.\n";
 
 constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
