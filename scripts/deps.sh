@@ -41,7 +41,7 @@ done
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-        echo "Missing packages and no sudo: as root, run  bash $(realpath "$0") $*" >&2
+        echo "Missing packages and no sudo: as root, run  bash $(realpath "$0")${*:+ $*}" >&2
         exit 1
     fi
     sudo="sudo"

@@ -142,6 +142,10 @@ keep_package_files() {
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
+    if [ -n "${step_pid:-}" ]; then
+        kill "$step_pid" 2>/dev/null || true
+        wait "$step_pid" 2>/dev/null || true
+    fi
     stop_root_processes
     unmount_root
     if [ -z "$(root_mounts)" ]; then
@@ -233,16 +237,21 @@ in_root() {
 export root
 export -f in_root
 minutes="${FRESH_STEP_MINUTES:-60}"
+step_pid=""
+# Runs a step in the root with its output in its log. It runs in the background, so that a
+# signal to this script ends the wait at once and the cleanup stops the step.
 run_step() {
     local step="$1" network="$2" command="$3"
     local log="$logs/$step.log" start=$SECONDS
     echo "== fresh machine ($network): $command"
-    if ! timeout --kill-after=30 "${minutes}m" bash -c 'in_root "$@"' _ "$network" "$command" \
-        >"$log" 2>&1; then
-        stop_root_processes
-        fail_with_log "$step" "$log"
-    fi
+    timeout --kill-after=30 "${minutes}m" bash -c 'in_root "$@"' _ "$network" "$command" \
+        >"$log" 2>&1 &
+    step_pid=$!
+    local status=0
+    wait "$step_pid" || status=$?
+    step_pid=""
     stop_root_processes
+    [ "$status" -eq 0 ] || fail_with_log "$step (exit status $status)" "$log"
     echo "-- $step passed in $((SECONDS - start)) s"
 }
 
