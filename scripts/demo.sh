@@ -4,25 +4,15 @@
 # line names the screenshot.
 #
 # The track and the screenshot live in a folder of the user's own, ${TMPDIR:-/tmp}/vidoria-demo-UID
-# (mode 0700); when that name is taken by anything else, a new private folder is made instead,
-# so nothing another user placed there is followed or overwritten.
+# (mode 0700; scripts/private_folder.sh), so nothing another user placed there is followed or
+# overwritten.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only what the demo runs; `bash scripts/test.sh` builds the rest.
 echo "Building the viewer, vidoria-cli and vidoria-mktrack (bash scripts/test.sh builds the rest)"
 bash scripts/build.sh vidoria vidoria-cli vidoria-mktrack
 
-uid="$(id -u)"
-out="${TMPDIR:-/tmp}/vidoria-demo-$uid"
-if ! mkdir -m 700 "$out" 2>/dev/null; then
-    if [ -d "$out" ] && [ ! -L "$out" ] && [ "$(stat -c %u "$out")" = "$uid" ]; then
-        chmod 700 "$out"
-    else
-        echo "$out is not a folder of yours; using a new private folder instead"
-        out="$(mktemp -d "${TMPDIR:-/tmp}/vidoria-demo.XXXXXX")"
-    fi
-fi
-out="$(realpath "$out")"
+out="$(bash scripts/private_folder.sh vidoria-demo)"
 track="$out/demo.trk"
 # 120 frames play for about two seconds at full speed; written once, kept for the next run.
 if [ ! "$track" -nt build/bin/vidoria-mktrack ]; then
