@@ -15,6 +15,9 @@
 # Environment: FRESH_ROOT_PARENT, the folder in which the root is unpacked (default /var/tmp;
 # it needs about 6 GB); FRESH_STEP_MINUTES, the time each step may take (default 60).
 set -euo pipefail
+# The braces make bash read the whole script before it runs any of it, so that a checkout that
+# changes during a run cannot change the run.
+{
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 refresh=false
 [ "${1:-}" = "--refresh" ] && refresh=true
@@ -267,3 +270,4 @@ echo "-- the demo's screenshot: $logs/${shot##*/}"
 run_step test offline "cd /root/vidoria && bash scripts/test.sh"
 tail -n 3 "$logs/test.log"
 echo "fresh-machine check passed (logs in $logs)"
+}
