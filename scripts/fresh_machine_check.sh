@@ -135,11 +135,13 @@ unmount_root() {
 
 # Keeps the package files the root downloaded for the next run, in place of the older ones.
 keep_package_files() {
-    local archives="$root/var/cache/apt/archives"
+    local archives="$root/var/cache/apt/archives" file
     compgen -G "$archives/*.deb" >/dev/null || return 0
-    rm -rf "$debs.new"
-    mkdir -p "$debs.new"
-    cp "$archives"/*.deb "$debs.new/" && rm -rf "$debs" && mv "$debs.new" "$debs"
+    mkdir -p "$debs"
+    for file in "$debs"/*.deb; do
+        [ -e "$archives/${file##*/}" ] || rm -f "$file"
+    done
+    cp -n "$archives"/*.deb "$debs/"
 }
 
 cleanup() {
@@ -157,7 +159,6 @@ cleanup() {
     else
         echo "fresh-machine check: $root is still mounted and is left in place" >&2
     fi
-    rm -rf "$debs.new"
     exit "$status"
 }
 trap cleanup EXIT
@@ -208,8 +209,10 @@ fi
 
 mkdir "$root"
 tar --numeric-owner --xattrs -C "$root" -xf "$base"
-if [ -d "$debs" ]; then
-    cp "$debs"/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
+# Linked where the cache shares the root's file system: apt only reads and removes them.
+if compgen -G "$debs/*.deb" >/dev/null; then
+    cp -l "$debs"/*.deb "$root/var/cache/apt/archives/" 2>/dev/null ||
+        cp "$debs"/*.deb "$root/var/cache/apt/archives/"
 fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/proc" "$root/dev/pts" "$root/dev/shm"
