@@ -114,7 +114,7 @@ stop_root_processes() {
     local pids signal
     for signal in TERM KILL; do
         mapfile -t pids < <(root_processes)
-        [ ${#pids[@]} -eq 0 ] && return
+        [ ${#pids[@]} -gt 0 ] || return 0
         kill "-$signal" "${pids[@]}" 2>/dev/null || true
         sleep 2
     done
@@ -144,9 +144,11 @@ keep_package_files() {
     cp -n "$archives"/*.deb "$debs/"
 }
 
+# Every step of the cleanup runs, whatever fails before it.
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
+    set +e
     if [ -n "${step_pid:-}" ]; then
         kill "$step_pid" 2>/dev/null || true
         wait "$step_pid" 2>/dev/null || true
