@@ -93,7 +93,8 @@ key="$(printf '%s\n' bookworm minbase "$include" "$mirror" "$security" | sha256s
 base="$cache/fresh-bookworm-$key.tar"
 debs="$cache/fresh-bookworm-debs"
 
-# The root's work folder: the root, the logs and the screenshot; removed on every exit path.
+# The root's work folder, removed on every exit path; the steps' logs and the demo's
+# screenshot stay in a folder of their own, named at the end.
 parent="${FRESH_ROOT_PARENT:-/var/tmp}"
 mkdir -p "$parent"
 work="$(realpath "$(mktemp -d "$parent/vidoria-fresh.XXXXXX")")"
