@@ -159,6 +159,13 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Affiche deux \xE0 quatre pistes c\xF4te \xE0 c\xF4te sur une horloge commune"},
     {"cmp-count", "--compare braucht zwei bis vier Spuren.", "--compare needs two to four tracks.",
      "--compare demande deux \xE0 quatre pistes."},
+    {"no-display",
+     "vidoria braucht eine grafische Sitzung (X11 oder Wayland); ohne Bildschirm: "
+     "xvfb-run -a vidoria SPUR",
+     "vidoria needs a graphical session (X11 or Wayland); without a display: "
+     "xvfb-run -a vidoria TRACK",
+     "vidoria a besoin d'une session graphique (X11 ou Wayland) ; sans \xE9"
+     "cran : xvfb-run -a vidoria PISTE"},
     // The keyboard shortcuts: the names of keys and what the keys without a button do.
     {"key-ctrl", "Strg", "Ctrl", "Ctrl"},
     {"key-shift", "Umschalt", "Shift", "Maj"},
