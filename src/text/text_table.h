@@ -11,6 +11,6 @@ struct TextEntry {
     const char* french;
 };
 
-inline constexpr size_t kTextTableRows = 164;
+inline constexpr size_t kTextTableRows = 176;
 
 extern const std::array<TextEntry, kTextTableRows> kTextTable;

@@ -1,6 +1,6 @@
 #include "evidence/qt/report_pdf.h"
 
-#include "evidence/qt/timeline_plot.h"
+#include "evidence/qt/timeline_painter.h"
 #include "platform/qt/ansi_text.h"
 
 #include <QFile>
@@ -275,8 +275,10 @@ bool writeReportPdf(const std::string& path, const ReportContent& content, std::
         page.heading(label("rep-timeline", language));
         const double plotHeight = 55 * kMm;
         page.reserve(plotHeight);
-        drawTimeline(painter, QRectF(page.area().left(), page.y(), page.area().width(), plotHeight),
-                     content.index, content.anomalies, language);
+        const TimelineModel timeline(content.index, content.anomalies);
+        paintTimeline(painter, QRectF(page.area().left(), page.y(), page.area().width(), plotHeight),
+                      timeline, TimelineView::whole(timeline),
+                      {language, plotHeight / 14, true, std::nullopt});
         page.advance(plotHeight);
 
         page.heading(label("rep-anomalies", language));

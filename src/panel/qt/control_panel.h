@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+class CTimelineWindow;
+
 class CLatchButton;
 class CSkinButton;
 class CSkinSlider;
@@ -104,6 +106,9 @@ public:
     std::vector<std::string> recentTracks() const;
     void showShortcuts();
     void showAbout();
+    // Shows the timeline window of the open track (made at the first call, then raised).
+    void showTimeline();
+    CTimelineWindow* timelineWindow() const { return timeline_; }
 
     // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
     void setPanel(int mode);
@@ -189,6 +194,7 @@ private:
     std::optional<QFont> captionFont_;
     std::string initialPath_;
     PictureOutput pictureOutput_;
+    CTimelineWindow* timeline_ = nullptr; // a child window, made when first asked for
     PictureInfo lastInfo_; // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     platform::qt::MessageWindow messages_;

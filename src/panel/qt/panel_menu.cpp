@@ -56,6 +56,7 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
     menu->addAction(text("menu-report"), &panel,
                     [&panel] { writeTrackReport(&panel, panel.player(), panel.language()); })
         ->setEnabled(panel.player().pictureCount() > 0);
+    menu->addAction(text("menu-timeline"), &panel, [&panel] { panel.showTimeline(); });
     menu->addSeparator();
     menu->addAction(text("menu-keys"), &panel, [&panel] { panel.showShortcuts(); });
     menu->addAction(text("menu-about"), &panel, [&panel] { panel.showAbout(); });
