@@ -32,5 +32,6 @@ int runSearch(const Arguments& args);
 int runExport(const Arguments& args);
 int runExportAll(const Arguments& args);
 int runReport(const Arguments& args);
+int runTimeline(const Arguments& args);
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "evidence/qt/report_pdf.h"
 
+#include "evidence/qt/gui_application.h"
 #include "evidence/qt/timeline_painter.h"
 #include "platform/qt/ansi_text.h"
 
@@ -202,32 +203,11 @@ QString positionsText(const Anomaly& a) {
                                                         : QStringLiteral(", "));
 }
 
-bool ensureApplication(std::unique_ptr<QGuiApplication>& made) {
-    if (QGuiApplication::instance() != nullptr) {
-        return true;
-    }
-    static int argc = 1;
-    static char name[] = "vidoria-cli";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // The command line's stderr carries one-line errors only: Qt's own notes are dropped.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-        }
-    });
-    made = std::make_unique<QGuiApplication>(argc, argv);
-    return true;
-}
-
 } // namespace
 
 bool writeReportPdf(const std::string& path, const ReportContent& content, std::string& reason,
                     Language language, const PdfProgress& progress) {
-    std::unique_ptr<QGuiApplication> application;
-    ensureApplication(application);
+    std::unique_ptr<QGuiApplication> application = ensureGuiApplication();
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString().toStdString();

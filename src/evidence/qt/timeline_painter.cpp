@@ -38,17 +38,10 @@ void paintRows(QPainter& painter, const TimelineLayout& layout, const TimelineMo
         std::clamp(static_cast<int>(std::ceil(layout.plot.width * scale)), 1, kMaxColumns);
     const double columnWidth = layout.plot.width / columns;
     std::vector<ColumnAggregate> cells(static_cast<size_t>(columns));
-    const QFontMetricsF metrics(painter.font());
     for (int r = 0; r < layout.rows; ++r) {
         const TimelineRow& row = model.rows()[static_cast<size_t>(r)];
         const QRectF band = rectOf(layout.row(r));
         painter.fillRect(band, TimelineColours::rowBand);
-        painter.setPen(Qt::black);
-        const QRectF labelBox(layout.area.left, band.top(), layout.labelWidth - layout.line * 0.3,
-                              band.height());
-        painter.drawText(labelBox, Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(platform::qt::fromAnsi(row.label), Qt::ElideRight,
-                                            labelBox.width()));
         for (const auto& [from, to] : row.gaps) {
             const double left = std::max(layout.xOf(static_cast<double>(from), view), band.left());
             const double right = std::min(layout.xOf(static_cast<double>(to), view), band.right());
@@ -95,6 +88,19 @@ void paintRows(QPainter& painter, const TimelineLayout& layout, const TimelineMo
                 painter.fillPath(mark, colour);
             }
         }
+    }
+}
+
+void paintLabels(QPainter& painter, const TimelineLayout& layout, const TimelineModel& model) {
+    const QFontMetricsF metrics(painter.font());
+    painter.setPen(QPen(Qt::black, 0));
+    for (int r = 0; r < layout.rows; ++r) {
+        const PlotRect band = layout.row(r);
+        const QRectF box(layout.area.left, band.top, layout.labelWidth - layout.line * 0.3,
+                         band.height);
+        const QString label = platform::qt::fromAnsi(model.rows()[static_cast<size_t>(r)].label);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
+                         metrics.elidedText(label, Qt::ElideRight, box.width()));
     }
 }
 
@@ -216,6 +222,7 @@ void paintTimeline(QPainter& painter, const QRectF& area, const TimelineModel& m
         painter.restore();
         return;
     }
+    paintLabels(painter, layout, model);
     painter.save();
     painter.setClipRect(area);
     paintAxis(painter, layout, model, view);
