@@ -34,6 +34,7 @@ public:
 
     const TimelineModel& model() const { return model_; }
     const TimelineView& view() const { return view_; }
+    std::optional<int32_t> shownPosition() const { return shown_; }
     const TrackIndexJob& indexJob() const { return job_; }
     // Where the plot lies in the window now.
     TimelineLayout plotLayout() const;
