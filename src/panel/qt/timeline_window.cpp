@@ -124,9 +124,11 @@ QString CTimelineWindow::statusText() const {
         const int64_t percent = entries > 0 ? std::clamp<int64_t>(checked * 100 / entries, 0, 100) : 100;
         return text("tl-checksums", language_).arg(percent) + hint;
     }
+    const auto cameras = std::count_if(model_.rows().begin(), model_.rows().end(),
+                                       [](const TimelineRow& row) { return row.camera >= 0; });
     return text("tl-complete", language_)
                .arg(static_cast<qlonglong>(snapshot_->index.entries().size()))
-               .arg(static_cast<qlonglong>(model_.rows().size())) +
+               .arg(static_cast<qlonglong>(cameras)) +
            hint;
 }
 
