@@ -61,7 +61,8 @@ void BM_IndexPasses100k(benchmark::State& state) {
         index.build(reader, range, {}, [&] { headers = Clock::now(); });
         const Clock::time_point end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(headers - start).count());
-        state.counters["checksum_ms"] = std::chrono::duration<double, std::milli>(end - headers).count();
+        state.counters["checksum_ms"] =
+            std::chrono::duration<double, std::milli>(end - headers).count();
         state.counters["pictures"] = static_cast<double>(index.entries().size());
     }
 }

@@ -19,7 +19,8 @@ namespace cli {
 namespace {
 
 constexpr const char* kReportUsage =
-    "usage: vidoria-cli report TRACK -o FILE [--from N] [--to M] [--start \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "usage: vidoria-cli report TRACK -o FILE [--from N] [--to M] [--start \"YYYY-MM-DD "
+    "HH:MM:SS\"]\n"
     "                          [--end \"YYYY-MM-DD HH:MM:SS\"] [--camera-mask HEX]\n"
     "                          [--case TEXT] [--examiner TEXT]\n"
     "Writes the report of the track: its path, size and SHA-256, what its header says, per\n"
@@ -114,8 +115,7 @@ int runReport(const Arguments& args) {
     const ReportSummary summary = summarize(index, anomalies);
     const RecordJson identity = recordIdentity(
         recordAuthor(line), {reader.path(), reader.fileSize(), *hash}, currentUnixMs());
-    const RecordJson report =
-        trackReport(identity, reader, request, index, anomalies, summary);
+    const RecordJson report = trackReport(identity, reader, request, index, anomalies, summary);
     std::string reason;
     bool written = false;
     if (format == ReportFormat::Json) {

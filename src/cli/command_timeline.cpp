@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kTimelineUsage =
     "usage: vidoria-cli timeline TRACK -o FILE.png|FILE.svg [--from N] [--to M]\n"
-    "                            [--start \"YYYY-MM-DD HH:MM:SS\"] [--end \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "                            [--start \"YYYY-MM-DD HH:MM:SS\"] [--end \"YYYY-MM-DD "
+    "HH:MM:SS\"]\n"
     "                            [--width W] [--height H]\n"
     "Draws the timeline of the track, as the viewer's timeline window and the report show it:\n"
     "one row per camera, a tick or density bar for the pictures, gaps shaded, clock jumps\n"
@@ -50,8 +51,7 @@ int runTimeline(const Arguments& args) {
     IndexRange range;
     int64_t width = 1600;
     int64_t height = 400;
-    if (!takeRangeOptions(line, range) ||
-        !line.number("--width", 10, kMinSide, kMaxSide, width) ||
+    if (!takeRangeOptions(line, range) || !line.number("--width", 10, kMinSide, kMaxSide, width) ||
         !line.number("--height", 10, kMinSide, kMaxSide, height)) {
         return kExitUsage;
     }

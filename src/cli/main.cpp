@@ -22,7 +22,8 @@ constexpr Command kCommands[] = {
     {"export", cli::runExport, "write the picture shown at a position as BMP or JPEG"},
     {"export-all", cli::runExportAll, "write every (or every K-th) recorded picture to a folder"},
     {"report", cli::runReport, "the chain-of-custody report of a track, as JSON or PDF"},
-    {"timeline", cli::runTimeline, "the timeline plot of a track (cameras, gaps, damage) as PNG or SVG"},
+    {"timeline", cli::runTimeline,
+     "the timeline plot of a track (cameras, gaps, damage) as PNG or SVG"},
 };
 
 void printUsage(std::FILE* out) {

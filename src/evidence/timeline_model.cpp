@@ -16,13 +16,40 @@ constexpr int64_t kDays1601To1970 = 134774;
 // The most ticks a scale holds, whatever the width asked for.
 constexpr size_t kMaxTicks = 4096;
 
-constexpr int64_t kTickSteps[] = {
-    1,           2,           5,           10,          20,          50,
-    100,         200,         500,         kSecond,     2 * kSecond, 5 * kSecond,
-    10 * kSecond, 15 * kSecond, 30 * kSecond, kMinute,    2 * kMinute, 5 * kMinute,
-    10 * kMinute, 15 * kMinute, 30 * kMinute, kHour,      2 * kHour,   3 * kHour,
-    6 * kHour,   12 * kHour,  kDay,        2 * kDay,    7 * kDay,    14 * kDay,
-    28 * kDay,   91 * kDay,   364 * kDay,  3640 * kDay};
+constexpr int64_t kTickSteps[] = {1,
+                                  2,
+                                  5,
+                                  10,
+                                  20,
+                                  50,
+                                  100,
+                                  200,
+                                  500,
+                                  kSecond,
+                                  2 * kSecond,
+                                  5 * kSecond,
+                                  10 * kSecond,
+                                  15 * kSecond,
+                                  30 * kSecond,
+                                  kMinute,
+                                  2 * kMinute,
+                                  5 * kMinute,
+                                  10 * kMinute,
+                                  15 * kMinute,
+                                  30 * kMinute,
+                                  kHour,
+                                  2 * kHour,
+                                  3 * kHour,
+                                  6 * kHour,
+                                  12 * kHour,
+                                  kDay,
+                                  2 * kDay,
+                                  7 * kDay,
+                                  14 * kDay,
+                                  28 * kDay,
+                                  91 * kDay,
+                                  364 * kDay,
+                                  3640 * kDay};
 
 int64_t floorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
@@ -128,8 +155,8 @@ TimelineModel::TimelineModel(const TrackIndex& index, const std::vector<Anomaly>
         if (!row.pictures.empty()) {
             startMs_ = first ? row.pictures.front().timeMs
                              : std::min(startMs_, row.pictures.front().timeMs);
-            endMs_ = first ? row.pictures.back().timeMs
-                           : std::max(endMs_, row.pictures.back().timeMs);
+            endMs_ =
+                first ? row.pictures.back().timeMs : std::max(endMs_, row.pictures.back().timeMs);
             first = false;
         }
     }
@@ -178,7 +205,8 @@ void TimelineModel::aggregate(int row, double fromMs, double toMs,
         const double bound =
             c + 1 == columns.size() ? toMs : fromMs + width * static_cast<double>(c + 1);
         const size_t hi = from(lo, bound);
-        columns[c] = {static_cast<int32_t>(hi - lo), r.unreadableBefore[hi] - r.unreadableBefore[lo],
+        columns[c] = {static_cast<int32_t>(hi - lo),
+                      r.unreadableBefore[hi] - r.unreadableBefore[lo],
                       r.alteredBefore[hi] - r.alteredBefore[lo]};
         lo = hi;
     }
@@ -201,13 +229,15 @@ std::optional<TimelineHit> TimelineModel::nearest(int row, double timeMs) const 
         }
         return best;
     }
-    if (static_cast<size_t>(row) >= rows_.size() || rows_[static_cast<size_t>(row)].pictures.empty()) {
+    if (static_cast<size_t>(row) >= rows_.size() ||
+        rows_[static_cast<size_t>(row)].pictures.empty()) {
         return std::nullopt;
     }
     const std::vector<TimelinePicture>& pictures = rows_[static_cast<size_t>(row)].pictures;
-    const auto after = std::partition_point(
-        pictures.begin(), pictures.end(),
-        [timeMs](const TimelinePicture& p) { return static_cast<double>(p.timeMs) < timeMs; });
+    const auto after =
+        std::partition_point(pictures.begin(), pictures.end(), [timeMs](const TimelinePicture& p) {
+            return static_cast<double>(p.timeMs) < timeMs;
+        });
     auto chosen = after;
     if (after == pictures.end()) {
         chosen = after - 1;
@@ -226,12 +256,14 @@ std::optional<TimelineHit> TimelineModel::nearest(int row, double timeMs) const 
 }
 
 std::optional<TimelineHit> TimelineModel::find(int32_t position) const {
-    const auto it = std::partition_point(byPosition_.begin(), byPosition_.end(),
-                                         [position](const Placed& p) { return p.position < position; });
+    const auto it =
+        std::partition_point(byPosition_.begin(), byPosition_.end(),
+                             [position](const Placed& p) { return p.position < position; });
     if (it == byPosition_.end() || it->position != position) {
         return std::nullopt;
     }
-    return TimelineHit{it->row, rows_[static_cast<size_t>(it->row)].pictures[static_cast<size_t>(it->index)]};
+    return TimelineHit{
+        it->row, rows_[static_cast<size_t>(it->row)].pictures[static_cast<size_t>(it->index)]};
 }
 
 TimelineView TimelineView::whole(const TimelineModel& model) {

@@ -32,8 +32,8 @@ struct TimelinePicture {
 struct TimelineRow {
     int camera = -1;   // 0-based; -1 holds the pictures whose header names no camera
     std::string label; // "01: name" (Windows-1252), "?" for camera -1
-    std::vector<TimelinePicture> pictures;       // by time, then position
-    std::vector<int32_t> unreadableBefore;       // counts before each index (size + 1)
+    std::vector<TimelinePicture> pictures; // by time, then position
+    std::vector<int32_t> unreadableBefore; // counts before each index (size + 1)
     std::vector<int32_t> alteredBefore;
     std::vector<std::pair<int64_t, int64_t>> gaps; // from, to (ms)
 };

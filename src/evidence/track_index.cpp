@@ -26,8 +26,8 @@ void describe(const PictureHeader& header, IndexEntry& entry) {
     entry.secondField = header.fieldPicture && !header.firstField;
     entry.local = {header.year,   header.month,  header.day,         header.hour,
                    header.minute, header.second, header.milliseconds};
-    entry.cameraName = platform::oemToAnsi(std::string_view(
-        header.cameraName, strnlen(header.cameraName, sizeof header.cameraName)));
+    entry.cameraName = platform::oemToAnsi(
+        std::string_view(header.cameraName, strnlen(header.cameraName, sizeof header.cameraName)));
 }
 
 } // namespace

@@ -21,11 +21,11 @@ struct IndexEntry {
     uint32_t slot = 0;
     int headerResult = 0; // the header's parse result (0 when it could not be read)
     PictureKind kind = PictureKind::Unreadable;
-    int camera = -1;          // 0-based; -1 without a parsed header
-    int64_t timeMs = 0;       // milliseconds since 1601 (UTC)
-    bool hasTime = false;     // the header carries a time of its own
-    bool checked = false;     // the second pass has come to this picture
-    bool recordRead = false;  // second pass: the whole record was read
+    int camera = -1;         // 0-based; -1 without a parsed header
+    int64_t timeMs = 0;      // milliseconds since 1601 (UTC)
+    bool hasTime = false;    // the header carries a time of its own
+    bool checked = false;    // the second pass has come to this picture
+    bool recordRead = false; // second pass: the whole record was read
     uint32_t storedCrc = 0;
     uint32_t computedCrc = 0;
     ChecksumState checksum = ChecksumState::None;
@@ -49,10 +49,10 @@ using IndexProgress = std::function<bool(int64_t done, int64_t total)>;
 // Which pictures an index holds.
 struct IndexRange {
     int64_t from = 0;
-    int64_t to = -1;                      // inclusive; beyond the recording it is cut to it
-    std::optional<int64_t> startMs;       // local picture times as milliseconds since 1601
-    std::optional<int64_t> endMs;         //   (UTC), inclusive
-    uint32_t cameraMask = 0xFFFFFFFFu;    // bit c mod 32 admits camera c
+    int64_t to = -1;                   // inclusive; beyond the recording it is cut to it
+    std::optional<int64_t> startMs;    // local picture times as milliseconds since 1601
+    std::optional<int64_t> endMs;      //   (UTC), inclusive
+    uint32_t cameraMask = 0xFFFFFFFFu; // bit c mod 32 admits camera c
 };
 
 class TrackIndex {

@@ -63,8 +63,8 @@ void TrackIndexJob::run(const std::string& path) {
     if (!reader.open(path)) {
         std::lock_guard<std::mutex> guard(mutex_);
         status_.state = State::Failed;
-        status_.error = failure.text.empty() ? platform::ansiToUtf8(reader.messageText())
-                                             : failure.text;
+        status_.error =
+            failure.text.empty() ? platform::ansiToUtf8(reader.messageText()) : failure.text;
         return;
     }
     IndexRange range;
@@ -84,8 +84,8 @@ void TrackIndexJob::run(const std::string& path) {
             const auto now = std::chrono::steady_clock::now();
             if (headersRead && now - lastPublished >= kPublishEvery) {
                 lastPublished = now;
-                publish(std::make_shared<IndexSnapshot>(
-                    IndexSnapshot{index, headerAnomalies, false}));
+                publish(
+                    std::make_shared<IndexSnapshot>(IndexSnapshot{index, headerAnomalies, false}));
             }
             return !cancel_.load();
         },

@@ -81,9 +81,8 @@ TEST_F(TimelineModelTest, RowsPerCameraWithGapsClockJumpsAndDamage) {
 TEST_F(TimelineModelTest, HeadersAloneLeaveTheChecksumsOpen) {
     TrackIndex index;
     std::optional<TimelineModel> early;
-    ASSERT_TRUE(index.build(reader_, range_, {}, [&] {
-        early.emplace(index, findAnomalies(index));
-    }));
+    ASSERT_TRUE(
+        index.build(reader_, range_, {}, [&] { early.emplace(index, findAnomalies(index)); }));
     ASSERT_TRUE(early);
     ASSERT_EQ(early->rows().size(), 2u);
     EXPECT_EQ(early->rows()[0].gaps.size(), 1u);
@@ -97,8 +96,7 @@ TEST_F(TimelineModelTest, ColumnsCountThePicturesAndTheirDamage) {
     // 46 one-second columns from the first picture: camera 2 has its pictures at 20 s and
     // 41 to 45 s, two of them at 42 s; 43 s is altered and 44 s unreadable.
     std::vector<ColumnAggregate> columns(46);
-    model_.aggregate(1, static_cast<double>(t0_), static_cast<double>(t0_ + 46 * kSecond),
-                     columns);
+    model_.aggregate(1, static_cast<double>(t0_), static_cast<double>(t0_ + 46 * kSecond), columns);
     int total = 0;
     for (const ColumnAggregate& c : columns) {
         total += c.pictures;
@@ -122,13 +120,13 @@ TEST_F(TimelineModelTest, NearestPictureInARowOrInAny) {
         int32_t position;
     };
     const Case cases[] = {
-        {0, 20, 7},   // camera 1: 7 s is nearer than 40 s
-        {0, 30, 8},   //           40 s is nearer
-        {0, -5, 0},   // before the first picture
-        {0, 99, 8},   // after the last
-        {1, 42, 10},  // two pictures at 42 s: the first of them
+        {0, 20, 7},    // camera 1: 7 s is nearer than 40 s
+        {0, 30, 8},    //           40 s is nearer
+        {0, -5, 0},    // before the first picture
+        {0, 99, 8},    // after the last
+        {1, 42, 10},   // two pictures at 42 s: the first of them
         {1, 30.5, 12}, // equally far from 20 s and 41 s: the earlier
-        {-1, 21, 12}, // any camera: camera 2's 20 s beats camera 1's 7 s
+        {-1, 21, 12},  // any camera: camera 2's 20 s beats camera 1's 7 s
         {-1, 6.8, 7},
     };
     for (const Case& c : cases) {
@@ -194,7 +192,7 @@ TEST(TimelineScale, StepsAndLabelsFollowTheZoom) {
         const char* firstLabel;
     };
     const Case cases[] = {
-        {60.0 * 1000, 10 * 1000, "12:00:00"},      // a minute on 600 px: 10 s ticks
+        {60.0 * 1000, 10 * 1000, "12:00:00"},         // a minute on 600 px: 10 s ticks
         {3.0 * 3600 * 1000, 30 * 60 * 1000, "12:00"}, // three hours: half hours
         {40.0 * 3600 * 1000, 6 * 3600 * 1000, "12:00"},
         {300.0, 50, "12:00:00.000"},

@@ -1,9 +1,9 @@
 // The timeline as painted, checked by its pixels at known places: a gap's shading, the
 // markers of altered and unreadable pictures, the clock jump, the shown picture; and the
 // same drawing as SVG.
+#include "evidence/evidence_track.h"
 #include "evidence/qt/timeline_image.h"
 #include "evidence/qt/timeline_painter.h"
-#include "evidence/evidence_track.h"
 
 #include "platform/binary_file.h"
 
@@ -43,8 +43,8 @@ protected:
         return image;
     }
     int xAt(int64_t secondsAfterStart) const {
-        return static_cast<int>(
-            layout().xOf(static_cast<double>(model_.startMs() + secondsAfterStart * kSecond), view_));
+        return static_cast<int>(layout().xOf(
+            static_cast<double>(model_.startMs() + secondsAfterStart * kSecond), view_));
     }
     TimelineLayout layout() const { return timelineLayout(area_, model_, style_); }
 
@@ -75,18 +75,21 @@ TEST_F(TimelinePainterTest, GapsMarkersAndLinesSitWhereTheirPicturesAre) {
 
     // Camera 1 records nothing from 7 s to 40 s: shaded; its pictures before are drawn.
     EXPECT_EQ(image.pixel(xAt(30), middleOne), rgb(TimelineColours::gap));
-    EXPECT_EQ(image.pixel(xAt(1), static_cast<int>(one.bottom()) - 2), rgb(TimelineColours::picture));
+    EXPECT_EQ(image.pixel(xAt(1), static_cast<int>(one.bottom()) - 2),
+              rgb(TimelineColours::picture));
     // Camera 2's stretch after the clock went back to 20 s is shaded in its own row only.
     EXPECT_EQ(image.pixel(xAt(30), middleTwo), rgb(TimelineColours::gap));
     EXPECT_EQ(image.pixel(xAt(1), middleTwo), rgb(TimelineColours::rowBand));
 
     // The altered picture at 43 s and the unreadable one at 44 s: their colours, and a
     // marker on the row's top edge.
-    EXPECT_EQ(image.pixel(xAt(43), static_cast<int>(two.bottom()) - 2), rgb(TimelineColours::altered));
+    EXPECT_EQ(image.pixel(xAt(43), static_cast<int>(two.bottom()) - 2),
+              rgb(TimelineColours::altered));
     EXPECT_EQ(image.pixel(xAt(43), static_cast<int>(two.top) + 1), rgb(TimelineColours::altered));
     EXPECT_EQ(image.pixel(xAt(44), static_cast<int>(two.bottom()) - 2),
               rgb(TimelineColours::unreadable));
-    EXPECT_EQ(image.pixel(xAt(44), static_cast<int>(two.top) + 1), rgb(TimelineColours::unreadable));
+    EXPECT_EQ(image.pixel(xAt(44), static_cast<int>(two.top) + 1),
+              rgb(TimelineColours::unreadable));
 
     // The clock jump lands at 20 s: a dashed line across both rows.
     const auto columnHas = [&](int x, const QColor& colour) {
@@ -108,9 +111,8 @@ TEST_F(TimelinePainterTest, UncheckedPicturesArePaleUntilTheirChecksumsCome) {
     TrackIndex headers;
     IndexRange range;
     range.to = 0x7FFFFFFF;
-    ASSERT_TRUE(headers.build(reader_, range, {}, [&] {
-        model_ = TimelineModel(headers, findAnomalies(headers));
-    }));
+    ASSERT_TRUE(headers.build(reader_, range, {},
+                              [&] { model_ = TimelineModel(headers, findAnomalies(headers)); }));
     const QImage image = paint(style_);
     const PlotRect two = layout().row(1);
     // 43 s is not known to be altered yet.
@@ -124,8 +126,10 @@ TEST_F(TimelinePainterTest, ZoomedInColumnsStillLandOnTheirTimes) {
              static_cast<double>(model_.startMs() + 45 * kSecond + 500)};
     const QImage image = paint(style_);
     const PlotRect two = layout().row(1);
-    EXPECT_EQ(image.pixel(xAt(43), static_cast<int>(two.bottom()) - 2), rgb(TimelineColours::altered));
-    EXPECT_EQ(image.pixel(xAt(45), static_cast<int>(two.bottom()) - 2), rgb(TimelineColours::picture));
+    EXPECT_EQ(image.pixel(xAt(43), static_cast<int>(two.bottom()) - 2),
+              rgb(TimelineColours::altered));
+    EXPECT_EQ(image.pixel(xAt(45), static_cast<int>(two.bottom()) - 2),
+              rgb(TimelineColours::picture));
     EXPECT_EQ(image.pixel((xAt(43) + xAt(44)) / 2, static_cast<int>(two.bottom()) - 2),
               rgb(TimelineColours::rowBand));
 }
@@ -156,8 +160,8 @@ TEST_F(TimelinePainterTest, WritesPngAndSvgFiles) {
     EXPECT_TRUE(text.contains("<svg"));
     EXPECT_TRUE(text.contains("Chronologie"));
     EXPECT_FALSE(writeTimelineImage(folder.filePath(QStringLiteral("no/such/t.png")).toStdString(),
-                                    TimelineFormat::Png, model_, view_, 640, 240,
-                                    Language::English, reason));
+                                    TimelineFormat::Png, model_, view_, 640, 240, Language::English,
+                                    reason));
     EXPECT_FALSE(reason.empty());
 }
 

@@ -37,10 +37,11 @@ protected:
     // The point at a time (seconds after the first picture) on a row, or between the rows.
     QPoint at(double seconds, int row) const {
         const TimelineLayout l = window_.plotLayout();
-        const double x =
-            l.xOf(static_cast<double>(window_.model().startMs()) + seconds * kSecond, window_.view());
+        const double x = l.xOf(static_cast<double>(window_.model().startMs()) + seconds * kSecond,
+                               window_.view());
         const PlotRect band = l.row(row < 0 ? 0 : row);
-        const double y = row < 0 ? (l.row(0).bottom() + l.row(1).top) / 2 : band.top + band.height / 2;
+        const double y =
+            row < 0 ? (l.row(0).bottom() + l.row(1).top) / 2 : band.top + band.height / 2;
         return QPoint(static_cast<int>(x), static_cast<int>(y));
     }
 
@@ -51,10 +52,10 @@ protected:
 };
 
 TEST_F(TimelineWindowTest, ClicksShowTheNearestPictureOfTheRowOrOfAnyRow) {
-    QTest::mouseClick(&window_, Qt::LeftButton, {}, at(30, 0)); // camera 1: 40 s is nearer
-    QTest::mouseClick(&window_, Qt::LeftButton, {}, at(21, 0)); // camera 1: 7 s
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, at(30, 0));  // camera 1: 40 s is nearer
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, at(21, 0));  // camera 1: 7 s
     QTest::mouseClick(&window_, Qt::LeftButton, {}, at(21, -1)); // any camera: camera 2's 20 s
-    QTest::mouseClick(&window_, Qt::LeftButton, {}, at(43, 1)); // the altered picture
+    QTest::mouseClick(&window_, Qt::LeftButton, {}, at(43, 1));  // the altered picture
     EXPECT_EQ(shown_, (std::vector<int32_t>{8, 7, 12, 13}));
 }
 
@@ -129,8 +130,8 @@ TEST(TimelineInViewer, KeyTOpensItAndItsClickMovesTheEngine) {
     QTest::mouseClick(window, Qt::LeftButton, {}, point);
     ASSERT_TRUE(viewer.settledAt(target.position));
     // The line of the shown picture follows.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->shownPosition() == target.position; },
-                                kPatienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window->shownPosition() == target.position; }, kPatienceMs));
 }
 
 } // namespace

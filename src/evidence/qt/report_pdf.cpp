@@ -256,7 +256,8 @@ bool writeReportPdf(const std::string& path, const ReportContent& content, std::
         const double plotHeight = 55 * kMm;
         page.reserve(plotHeight);
         const TimelineModel timeline(content.index, content.anomalies);
-        paintTimeline(painter, QRectF(page.area().left(), page.y(), page.area().width(), plotHeight),
+        paintTimeline(painter,
+                      QRectF(page.area().left(), page.y(), page.area().width(), plotHeight),
                       timeline, TimelineView::whole(timeline),
                       {language, plotHeight / 14, true, std::nullopt});
         page.advance(plotHeight);

@@ -74,9 +74,9 @@ void paintRows(QPainter& painter, const TimelineLayout& layout, const TimelineMo
             } else if (cell.unreadable > 0) {
                 colour = TimelineColours::unreadable;
             }
-            painter.fillRect(QRectF(x, band.bottom() - height, std::max(columnWidth, 1 / scale),
-                                    height),
-                             colour);
+            painter.fillRect(
+                QRectF(x, band.bottom() - height, std::max(columnWidth, 1 / scale), height),
+                colour);
             if (cell.altered > 0 || cell.unreadable > 0) {
                 // A triangle above the bar, so that one damaged picture shows at any zoom.
                 const double middle = x + columnWidth / 2;
@@ -117,8 +117,8 @@ void paintUnchecked(QPainter& painter, const TimelineLayout& layout, const Timel
             if ((p.marks & kMarkUnchecked) == 0) {
                 continue;
             }
-            const double x = std::floor(layout.xOf(static_cast<double>(p.timeMs), view) * scale) /
-                             scale;
+            const double x =
+                std::floor(layout.xOf(static_cast<double>(p.timeMs), view) * scale) / scale;
             if (x < layout.plot.left || x >= layout.plot.right() || x == lastX) {
                 continue;
             }
@@ -145,8 +145,8 @@ void paintAxis(QPainter& painter, const TimelineLayout& layout, const TimelineMo
         const auto centred = [&](const std::string& label, double top) {
             const QString shown = QString::fromStdString(label);
             const double width = metrics.horizontalAdvance(shown);
-            const double left = std::clamp(x - width / 2, layout.area.left,
-                                           layout.area.right() - width);
+            const double left =
+                std::clamp(x - width / 2, layout.area.left, layout.area.right() - width);
             painter.drawText(QRectF(left, top, width + 1, layout.line * 0.8),
                              Qt::AlignLeft | Qt::AlignVCenter, shown);
         };
@@ -163,9 +163,12 @@ void paintLegend(QPainter& painter, const TimelineLayout& layout, Language langu
         const QColor& colour;
         const char* key;
     } items[] = {
-        {TimelineColours::picture, "rep-pictures"},   {TimelineColours::unchecked, "tl-unchecked"},
-        {TimelineColours::gap, "rep-gap"},            {TimelineColours::clockBack, "rep-clockback"},
-        {TimelineColours::unreadable, "rep-kunreadable"}, {TimelineColours::altered, "rep-kaltered"},
+        {TimelineColours::picture, "rep-pictures"},
+        {TimelineColours::unchecked, "tl-unchecked"},
+        {TimelineColours::gap, "rep-gap"},
+        {TimelineColours::clockBack, "rep-clockback"},
+        {TimelineColours::unreadable, "rep-kunreadable"},
+        {TimelineColours::altered, "rep-kaltered"},
         {TimelineColours::shown, "tl-shown"},
     };
     double x = layout.legend.left + layout.labelWidth;
@@ -231,8 +234,8 @@ void paintTimeline(QPainter& painter, const QRectF& area, const TimelineModel& m
     paintUnchecked(painter, layout, model, view, scale);
 
     // Clock jumps back: a dashed line where the clock landed, across every row.
-    painter.setPen(QPen(TimelineColours::clockBack, std::max(2 / scale, layout.line * 0.1),
-                        Qt::DashLine));
+    painter.setPen(
+        QPen(TimelineColours::clockBack, std::max(2 / scale, layout.line * 0.1), Qt::DashLine));
     for (const ClockJump& jump : model.clockJumps()) {
         const double x = layout.xOf(static_cast<double>(jump.toMs), view);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));

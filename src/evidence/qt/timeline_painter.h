@@ -30,7 +30,7 @@ struct TimelineColours {
 
 struct TimelineStyle {
     Language language = Language::English;
-    double line = 16;  // the height of a text line, in the painter's units
+    double line = 16; // the height of a text line, in the painter's units
     bool legend = true;
     std::optional<int32_t> shownPosition; // drawn as a line across the rows
 };

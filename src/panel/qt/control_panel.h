@@ -195,7 +195,7 @@ private:
     std::string initialPath_;
     PictureOutput pictureOutput_;
     CTimelineWindow* timeline_ = nullptr; // a child window, made when first asked for
-    PictureInfo lastInfo_; // the last picture shown, for the printed page
+    PictureInfo lastInfo_;                // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     platform::qt::MessageWindow messages_;
     CPlayer player_; // declared last: stops first, while everything it posts to still exists

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kPollMs = 100;
-constexpr double kLine = 18;       // the plot's text line, in logical pixels
-constexpr double kDragSlop = 4;    // pixels a press may move and still be a click
+constexpr double kLine = 18;        // the plot's text line, in logical pixels
+constexpr double kDragSlop = 4;     // pixels a press may move and still be a click
 constexpr double kWheelStep = 1.25; // zoom factor per wheel notch
 
 QString text(const char* key, Language language) {
@@ -115,13 +115,15 @@ QString CTimelineWindow::statusText() const {
     }
     const QString hint = QStringLiteral("    ") + text("tl-hint", language_);
     if (snapshot_ == nullptr) {
-        const int64_t percent = status.total > 0 ? std::min<int64_t>(100, status.done * 200 / status.total) : 0;
+        const int64_t percent =
+            status.total > 0 ? std::min<int64_t>(100, status.done * 200 / status.total) : 0;
         return text("tl-headers", language_).arg(percent) + hint;
     }
     if (!snapshot_->complete) {
         const int64_t entries = static_cast<int64_t>(snapshot_->index.entries().size());
         const int64_t checked = status.done - (status.total - entries);
-        const int64_t percent = entries > 0 ? std::clamp<int64_t>(checked * 100 / entries, 0, 100) : 100;
+        const int64_t percent =
+            entries > 0 ? std::clamp<int64_t>(checked * 100 / entries, 0, 100) : 100;
         return text("tl-checksums", language_).arg(percent) + hint;
     }
     const auto cameras = std::count_if(model_.rows().begin(), model_.rows().end(),
@@ -221,9 +223,10 @@ QString CTimelineWindow::toolTipAt(QPointF point) const {
         return {};
     }
     const std::vector<IndexEntry>& entries = snapshot_->index.entries();
-    const auto entry = std::partition_point(entries.begin(), entries.end(), [&](const IndexEntry& e) {
-        return e.position < hit->picture.position;
-    });
+    const auto entry =
+        std::partition_point(entries.begin(), entries.end(), [&](const IndexEntry& e) {
+            return e.position < hit->picture.position;
+        });
     QString time = QStringLiteral("-");
     if (entry != entries.end() && entry->position == hit->picture.position && entry->hasTime) {
         time = QString::fromStdString(localTimeText(entry->local));
