@@ -3,6 +3,8 @@
 #include "platform/code_page.h"
 #include "track/local_track_access.h"
 
+#include <algorithm>
+
 namespace {
 
 // Keeps the reader's failure text instead of showing a message box from the worker.
@@ -72,7 +74,16 @@ void TrackIndexJob::run(const std::string& path) {
     TrackIndex index;
     std::vector<Anomaly> headerAnomalies;
     bool headersRead = false;
-    auto lastPublished = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextPublish;
+    // Publishes a copy of the index as it stands and chooses when the next may follow.
+    auto publishCopy = [&] {
+        const Clock::time_point start = Clock::now();
+        publish(std::make_shared<IndexSnapshot>(IndexSnapshot{index, headerAnomalies, false}));
+        const Clock::time_point end = Clock::now();
+        nextPublish =
+            end + std::max<Clock::duration>(kPublishEvery, (end - start) * kPublishCostShare);
+    };
     const bool built = index.build(
         reader, range,
         [&](int64_t done, int64_t total) {
@@ -81,19 +92,15 @@ void TrackIndexJob::run(const std::string& path) {
                 status_.done = done;
                 status_.total = total;
             }
-            const auto now = std::chrono::steady_clock::now();
-            if (headersRead && now - lastPublished >= kPublishEvery) {
-                lastPublished = now;
-                publish(
-                    std::make_shared<IndexSnapshot>(IndexSnapshot{index, headerAnomalies, false}));
+            if (headersRead && Clock::now() >= nextPublish) {
+                publishCopy();
             }
             return !cancel_.load();
         },
         [&] {
             headerAnomalies = findAnomalies(index);
             headersRead = true;
-            lastPublished = std::chrono::steady_clock::now();
-            publish(std::make_shared<IndexSnapshot>(IndexSnapshot{index, headerAnomalies, false}));
+            publishCopy();
         });
     if (!built) {
         std::lock_guard<std::mutex> guard(mutex_);

@@ -37,8 +37,11 @@ public:
         std::string error; // when Failed (UTF-8)
     };
 
-    // How often a snapshot with more checksums is published during the second pass.
+    // How often at most a snapshot with more checksums is published during the second pass;
+    // on a big track less often, so that copying the index costs at most a twentieth of the
+    // time.
     static constexpr std::chrono::milliseconds kPublishEvery{250};
+    static constexpr int kPublishCostShare = 20;
 
     TrackIndexJob() = default;
     ~TrackIndexJob();
