@@ -79,7 +79,8 @@ void TrackIndexJob::run(const std::string& path) {
     // Publishes a copy of the index as it stands and chooses when the next may follow.
     auto publishCopy = [&] {
         const Clock::time_point start = Clock::now();
-        publish(std::make_shared<IndexSnapshot>(IndexSnapshot{index, headerAnomalies, false}));
+        publish(
+            std::make_shared<IndexSnapshot>(IndexSnapshot{path, index, headerAnomalies, false}));
         const Clock::time_point end = Clock::now();
         nextPublish =
             end + std::max<Clock::duration>(kPublishEvery, (end - start) * kPublishCostShare);
@@ -110,7 +111,7 @@ void TrackIndexJob::run(const std::string& path) {
     }
     std::vector<Anomaly> anomalies = findAnomalies(index);
     publish(std::make_shared<IndexSnapshot>(
-        IndexSnapshot{std::move(index), std::move(anomalies), true}));
+        IndexSnapshot{path, std::move(index), std::move(anomalies), true}));
     std::lock_guard<std::mutex> guard(mutex_);
     status_.state = State::Ready;
 }

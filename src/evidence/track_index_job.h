@@ -19,6 +19,7 @@
 
 // The index as far as it got: every header, the checksums of the entries marked checked.
 struct IndexSnapshot {
+    std::string path;
     TrackIndex index;
     std::vector<Anomaly> anomalies; // all of them once complete; before, those of the headers
     bool complete = false;          // every checksum is in

@@ -21,17 +21,15 @@ protected:
         bytes_ = evidence_test::anomalyTrack();
         platform::setMemoryFile(kPath, bytes_.data(), bytes_.size());
         window_.resize(900, 320);
-        window_.setTrack(kPath);
         window_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window_.indexJob().status().state == TrackIndexJob::State::Ready; },
-            kPatienceMs));
+            [&] { return job_.status().state == TrackIndexJob::State::Ready; }, kPatienceMs));
         window_.takeSnapshot();
         ASSERT_EQ(window_.model().rows().size(), 2u);
     }
     void TearDown() override {
-        window_.setTrack({});
+        job_.reset();
         platform::setMemoryFile(kPath, nullptr, 0);
     }
     // The point at a time (seconds after the first picture) on a row, or between the rows.
@@ -47,7 +45,8 @@ protected:
 
     testkit::Bytes bytes_;
     std::vector<int32_t> shown_;
-    CTimelineWindow window_{nullptr, Language::English,
+    TrackIndexJob job_;
+    CTimelineWindow window_{nullptr, Language::English, job_, [this] { job_.start(kPath); },
                             [this](int32_t position) { shown_.push_back(position); }};
 };
 
@@ -114,7 +113,7 @@ TEST(TimelineInViewer, KeyTOpensItAndItsClickMovesTheEngine) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             window->takeSnapshot();
-            return window->indexJob().status().state == TrackIndexJob::State::Ready &&
+            return panel.player().trackIndex().status().state == TrackIndexJob::State::Ready &&
                    !window->model().empty();
         },
         kPatienceMs));

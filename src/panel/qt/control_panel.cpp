@@ -463,7 +463,7 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
     update(kCaptionRect);
     if (timeline_ != nullptr) {
-        timeline_->setTrack(player_.trackHash().path);
+        timeline_->trackChanged();
     }
 }
 
@@ -721,7 +721,7 @@ void CControlPanel::showTimeline() {
     if (timeline_ == nullptr) {
         // A click shows its picture as the position slider does: playing goes on from there.
         timeline_ = new CTimelineWindow(
-            this, language_,
+            this, language_, player_.trackIndex(), [this] { player_.indexTrack(); },
             [this](int32_t position) {
                 player_.gotoPicture(position);
                 if (playMode_ != 0) {
@@ -729,7 +729,6 @@ void CControlPanel::showTimeline() {
                 }
             },
             [this](const QKeyEvent& event) { return handleKey(event); });
-        timeline_->setTrack(player_.trackHash().path);
         timeline_->showPosition(player_.status().index);
     }
     timeline_->show();

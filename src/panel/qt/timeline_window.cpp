@@ -27,11 +27,11 @@ QString text(const char* key, Language language) {
 
 } // namespace
 
-CTimelineWindow::CTimelineWindow(QWidget* parent, Language language,
-                                 std::function<void(int32_t)> goTo,
+CTimelineWindow::CTimelineWindow(QWidget* parent, Language language, const TrackIndexJob& job,
+                                 std::function<void()> wantIndex, std::function<void(int32_t)> goTo,
                                  std::function<bool(const QKeyEvent&)> keys)
-    : QWidget(parent, Qt::Window), language_(language), goTo_(std::move(goTo)),
-      keys_(std::move(keys)) {
+    : QWidget(parent, Qt::Window), language_(language), job_(job), wantIndex_(std::move(wantIndex)),
+      goTo_(std::move(goTo)), keys_(std::move(keys)) {
     setWindowTitle(text("tl-title", language_));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -41,27 +41,22 @@ CTimelineWindow::CTimelineWindow(QWidget* parent, Language language,
     connect(&poll_, &QTimer::timeout, this, [this] { takeSnapshot(); });
 }
 
-void CTimelineWindow::setTrack(const std::string& path) {
-    path_ = path;
-    job_.reset();
+void CTimelineWindow::trackChanged() {
     snapshot_.reset();
     model_ = TimelineModel();
     view_ = TimelineView::whole(model_);
     viewChosen_ = false;
     shown_.reset();
-    indexWanted_ = !path_.empty();
     if (isVisible()) {
-        startIndex();
+        askForIndex();
     }
     update();
 }
 
-void CTimelineWindow::startIndex() {
-    if (!indexWanted_) {
-        return;
+void CTimelineWindow::askForIndex() {
+    if (wantIndex_) {
+        wantIndex_();
     }
-    indexWanted_ = false;
-    job_.start(path_);
     poll_.start();
 }
 
@@ -93,7 +88,7 @@ void CTimelineWindow::takeSnapshot() {
 
 void CTimelineWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    startIndex();
+    askForIndex();
 }
 
 QRectF CTimelineWindow::plotArea() const {
@@ -106,10 +101,10 @@ TimelineLayout CTimelineWindow::plotLayout() const {
 }
 
 QString CTimelineWindow::statusText() const {
-    if (path_.empty()) {
+    const TrackIndexJob::Status status = job_.status();
+    if (status.state == TrackIndexJob::State::Idle && snapshot_ == nullptr) {
         return text("tl-notrack", language_);
     }
-    const TrackIndexJob::Status status = job_.status();
     if (status.state == TrackIndexJob::State::Failed) {
         return text("tl-failed", language_).arg(QString::fromStdString(status.error));
     }
