@@ -1,7 +1,8 @@
 // Speed of the timeline on a track of 100 000 pictures: the header pass of the index (the
 // goal is under 1 s) beside its checksum pass (the goal: as fast as verify), the model a
 // snapshot becomes, and one paint of the window at 1600 x 400 pixels for the whole recording,
-// an hour, a minute and a second (the goal is under 16 ms at any zoom).
+// an hour, a minute and a second, with and without the checksums (the goal is under 16 ms at
+// any zoom).
 #include "evidence/qt/timeline_painter.h"
 #include "evidence/timeline_model.h"
 #include "large_track.h"
@@ -23,6 +24,7 @@ struct Indexed {
     TrackIndex index;
     std::vector<Anomaly> anomalies;
     TimelineModel model;
+    TimelineModel headersOnly; // before the checksums: every picture drawn pale as well
 };
 std::unique_ptr<Indexed> indexed;
 
@@ -34,7 +36,9 @@ const Indexed& indexedTrack() {
         reader.open(writeLargeTrack(kPictures));
         IndexRange range;
         range.to = 0x7FFFFFFF;
-        indexed->index.build(reader, range);
+        indexed->index.build(reader, range, {}, [] {
+            indexed->headersOnly = TimelineModel(indexed->index, findAnomalies(indexed->index));
+        });
         indexed->anomalies = findAnomalies(indexed->index);
         indexed->model = TimelineModel(indexed->index, indexed->anomalies);
     }
@@ -77,10 +81,11 @@ void BM_ModelOfSnapshot100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelOfSnapshot100k)->Unit(benchmark::kMillisecond);
 
-// The argument: the visible span in seconds (0: the whole recording).
+// The arguments: the visible span in seconds (0: the whole recording), and 1 before the
+// checksums are in.
 void BM_PaintWindow100k(benchmark::State& state) {
     const Indexed& track = indexedTrack();
-    const TimelineModel& model = track.model;
+    const TimelineModel& model = state.range(1) != 0 ? track.headersOnly : track.model;
     TimelineView view = TimelineView::whole(model);
     if (state.range(0) > 0) {
         const double middle = (view.fromMs + view.toMs) / 2;
@@ -94,7 +99,9 @@ void BM_PaintWindow100k(benchmark::State& state) {
         paintTimeline(painter, QRectF(0, 0, 1600, 400), model, view, style);
     }
 }
-BENCHMARK(BM_PaintWindow100k)->Arg(0)->Arg(3600)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWindow100k)
+    ->ArgsProduct({{0, 3600, 60, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

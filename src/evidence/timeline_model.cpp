@@ -144,12 +144,15 @@ TimelineModel::TimelineModel(const TrackIndex& index, const std::vector<Anomaly>
         std::sort(row.pictures.begin(), row.pictures.end(), earlier);
         row.unreadableBefore.assign(row.pictures.size() + 1, 0);
         row.alteredBefore.assign(row.pictures.size() + 1, 0);
+        row.uncheckedBefore.assign(row.pictures.size() + 1, 0);
         for (size_t i = 0; i < row.pictures.size(); ++i) {
             const TimelinePicture& p = row.pictures[i];
             row.unreadableBefore[i + 1] =
                 row.unreadableBefore[i] + ((p.marks & kMarkUnreadable) != 0 ? 1 : 0);
             row.alteredBefore[i + 1] =
                 row.alteredBefore[i] + ((p.marks & kMarkAltered) != 0 ? 1 : 0);
+            row.uncheckedBefore[i + 1] =
+                row.uncheckedBefore[i] + ((p.marks & kMarkUnchecked) != 0 ? 1 : 0);
             byPosition_.push_back({p.position, static_cast<int>(r), static_cast<int>(i)});
         }
         if (!row.pictures.empty()) {
@@ -207,7 +210,8 @@ void TimelineModel::aggregate(int row, double fromMs, double toMs,
         const size_t hi = from(lo, bound);
         columns[c] = {static_cast<int32_t>(hi - lo),
                       r.unreadableBefore[hi] - r.unreadableBefore[lo],
-                      r.alteredBefore[hi] - r.alteredBefore[lo]};
+                      r.alteredBefore[hi] - r.alteredBefore[lo],
+                      r.uncheckedBefore[hi] - r.uncheckedBefore[lo]};
         lo = hi;
     }
 }

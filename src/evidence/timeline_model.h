@@ -35,6 +35,7 @@ struct TimelineRow {
     std::vector<TimelinePicture> pictures; // by time, then position
     std::vector<int32_t> unreadableBefore; // counts before each index (size + 1)
     std::vector<int32_t> alteredBefore;
+    std::vector<int32_t> uncheckedBefore;
     std::vector<std::pair<int64_t, int64_t>> gaps; // from, to (ms)
 };
 
@@ -50,6 +51,7 @@ struct ColumnAggregate {
     int32_t pictures = 0;
     int32_t unreadable = 0;
     int32_t altered = 0;
+    int32_t unchecked = 0;
 };
 
 struct TimelineHit {

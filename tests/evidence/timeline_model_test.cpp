@@ -90,6 +90,10 @@ TEST_F(TimelineModelTest, HeadersAloneLeaveTheChecksumsOpen) {
     for (int32_t p = 0; p < 16; ++p) {
         EXPECT_EQ(early->find(p)->picture.marks, kMarkUnchecked) << p;
     }
+    std::vector<ColumnAggregate> one(1);
+    early->aggregate(1, static_cast<double>(t0_), static_cast<double>(t0_ + 46 * kSecond), one);
+    EXPECT_EQ(one[0].unchecked, 7);
+    EXPECT_EQ(one[0].altered + one[0].unreadable, 0);
 }
 
 TEST_F(TimelineModelTest, ColumnsCountThePicturesAndTheirDamage) {

@@ -52,7 +52,8 @@ void paintRows(QPainter& painter, const TimelineLayout& layout, const TimelineMo
         }
 
         // One bar per column: its height grows with the pictures in it, so that a single
-        // picture is a tick and a dense stretch a solid band.
+        // picture is a tick and a dense stretch a solid band. Its colour: altered before
+        // unreadable before the rest; pale while none of its checksums is known.
         model.aggregate(r, view.fromMs, view.toMs, cells);
         int most = 1;
         for (const ColumnAggregate& c : cells) {
@@ -73,6 +74,8 @@ void paintRows(QPainter& painter, const TimelineLayout& layout, const TimelineMo
                 colour = TimelineColours::altered;
             } else if (cell.unreadable > 0) {
                 colour = TimelineColours::unreadable;
+            } else if (cell.unchecked == cell.pictures) {
+                colour = TimelineColours::unchecked;
             }
             painter.fillRect(
                 QRectF(x, band.bottom() - height, std::max(columnWidth, 1 / scale), height),
@@ -101,31 +104,6 @@ void paintLabels(QPainter& painter, const TimelineLayout& layout, const Timeline
         const QString label = platform::qt::fromAnsi(model.rows()[static_cast<size_t>(r)].label);
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
                          metrics.elidedText(label, Qt::ElideRight, box.width()));
-    }
-}
-
-// Pictures whose checksum is not known yet are drawn over in a pale colour.
-void paintUnchecked(QPainter& painter, const TimelineLayout& layout, const TimelineModel& model,
-                    const TimelineView& view, double scale) {
-    const double unit = 1 / scale;
-    for (int r = 0; r < layout.rows; ++r) {
-        const TimelineRow& row = model.rows()[static_cast<size_t>(r)];
-        const QRectF band = rectOf(layout.row(r));
-        const double marker = std::min(band.height() * 0.3, layout.line * 0.45);
-        double lastX = -1e300;
-        for (const TimelinePicture& p : row.pictures) {
-            if ((p.marks & kMarkUnchecked) == 0) {
-                continue;
-            }
-            const double x =
-                std::floor(layout.xOf(static_cast<double>(p.timeMs), view) * scale) / scale;
-            if (x < layout.plot.left || x >= layout.plot.right() || x == lastX) {
-                continue;
-            }
-            lastX = x;
-            painter.fillRect(QRectF(x, band.top() + marker, unit, band.height() - marker),
-                             TimelineColours::unchecked);
-        }
     }
 }
 
@@ -231,7 +209,6 @@ void paintTimeline(QPainter& painter, const QRectF& area, const TimelineModel& m
     paintAxis(painter, layout, model, view);
     painter.setClipRect(plot);
     paintRows(painter, layout, model, view, scale);
-    paintUnchecked(painter, layout, model, view, scale);
 
     // Clock jumps back: a dashed line where the clock landed, across every row.
     painter.setPen(
