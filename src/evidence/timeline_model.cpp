@@ -155,6 +155,7 @@ TimelineModel::TimelineModel(const TrackIndex& index, const std::vector<Anomaly>
                 row.uncheckedBefore[i] + ((p.marks & kMarkUnchecked) != 0 ? 1 : 0);
             byPosition_.push_back({p.position, static_cast<int>(r), static_cast<int>(i)});
         }
+        hasUnchecked_ = hasUnchecked_ || row.uncheckedBefore.back() > 0;
         if (!row.pictures.empty()) {
             startMs_ = first ? row.pictures.front().timeMs
                              : std::min(startMs_, row.pictures.front().timeMs);

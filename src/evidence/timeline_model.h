@@ -68,6 +68,8 @@ public:
     const std::vector<TimelineRow>& rows() const { return rows_; }
     const std::vector<ClockJump>& clockJumps() const { return clockJumps_; }
     bool empty() const { return rows_.empty(); }
+    // Some picture's checksum is not known yet.
+    bool hasUnchecked() const { return hasUnchecked_; }
     int64_t startMs() const { return startMs_; }
     int64_t endMs() const { return endMs_; }
     // The recorder's wall clock minus UTC, as the first picture with a time shows it; the time
@@ -93,6 +95,7 @@ private:
     int64_t startMs_ = 0;
     int64_t endMs_ = 0;
     int64_t localOffsetMs_ = 0;
+    bool hasUnchecked_ = false;
 };
 
 // The stretch of time on the horizontal axis.

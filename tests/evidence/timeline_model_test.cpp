@@ -93,6 +93,8 @@ TEST_F(TimelineModelTest, HeadersAloneLeaveTheChecksumsOpen) {
     std::vector<ColumnAggregate> one(1);
     early->aggregate(1, static_cast<double>(t0_), static_cast<double>(t0_ + 46 * kSecond), one);
     EXPECT_EQ(one[0].unchecked, 7);
+    EXPECT_TRUE(early->hasUnchecked());
+    EXPECT_FALSE(model_.hasUnchecked());
     EXPECT_EQ(one[0].altered + one[0].unreadable, 0);
 }
 

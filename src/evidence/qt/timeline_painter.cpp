@@ -135,24 +135,31 @@ void paintAxis(QPainter& painter, const TimelineLayout& layout, const TimelineMo
     }
 }
 
-void paintLegend(QPainter& painter, const TimelineLayout& layout, Language language) {
+// The legend names what the plot can show: the pale pictures only while checksums are
+// missing, the shown picture's line only where there is one.
+void paintLegend(QPainter& painter, const TimelineLayout& layout, Language language, bool unchecked,
+                 bool shown) {
     const QFontMetricsF metrics(painter.font());
     const struct {
         const QColor& colour;
         const char* key;
+        bool wanted;
     } items[] = {
-        {TimelineColours::picture, "rep-pictures"},
-        {TimelineColours::unchecked, "tl-unchecked"},
-        {TimelineColours::gap, "rep-gap"},
-        {TimelineColours::clockBack, "rep-clockback"},
-        {TimelineColours::unreadable, "rep-kunreadable"},
-        {TimelineColours::altered, "rep-kaltered"},
-        {TimelineColours::shown, "tl-shown"},
+        {TimelineColours::picture, "rep-pictures", true},
+        {TimelineColours::unchecked, "tl-unchecked", unchecked},
+        {TimelineColours::gap, "rep-gap", true},
+        {TimelineColours::clockBack, "rep-clockback", true},
+        {TimelineColours::unreadable, "rep-kunreadable", true},
+        {TimelineColours::altered, "rep-kaltered", true},
+        {TimelineColours::shown, "tl-shown", shown},
     };
     double x = layout.legend.left + layout.labelWidth;
     const double box = layout.line * 0.6;
     const double middle = layout.legend.top + layout.legend.height / 2;
     for (const auto& item : items) {
+        if (!item.wanted) {
+            continue;
+        }
         const QString label = text(item.key, language);
         if (x + box + metrics.horizontalAdvance(label) > layout.legend.right()) {
             break;
@@ -230,7 +237,8 @@ void paintTimeline(QPainter& painter, const QRectF& area, const TimelineModel& m
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
     if (style.legend) {
-        paintLegend(painter, layout, style.language);
+        paintLegend(painter, layout, style.language, model.hasUnchecked(),
+                    style.shownPosition.has_value());
     }
     painter.restore();
 }
