@@ -1,12 +1,13 @@
-// Speed of the timeline on a track of 100 000 pictures: the header pass of the index (the
-// goal is under 1 s) beside its checksum pass (the goal: as fast as verify), the model a
+// Speed of the timeline on a track of 100 000 pictures of eight cameras: the header pass of the
+// index (the goal is under 1 s) beside its checksum pass (the goal: as fast as verify), the model a
 // snapshot becomes, and one paint of the window at 1600 x 400 pixels for the whole recording,
 // an hour, a minute and a second, with and without the checksums (the goal is under 16 ms at
 // any zoom).
 #include "evidence/qt/timeline_painter.h"
 #include "evidence/timeline_model.h"
-#include "large_track.h"
 #include "qt_bench_main.h"
+#include "testkit/header_writer.h"
+#include "testkit/track_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +15,50 @@
 #include <QPainter>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
 
 constexpr int kPictures = 100000;
+
+std::string trackPath() {
+    return (std::filesystem::temp_directory_path() / "vidoria_bench_timeline.trk").string();
+}
+
+// 100 000 pictures of eight cameras in 1 KiB slots, one picture per camera every 2 s, with a
+// camera silent for a while now and then and the clock set back once: rows, gaps and a jump
+// to draw.
+const std::string& timelineTrack() {
+    static const std::string path = [] {
+        const std::string out = trackPath();
+        const testkit::Bytes head = testkit::trackHeadV5(
+            {.slotSizeKiB = 1, .slotCount = kPictures, .writeIndex = 0, .wrapped = true});
+        const testkit::Bytes data(300, 0x3C);
+        std::ofstream file(out, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(head.data()),
+                   static_cast<std::streamsize>(head.size()));
+        for (int p = 0; p < kPictures; ++p) {
+            testkit::TypedHeaderSpec spec;
+            spec.camera = static_cast<uint8_t>(p % 8);
+            int second = p / 8 * 2 - (p >= kPictures / 2 ? 600 : 0);
+            if (spec.camera == 3 && p % 10000 < 2000) {
+                second += 7; // out of step: a gap in its row
+            }
+            spec.day = 1 + second / 86400;
+            spec.hour = second / 3600 % 24;
+            spec.minute = second / 60 % 60;
+            spec.second = second % 60;
+            const testkit::Bytes record =
+                testkit::pictureRecord(testkit::typedHeader(spec), data, 1024);
+            file.write(reinterpret_cast<const char*>(record.data()),
+                       static_cast<std::streamsize>(record.size()));
+        }
+        return out;
+    }();
+    return path;
+}
 
 struct Indexed {
     TrackIndex index;
@@ -33,7 +73,7 @@ const Indexed& indexedTrack() {
         indexed = std::make_unique<Indexed>();
         CLocalTrackAccessOrlo reader;
         reader.setSalvage(true);
-        reader.open(writeLargeTrack(kPictures));
+        reader.open(timelineTrack());
         IndexRange range;
         range.to = 0x7FFFFFFF;
         indexed->index.build(reader, range, {}, [] {
@@ -48,7 +88,7 @@ const Indexed& indexedTrack() {
 // Times the header pass (up to the hook between the passes); the checksum pass that follows
 // is a counter of its own.
 void BM_IndexPasses100k(benchmark::State& state) {
-    const std::string path = writeLargeTrack(kPictures);
+    const std::string path = timelineTrack();
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         CLocalTrackAccessOrlo reader;
@@ -107,4 +147,5 @@ BENCHMARK(BM_PaintWindow100k)
 
 void releaseBenchFixtures() {
     indexed.reset();
+    std::filesystem::remove(trackPath());
 }

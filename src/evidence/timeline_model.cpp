@@ -184,6 +184,12 @@ TimelineModel::TimelineModel(const TrackIndex& index, const std::vector<Anomaly>
             clockJumps_.push_back({from->picture.timeMs, to->picture.timeMs, to->picture.position});
         }
     }
+    // In time order, so that drawing can merge what falls into one pixel.
+    for (TimelineRow& row : rows_) {
+        std::sort(row.gaps.begin(), row.gaps.end());
+    }
+    std::sort(clockJumps_.begin(), clockJumps_.end(),
+              [](const ClockJump& a, const ClockJump& b) { return a.toMs < b.toMs; });
 }
 
 void TimelineModel::aggregate(int row, double fromMs, double toMs,

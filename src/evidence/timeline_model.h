@@ -36,7 +36,7 @@ struct TimelineRow {
     std::vector<int32_t> unreadableBefore; // counts before each index (size + 1)
     std::vector<int32_t> alteredBefore;
     std::vector<int32_t> uncheckedBefore;
-    std::vector<std::pair<int64_t, int64_t>> gaps; // from, to (ms)
+    std::vector<std::pair<int64_t, int64_t>> gaps; // from, to (ms), by time
 };
 
 // The clock went back from one picture's time to the next one's.
@@ -66,6 +66,7 @@ public:
     TimelineModel(const TrackIndex& index, const std::vector<Anomaly>& anomalies);
 
     const std::vector<TimelineRow>& rows() const { return rows_; }
+    // By the time the clock went back to.
     const std::vector<ClockJump>& clockJumps() const { return clockJumps_; }
     bool empty() const { return rows_.empty(); }
     // Some picture's checksum is not known yet.

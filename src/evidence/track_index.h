@@ -24,11 +24,11 @@ struct IndexEntry {
     int camera = -1;         // 0-based; -1 without a parsed header
     int64_t timeMs = 0;      // milliseconds since 1601 (UTC)
     bool hasTime = false;    // the header carries a time of its own
-    bool checked = false;    // the second pass has come to this picture
     bool recordRead = false; // second pass: the whole record was read
     uint32_t storedCrc = 0;
     uint32_t computedCrc = 0;
     ChecksumState checksum = ChecksumState::None;
+    bool checked = false; // the second pass has come to this picture
     bool typedBinary = false;
     bool secondField = false; // a field picture not marked first field
     CalendarTime local;       // the header's local date and time, as stored

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,14 +44,29 @@ void paintRows(QPainter& painter, const TimelineLayout& layout, const TimelineMo
         const TimelineRow& row = model.rows()[static_cast<size_t>(r)];
         const QRectF band = rectOf(layout.row(r));
         painter.fillRect(band, TimelineColours::rowBand);
+        // Gaps that touch within a device pixel are filled as one.
+        std::optional<std::pair<double, double>> shade;
+        const auto fillShade = [&] {
+            if (shade && shade->second > shade->first) {
+                painter.fillRect(
+                    QRectF(shade->first, band.top(), shade->second - shade->first, band.height()),
+                    TimelineColours::gap);
+            }
+        };
         for (const auto& [from, to] : row.gaps) {
             const double left = std::max(layout.xOf(static_cast<double>(from), view), band.left());
             const double right = std::min(layout.xOf(static_cast<double>(to), view), band.right());
-            if (right > left) {
-                painter.fillRect(QRectF(left, band.top(), right - left, band.height()),
-                                 TimelineColours::gap);
+            if (right <= left) {
+                continue;
+            }
+            if (shade && left <= shade->second + 1 / scale) {
+                shade->second = std::max(shade->second, right);
+            } else {
+                fillShade();
+                shade.emplace(left, right);
             }
         }
+        fillShade();
 
         // One bar per column: its height grows with the pictures in it, so that a single
         // picture is a tick and a dense stretch a solid band. Its colour: altered before
@@ -220,8 +237,15 @@ void paintTimeline(QPainter& painter, const QRectF& area, const TimelineModel& m
     // Clock jumps back: a dashed line where the clock landed, across every row.
     painter.setPen(
         QPen(TimelineColours::clockBack, std::max(2 / scale, layout.line * 0.1), Qt::DashLine));
+    // One line per device column, however many jumps land in it.
+    double lastColumn = -1;
     for (const ClockJump& jump : model.clockJumps()) {
         const double x = layout.xOf(static_cast<double>(jump.toMs), view);
+        const double column = std::floor(x * scale);
+        if (x < plot.left() || x > plot.right() || column == lastColumn) {
+            continue;
+        }
+        lastColumn = column;
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
     if (style.shownPosition) {

@@ -459,12 +459,12 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
         rememberTrack(*settings_,
                       QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
     }
-    request(kFirst);
-    sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
-    update(kCaptionRect);
     if (timeline_ != nullptr) {
         timeline_->trackChanged();
     }
+    request(kFirst);
+    sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
+    update(kCaptionRect);
 }
 
 void CControlPanel::enterProcessing() {
