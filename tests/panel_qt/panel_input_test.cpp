@@ -323,9 +323,8 @@ TEST_F(PanelInput, TheContextMenuListsTheCommandsAndTheRecentTracks) {
               (QStringList{"Open track...", "&1 " + b, "&2 " + g + " (off)", "&3 " + a,
                            "Picture search...", "Camera filter...", "Export picture...",
                            "Print picture...", "Processing history...", "Write track report...",
-                           "Timeline", "Export range as video...",
-                           "Compare with another track...", "Keyboard shortcuts...",
-                           "About Vidoria..."}));
+                           "Timeline", "Export range as video...", "Compare with another track...",
+                           "Keyboard shortcuts...", "About Vidoria..."}));
     // A recent entry opens its track.
     menu->actions().at(4)->trigger();
     EXPECT_EQ(panel.initialPath(), first);
