@@ -171,8 +171,9 @@ press() {
 colours() { convert "$1" -format %k info:; }
 
 wait_for 10 shows_position start 0 || fail "the first picture is not shown"
-crop_display start
-[ "$(colours "$out/start_display.png")" -gt 2 ] || fail "the display is blank"
+# The panel draws its display from the engine's posted data, a moment after the picture.
+display_drawn() { shot start && crop_display start && [ "$(colours "$out/start_display.png")" -gt 2 ]; }
+wait_for 10 display_drawn || fail "the display is blank"
 
 click_button 172 # step forward
 wait_for 10 shows_position step 1 || fail "step forward does not show picture 1"

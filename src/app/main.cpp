@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ int main(int argc, char** argv) {
         return 0;
     case StartRequest::OpenTrack:
         break;
+    }
+    // Said in one line here, where the toolkit would abort with a message of its own.
+    if (!windowSystemAvailable(argc, argv,
+                               {std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                std::getenv("QT_QPA_PLATFORM")})) {
+        std::fprintf(stderr, "%s\n", platform::ansiToUtf8(lookupText("no-display")).c_str());
+        return 2;
     }
     // Qt takes its own options (-platform, -style, ...) out of argv first.
     QApplication application(argc, argv);

@@ -29,5 +29,7 @@ int runExport(const Arguments& args);
 int runExportAll(const Arguments& args);
 int runSync(const Arguments& args);
 int runExportVideo(const Arguments& args);
+int runReport(const Arguments& args);
+int runTimeline(const Arguments& args);
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "base/time_stamp.h"
 #include "platform/code_page.h"
 #include "track/local_track_access.h"
 

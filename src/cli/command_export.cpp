@@ -1,5 +1,6 @@
 // vidoria-cli export and export-all: pictures as the viewer shows them, written as BMP or JPEG.
 #include "cli/cli.h"
+#include "cli/export_recorder.h"
 #include "cli/view_options.h"
 #include "cli/walk_plan.h"
 
@@ -23,28 +24,43 @@ namespace {
 constexpr const char* kExportUsage =
     "usage: vidoria-cli export TRACK --position N [--scale 0-3] [--pair-fields]\n"
     "                          [--core plain|simd] [--camera-mask HEX] [--format bmp|jpg]\n"
-    "                          -o OUT\n"
+    "                          [--no-record] [--case TEXT] [--examiner TEXT] -o OUT\n"
+    "       vidoria-cli export TRACK --steps RECORD.json [--no-record] -o OUT\n"
     "Moves to recorded position N as the viewer does (skipping filtered cameras forwards, and\n"
-    "saying which position it wrote) and writes the shown picture to OUT: a JPEG for a name\n"
-    "ending in .jpg or .jpeg, a BMP otherwise, unless --format says. OUT '-' is standard\n"
-    "output (BMP unless --format jpg). An existing file is replaced only once the new one is\n"
-    "complete and keeps its permissions; a symbolic link's target is replaced; a device or\n"
-    "FIFO is written directly. Exit status 1 when no picture is shown there (MPEG-2, SNAKE,\n"
-    "unreadable, it and the 19 after it filtered, or a damaged stream: nothing is written) or\n"
-    "when the second field of a pair is damaged (its first field is written alone), 2 when\n"
-    "OUT cannot be written.\n";
+    "saying which position it wrote) and writes the shown picture to OUT:\n"
+    "a JPEG for a name ending in .jpg or .jpeg (in any letter case), a BMP otherwise, unless\n"
+    "--format says. OUT '-' is standard output (BMP unless --format jpg). An existing file is\n"
+    "replaced only once the new one is complete and keeps its permissions; a symbolic link's\n"
+    "target is replaced; a device or FIFO is written directly. Exit status 1 when no picture\n"
+    "is shown there (MPEG-2, SNAKE, unreadable, it and the 19 after it filtered, or a damaged\n"
+    "stream: nothing is written) or when the second field of a pair is damaged (its first\n"
+    "field is written alone), 2 when OUT cannot be written.\n"
+    "A record OUT.json is written beside a file OUT (none for standard output, a device or a\n"
+    "FIFO, nor with --no-record): the track's path, size and SHA-256, the picture's header,\n"
+    "checksums and condition, the view, the processing history and the output's SHA-256;\n"
+    "--case and --examiner add their texts.\n"
+    "--steps replays a record: its position, field pairing, scale, core, processing history\n"
+    "and region. Exit status 1, naming both hashes, when the track's or the result's SHA-256\n"
+    "differs from the record's; 2 when the record cannot be read or is not valid.\n";
 
 constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
     "                              [--pair-fields] [--core plain|simd] [--camera-mask HEX]\n"
-    "                              [--salvage]\n"
+    "                              [--salvage] [--no-record] [--case TEXT] [--examiner TEXT]\n"
     "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>;\n"
     "positions the camera mask excludes are left out. A damaged picture is left out (or, for a\n"
     "pair whose second field is damaged, written as its first field alone) and counted. Exit\n"
     "status 1 when some position shows no picture, holds a damaged picture or lies beyond the\n"
     "end of the file;\n"
     "a picture that cannot be written stops the export at once with exit status 2.\n"
-    "--salvage opens a track whose oldest or newest picture cannot be read.\n";
+    "--salvage opens a track whose oldest or newest picture cannot be read.\n"
+    "Each picture gets its record beside it, as export writes it (the track is hashed once).\n";
+
+// The options of export and export-all: the view's and the records'.
+std::vector<CommandLine::Option> withExportOptions(std::vector<CommandLine::Option> options) {
+    options.push_back({"--no-record", false});
+    return withRecordOptions(withViewOptions(std::move(options)));
+}
 
 // False (after printing why) when --format names no format.
 bool takeFormat(const CommandLine& line, std::optional<PictureFormat>& format) {
@@ -63,7 +79,7 @@ enum class Exported { Written, WrittenDamaged, Damaged, NoPicture, WriteFailed }
 
 // Shows the position and writes the picture; prints why when it does not.
 Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
-                        const std::string& out, PictureFormat format) {
+                        const std::string& out, PictureFormat format, ExportRecorder& recorder) {
     reader.clearMessageText();
     // Only a move that ends on a picture read here shows it: after moves that end on filtered
     // pictures the reader still holds the picture read before, which belongs to another
@@ -103,6 +119,13 @@ Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
                    " is excluded by the camera mask: the picture at position " +
                    std::to_string(reader.currentPosition()) + " was written to " + out);
     }
+    const ProcessingHistory whole{{}, {0, 0, shown.width, shown.height}};
+    const PictureCondition condition =
+        damage == PictureDamage::SecondField ? PictureCondition::Damaged : PictureCondition::Intact;
+    if (recorder.wanted(out) &&
+        !recorder.record(reader, out, format, whole, shown.width, shown.height, condition)) {
+        return Exported::WriteFailed;
+    }
     if (damage == PictureDamage::SecondField) {
         printError("the second field at position " + std::to_string(reader.currentPosition()) +
                    " is damaged: its first field was written alone to " + out);
@@ -130,9 +153,14 @@ int exitStatusOf(Exported result) {
 int runExport(const Arguments& args) {
     const CommandLine line(
         "export", kExportUsage,
-        withViewOptions({{"--position", true}, {"-o", true}, {"--format", true}}), args);
+        withExportOptions(
+            {{"--position", true}, {"-o", true}, {"--format", true}, {"--steps", true}}),
+        args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
+    }
+    if (line.has("--steps")) {
+        return replayExport(line);
     }
     ViewOptions options;
     std::optional<PictureFormat> format;
@@ -160,13 +188,15 @@ int runExport(const Arguments& args) {
     }
     const PictureFormat chosen = format.value_or(
         out == platform::kStandardOutput ? PictureFormat::Bitmap : exportFormatForPath(out));
-    return exitStatusOf(exportPosition(reader, static_cast<TrackPosition>(position), out, chosen));
+    ExportRecorder recorder(line);
+    return exitStatusOf(
+        exportPosition(reader, static_cast<TrackPosition>(position), out, chosen, recorder));
 }
 
 int runExportAll(const Arguments& args) {
     const CommandLine line(
         "export-all", kExportAllUsage,
-        withViewOptions(
+        withExportOptions(
             {{"-o", true}, {"--format", true}, {"--every", true}, {"--salvage", false}}),
         args);
     if (const std::optional<int> status = line.stop(1)) {
@@ -196,6 +226,7 @@ int runExportAll(const Arguments& args) {
     const PictureFormat chosen = format.value_or(PictureFormat::Bitmap);
     const char* extension = chosen == PictureFormat::Jpeg ? ".jpg" : ".bmp";
     const WalkPlan plan = planWalk(reader, 0, reader.pictureCount() - 1);
+    ExportRecorder recorder(line);
     int64_t written = 0;
     int64_t failed = 0;
     int64_t damaged = 0;
@@ -211,7 +242,7 @@ int runExportAll(const Arguments& args) {
             }
             const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
             const Exported result =
-                exportPosition(reader, static_cast<TrackPosition>(p), name, chosen);
+                exportPosition(reader, static_cast<TrackPosition>(p), name, chosen, recorder);
             if (result == Exported::WriteFailed) {
                 return kExitUsage;
             }

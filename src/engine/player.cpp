@@ -113,7 +113,21 @@ bool CPlayer::openTrack(const std::string& path) {
         newTrack_ = true;
     }
     wake();
+    if (opened) {
+        trackHash_.start(path);
+    } else {
+        trackHash_.reset();
+    }
+    trackIndex_.reset();
+    indexPath_ = opened ? path : std::string();
     return opened;
+}
+
+void CPlayer::indexTrack() {
+    if (!indexPath_.empty()) {
+        trackIndex_.start(indexPath_);
+        indexPath_.clear();
+    }
 }
 
 bool CPlayer::request(PanelButton button) {
@@ -196,8 +210,24 @@ bool CPlayer::exportSource(const std::function<void(const ExportPicture&)>& use)
     picture.header.height = shown.height;
     picture.source = visibleRegion({0, 0, shown.width, shown.height});
     picture.byteCount = static_cast<size_t>(shown.bytesPerRow()) * shown.height;
+    picture.reader = &reader_;
     use(picture);
     return true;
+}
+
+std::optional<ProcessingHistory> CPlayer::processingHistory() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    if (!reader_.hasPicture()) {
+        return std::nullopt;
+    }
+    const RgbImage& shown = reader_.shownPicture();
+    const platform::Rect region = visibleRegion({0, 0, shown.width, shown.height});
+    ProcessingHistory history;
+    if (reader_.processingActive()) {
+        history.steps = historyOf(reader_.imageProcessor());
+    }
+    history.region = {region.left, region.top, region.width(), region.height()};
+    return history;
 }
 
 PlayerStatus CPlayer::status() {

@@ -9,6 +9,9 @@
 
 #include "canvas/canvas.h"
 #include "engine/player_command.h"
+#include "evidence/processing_history.h"
+#include "evidence/track_hash_job.h"
+#include "evidence/track_index_job.h"
 #include "imaging/undo_progress.h"
 #include "platform/window.h"
 #include "runtime/worker_thread.h"
@@ -45,6 +48,7 @@ struct ExportPicture {
     platform::Rect source; // rows count from the bottom
     const uint8_t* pixels = nullptr;
     size_t byteCount = 0;
+    const CLocalTrackAccessOrlo* reader = nullptr; // what the record of an export says
 };
 
 class CPlayer : public UndoProgress, private CWorkerThread {
@@ -82,6 +86,16 @@ public:
     // Runs use under the engine lock with the picture that export and print take; false, not
     // calling it, when no picture is shown (also for a damaged picture that is not shown).
     bool exportSource(const std::function<void(const ExportPicture&)>& use);
+    // The processing history of the shown picture (its steps while processing is on) and the
+    // region of it that the zoom shows; none without a picture.
+    std::optional<ProcessingHistory> processingHistory();
+    // The SHA-256 of the open track, computed once per open on a thread of its own.
+    TrackHashJob::Status trackHash() const { return trackHash_.status(); }
+    // The index of the open track (the timeline window, the report), built once per open on a
+    // thread of its own with a reader of its own. indexTrack starts it for the open track when
+    // it has not run for this open yet (user-interface thread); reading it is safe anywhere.
+    void indexTrack();
+    const TrackIndexJob& trackIndex() const { return trackIndex_; }
     // Draws the shown picture, or the idle screen, into the video window, under the lock
     // (normally already held by the step that calls it).
     void present();
@@ -185,4 +199,8 @@ private:
     // Handed to the reader at the start of each step, so setting them never waits for a step.
     std::atomic<int> delay_{0};
     std::atomic<int> scale_{0};
+
+    TrackHashJob trackHash_;
+    TrackIndexJob trackIndex_;
+    std::string indexPath_; // the open track, until its index is started
 };

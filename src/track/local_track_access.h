@@ -104,6 +104,7 @@ public:
     uint32_t cameraMask() const { return navigator_.cameraMask(); }
     void setCameraMask(uint32_t mask) { navigator_.setCameraMask(mask); }
     void setDecoderScaleStep(int step) { navigator_.setDecoderScaleStep(step); }
+    int decoderScaleStep() const { return navigator_.decoderScaleStep(); }
     void setMinimumTimePerPicture(int milliseconds) {
         navigator_.setMinimumTimePerPicture(milliseconds);
     }
@@ -121,6 +122,7 @@ public:
     const uint8_t* processedPixels();
     bool processingActive() const { return processingActive_; }
     ImageProcessor& imageProcessor() { return handoff_.processor(); }
+    const ImageProcessor& imageProcessor() const { return handoff_.processor(); }
 
     // --- The shown picture -----------------------------------------------------------------
     // The picture shown now and the one decoded last (the same unless processing is on).
@@ -129,6 +131,7 @@ public:
     const PictureHeader& currentHeader() const { return file_.first().header; }
     const PictureHeader& partnerHeader() const { return file_.second().header; }
     uint32_t dataChecksum1() const { return file_.first().checksum; }
+    uint32_t dataChecksum2() const { return file_.second().checksum; }
 
 private:
     bool failOpen(const char* key);

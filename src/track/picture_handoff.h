@@ -38,6 +38,7 @@ public:
     bool overlay() const { return pipeline_.overlay(); }
     void setOverlay(bool on) { pipeline_.setOverlay(on); }
     ImageProcessor& processor() { return processor_; }
+    const ImageProcessor& processor() const { return processor_; }
 
 private:
     RgbImage shown_;

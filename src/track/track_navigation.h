@@ -51,6 +51,7 @@ public:
     uint32_t cameraMask() const { return cameraMask_; }
     void setCameraMask(uint32_t mask) { cameraMask_ = mask; }
     void setDecoderScaleStep(int step) { scaleStep_ = step; }
+    int decoderScaleStep() const { return scaleStep_; }
     void setMinimumTimePerPicture(int milliseconds) { minimumTime_ = milliseconds; }
     bool endReached() const { return endReached_; }
     void clearEndReached() { endReached_ = false; }

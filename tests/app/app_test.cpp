@@ -65,6 +65,41 @@ TEST(CommandLine, AsksForHelpOrVersionOnlyWhenTheOptionStandsAlone) {
     }
 }
 
+TEST(CommandLine, WindowSystemIsMissingOnlyWithoutDisplayForX11OrWayland) {
+    struct Case {
+        std::vector<const char*> arguments;
+        DisplayEnvironment environment;
+        bool available;
+    };
+    const Case cases[] = {
+        {{}, {}, false},
+        {{}, {"", "", ""}, false},
+        {{}, {":0", nullptr, nullptr}, true},
+        {{}, {nullptr, "wayland-0", nullptr}, true},
+        {{}, {nullptr, nullptr, "xcb"}, false},
+        {{}, {nullptr, nullptr, "wayland;xcb"}, false},
+        {{}, {nullptr, nullptr, "offscreen"}, true},
+        {{}, {nullptr, nullptr, "offscreen:fontengine=freetype"}, true},
+        {{}, {nullptr, nullptr, "wayland;offscreen"}, true},
+        {{"-platform", "offscreen", "a.trk"}, {}, true},
+        {{"--platform", "vnc"}, {}, true},
+        // The argument wins over the variable; a trailing -platform names nothing.
+        {{"-platform", "xcb"}, {nullptr, nullptr, "offscreen"}, false},
+        {{"a.trk", "-platform"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"vidoria"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(windowSystemAvailable(static_cast<int>(argv.size()), argv.data(), c.environment),
+                  c.available)
+            << (c.environment.platform ? c.environment.platform : "-") << " "
+            << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+    for (Language language : {Language::German, Language::English, Language::French}) {
+        EXPECT_NE(std::string(lookupTextIn("no-display", language)).find("X11"), std::string::npos);
+    }
+}
+
 TEST(CommandLine, HelpNamesBothOptionsInEveryLanguage) {
     // The help text is the chosen language's; every row it uses exists in all three.
     const std::string help = helpText();

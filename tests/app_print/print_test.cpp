@@ -4,6 +4,8 @@
 #include "qt_test_support.h"
 #include "text/text.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -133,6 +135,11 @@ TEST(PrintedPage, PictureAndTableFallWhereTheLayoutPutsThem) {
 }
 
 TEST(PrintedPage, TextsAreCentredAndClippedToTheirBox) {
+    // The page asks for Liberation Sans by name; without it the machine's default font would
+    // be measured instead.
+    ASSERT_EQ(QFontInfo(QFont(QStringLiteral("Liberation Sans"))).family(),
+              QStringLiteral("Liberation Sans"))
+        << "fonts-liberation is not installed (bash scripts/deps.sh)";
     QImage page = a4Page();
     PictureInfo info = samplePictureInfo();
     info.modified = 0;

@@ -1,6 +1,7 @@
 // Runs vidoria-cli on tracks written by testkit, as a user's script would.
 #include "base/bytes.h"
 #include "base/checksums.h"
+#include "testkit/device_node.h"
 #include "testkit/field_codec_encoder.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -184,7 +186,9 @@ TEST_F(Cli, SalvageOpensATrackCutShort) {
     EXPECT_TRUE(contains(verify.out, "\"intact\":3,\"modified\":0,\"unreadable\":0,"
                                      "\"beyondFile\":1}"));
     EXPECT_EQ(countLines(runCli("list " + track + " --salvage").out), 4);
-    EXPECT_EQ(runCli("export-all " + track + " --salvage -o " + (dir_ / "all").string()).status, 1);
+    EXPECT_EQ(runCli("export-all " + track + " --salvage --no-record -o " + (dir_ / "all").string())
+                  .status,
+              1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "all"),
                             std::filesystem::directory_iterator()),
               3);
@@ -252,6 +256,11 @@ TEST_F(Cli, UsageErrorsAreOneLine) {
     EXPECT_EQ(countLines(cut.err), 1) << cut.err;
 }
 
+TEST_F(Cli, ExportHelpNamesBothJpegExtensions) {
+    const CliResult help = runCli("export --help");
+    EXPECT_TRUE(contains(help.out, "a JPEG for a name ending in .jpg or .jpeg")) << help.out;
+}
+
 TEST_F(Cli, HelpListsEveryCommand) {
     const CliResult help = runCli("--help");
     EXPECT_EQ(help.status, 0);
@@ -275,6 +284,12 @@ TEST_F(Cli, ExportWritesWhereItIsTold) {
     EXPECT_EQ(runCli("export " + track_ + " --position 1 -o -").out, file);
     const CliResult jpeg = runCli("export " + track_ + " --position 1 --format jpg -o -");
     EXPECT_EQ(jpeg.out.substr(0, 2), "\xFF\xD8");
+    // The name chooses JPEG for either extension, in any letter case.
+    for (const char* name : {"p.jpg", "p.jpeg", "p.JPEG", "p.Jpg"}) {
+        const std::string path = (dir_ / name).string();
+        EXPECT_EQ(runCli("export " + track_ + " --position 1 -o " + path).status, 0) << name;
+        EXPECT_EQ(readText(path).substr(0, 2), "\xFF\xD8") << name;
+    }
 
     // A FIFO is written directly and stays a FIFO; one that nobody reads is refused at once.
     const std::string fifo = (dir_ / "fifo").string();
@@ -302,6 +317,44 @@ TEST_F(Cli, ExportWritesWhereItIsTold) {
         runCli("export " + track_ + " --position 1 -o " + (dir_ / "no" / "p.bmp").string());
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(contains(missing.err, "No such file or directory")) << missing.err;
+}
+
+TEST_F(Cli, ExportWritesADeviceDirectly) {
+    // Nodes of the test's own in its folder: a fault that replaced the output would replace
+    // them, never the machine's /dev/null or /dev/full.
+    const auto sink = testkit::makeDeviceNode(dir_, "null", testkit::MemoryDevice::Null);
+    const auto full = testkit::makeDeviceNode(dir_, "full", testkit::MemoryDevice::Full);
+    if (!sink || !full) {
+        GTEST_SKIP() << "making device nodes needs root and a file system that opens them";
+    }
+    const auto entries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    struct Case {
+        std::filesystem::path node;
+        int status;
+        const char* error;
+    };
+    for (const Case& c : {Case{*sink, 0, ""}, Case{*full, 2, "No space left on device"}}) {
+        struct stat node {};
+        ASSERT_EQ(::lstat(c.node.c_str(), &node), 0);
+        const CliResult run =
+            runCli("export " + track_ + " --position 1 --format jpg -o " + c.node.string());
+        EXPECT_EQ(run.status, c.status) << c.node << ": " << run.err;
+        EXPECT_TRUE(contains(run.err, c.error)) << run.err;
+        struct stat after {};
+        ASSERT_EQ(::lstat(c.node.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode)) << c.node;
+        EXPECT_EQ(after.st_rdev, node.st_rdev) << c.node;
+    }
+    // Written in place: no temporary file left beside the nodes.
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {

@@ -1,14 +1,20 @@
 // Writes PNG pictures of the dialogs in German, English and French into the folder given as
 // the argument, for judging their look: panel_qt_screenshots OUT [SCALE]. Runs offscreen.
+#include "engine/player.h"
 #include "panel/qt/camera_filter_dialog.h"
+#include "panel/qt/history_dialog.h"
 #include "panel/qt/search_dialog.h"
 #include "panel/qt/shortcuts_dialog.h"
+#include "testkit/demo_tracks.h"
+#include "testkit/recording_window.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimeEdit>
 
 #include <cstdio>
@@ -55,7 +61,27 @@ int main(int argc, char** argv) {
         const char* typedDate;
         const char* typedTime; // still being typed
     };
-    bool ok = true;
+    // A player with a processed picture, for the processing history.
+    QTemporaryDir folder;
+    const std::string track = QDir(folder.path()).filePath("history.trk").toStdString();
+    testkit::DemoTrackSpec spec;
+    spec.pictures = 3;
+    testkit::RecordingWindow video(768, 576);
+    testkit::RecordingWindow panel(624, 184);
+    CPlayer player;
+    bool ok = testkit::writeDemoTrackFile(spec, track) && player.startPlayer(&video, &panel) &&
+              player.openTrack(track) && player.request(PanelButton::First);
+    QThread::msleep(500);
+    ok = ok && player.setProcessing(true);
+    player.setTone(ToneParameter::Contrast, 300);
+    player.request(PanelButton::Apply);
+    player.request(PanelButton::Grey);
+    player.blackbox({100, 80, 300, 200});
+    player.setFilterKind(FilterStage::Highpass1);
+    player.setFilterStrength(650);
+    while (player.trackHash().state == TrackHashJob::State::Running || player.status().queued) {
+        QThread::msleep(20);
+    }
     for (const Shot& shot :
          {Shot{Language::German, QLocale(QLocale::German, QLocale::Germany), "de", "16.07.2005",
                "14:15:3"},
@@ -81,6 +107,9 @@ int main(int argc, char** argv) {
 
         CShortcutsDlg keys(nullptr, shot.language);
         ok = save(keys, out.filePath(QStringLiteral("shortcuts_%1.png").arg(shot.name))) && ok;
+
+        CHistoryDlg history(nullptr, player, shot.language);
+        ok = save(history, out.filePath(QStringLiteral("history_%1.png").arg(shot.name))) && ok;
     }
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

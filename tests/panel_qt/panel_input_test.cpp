@@ -335,9 +335,9 @@ TEST_F(PanelInput, TheContextMenuListsTheCommandsAndTheRecentTracks) {
     EXPECT_EQ(entries(*menu),
               (QStringList{"Open track...", "&1 " + b, "&2 " + g + " (off)", "&3 " + a,
                            "Picture search...", "Camera filter...", "Export picture...",
-                           "Print picture...", "Export range as video...",
-                           "Compare with another track...", "Keyboard shortcuts...",
-                           "About Vidoria..."}));
+                           "Print picture...", "Processing history...", "Write track report...",
+                           "Timeline", "Export range as video...", "Compare with another track...",
+                           "Keyboard shortcuts...", "About Vidoria..."}));
     // A recent entry opens its track.
     menu->actions().at(4)->trigger();
     EXPECT_EQ(panel.initialPath(), first);

@@ -7,6 +7,7 @@
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
+#include "panel/qt/timeline_window.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/local_path.h"
 #include "platform/resources.h"
@@ -242,6 +243,9 @@ void CControlPanel::connectEngineMessages() {
         if (!position->isDragging()) {
             position->setPos(index);
         }
+        if (timeline_ != nullptr) {
+            timeline_->showPosition(index);
+        }
     });
     connect(&messages_, &EngineMessages::searchDone, this, &CControlPanel::resumePlaying);
     connect(&messages_, &EngineMessages::undoDone, this, &CControlPanel::refreshProcessingControls);
@@ -267,6 +271,12 @@ QString CControlPanel::caption() const {
     if (!initialPath_.empty()) {
         const QString path = platform::qt::displayedPath(initialPath_);
         text += QStringLiteral(" \u00B7 ") + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    // A large track takes a while to hash: the caption shows how far it got.
+    constexpr uint64_t kLargeTrackBytes = uint64_t{64} << 20;
+    const TrackHashJob::Status hash = player_.trackHash();
+    if (hash.state == TrackHashJob::State::Running && hash.total >= kLargeTrackBytes) {
+        text += QStringLiteral(" \u00B7 SHA-256 %1 %").arg(hash.done * 100 / hash.total);
     }
     return text;
 }

@@ -19,6 +19,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +28,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class CTimelineWindow;
 
 class CLatchButton;
 class CSkinButton;
@@ -110,6 +113,9 @@ public:
     // The context menu's "Export range as video": available with recorded pictures.
     bool canExportVideo();
     void exportVideo();
+    // Shows the timeline window of the open track (made at the first call, then raised).
+    void showTimeline();
+    CTimelineWindow* timelineWindow() const { return timeline_; }
 
     // Redraws the skin for a mode and shows that mode's controls.
     void setPanel(PanelMode mode);
@@ -218,8 +224,11 @@ private:
     bool fieldView_ = false;
     CInfoDisplay display_;
     std::optional<QFont> captionFont_;
+    // Repaints the caption while the track's SHA-256 runs, which it shows on a large track.
+    QTimer* hashProgress_ = nullptr;
     std::string initialPath_;
-    PictureInfo lastInfo_; // the last picture shown, for the printed page
+    CTimelineWindow* timeline_ = nullptr; // a child window, made when first asked for
+    PictureInfo lastInfo_;                // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     EngineMessages messages_;
     CPlayer player_;

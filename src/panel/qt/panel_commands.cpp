@@ -10,6 +10,7 @@
 #include "panel/qt/search_dialog.h"
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_slider.h"
+#include "panel/qt/timeline_window.h"
 #include "platform/message_box.h"
 #include "platform/path_status.h"
 #include "platform/qt/local_path.h"
@@ -240,9 +241,22 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     } else if (settings_ != nullptr) {
         rememberTrack(*settings_, platform::absolutePath(path));
     }
+    if (timeline_ != nullptr) {
+        timeline_->trackChanged();
+    }
     player_.request(PanelButton::First);
     sliders_.at(ControlId::PositionSlider)->setRange(0, player_.pictureCount() - 1);
     update(panel_parts::kCaptionRect);
+    if (hashProgress_ == nullptr) {
+        hashProgress_ = new QTimer(this);
+        connect(hashProgress_, &QTimer::timeout, this, [this] {
+            update(panel_parts::kCaptionRect);
+            if (player_.trackHash().state != TrackHashJob::State::Running) {
+                hashProgress_->stop();
+            }
+        });
+    }
+    hashProgress_->start(250);
 }
 
 void CControlPanel::enterProcessing() {

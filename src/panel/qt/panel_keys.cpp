@@ -29,6 +29,7 @@ const Shortcut kShortcuts[] = {
     {Qt::Key_P, kCtrl, kButton, ControlId::Print, "tip-print"},
     {Qt::Key_F11, kNone, KeyAction::FullScreen, std::nullopt, "key-fullscreen"},
     {Qt::Key_F1, kNone, KeyAction::Help, std::nullopt, "key-help"},
+    {Qt::Key_T, kNone, KeyAction::Timeline, std::nullopt, "key-timeline"},
     {Qt::Key_Q, kCtrl, KeyAction::Close, std::nullopt, "key-close"},
 };
 

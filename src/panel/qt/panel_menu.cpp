@@ -2,6 +2,8 @@
 
 #include "base/log.h"
 #include "panel/qt/control_panel.h"
+#include "panel/qt/history_dialog.h"
+#include "panel/qt/report_writer.h"
 #include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/local_path.h"
@@ -65,6 +67,12 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
                      panel.player().pictureCount() > 0);
     addCommand("menu-export", ControlId::Export);
     addCommand("menu-print", ControlId::Print);
+    menu->addAction(text("menu-history"), &panel,
+                    [&panel] { CHistoryDlg(&panel, panel.player(), panel.language()).exec(); });
+    menu->addAction(text("menu-report"), &panel,
+                    [&panel] { writeTrackReport(&panel, panel.player(), panel.language()); })
+        ->setEnabled(panel.player().pictureCount() > 0);
+    menu->addAction(text("menu-timeline"), &panel, [&panel] { panel.showTimeline(); });
     menu->addAction(text("menu-video"), &panel, [&panel] { panel.exportVideo(); })
         ->setEnabled(panel.canExportVideo());
     menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })

@@ -9,6 +9,7 @@
 #include "panel/qt/panel_menu.h"
 #include "panel/qt/recent_tracks.h"
 #include "panel/qt/shortcuts_dialog.h"
+#include "panel/qt/timeline_window.h"
 #include "panel/qt/window_placement.h"
 #include "platform/settings_store.h"
 
@@ -85,6 +86,9 @@ bool CControlPanel::handleKey(const QKeyEvent& event) {
     case KeyAction::Help:
         showShortcuts();
         return true;
+    case KeyAction::Timeline:
+        showTimeline();
+        return true;
     }
     return false;
 }
@@ -98,6 +102,24 @@ std::vector<std::string> CControlPanel::recentTracks() const {
 void CControlPanel::showShortcuts() {
     CShortcutsDlg dialog(owner_ != nullptr ? owner_ : this, language_);
     dialog.exec();
+}
+
+void CControlPanel::showTimeline() {
+    if (timeline_ == nullptr) {
+        timeline_ = new CTimelineWindow(this, language_, player_.trackIndex());
+        connect(timeline_, &CTimelineWindow::indexWanted, this, [this] { player_.indexTrack(); });
+        // A click shows its picture as the position slider does: playing goes on from there.
+        connect(timeline_, &CTimelineWindow::pictureChosen, this, [this](int32_t position) {
+            player_.gotoPicture(position);
+            resumePlaying();
+        });
+        connect(timeline_, &CTimelineWindow::keyPressed, this,
+                [this](const QKeyEvent& event) { handleKey(event); });
+        timeline_->showPosition(player_.status().index);
+    }
+    timeline_->show();
+    timeline_->raise();
+    timeline_->activateWindow();
 }
 
 void CControlPanel::showAbout() {
