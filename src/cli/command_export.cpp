@@ -1,5 +1,6 @@
 // vidoria-cli export and export-all: pictures as the viewer shows them, written as BMP or JPEG.
 #include "cli/cli.h"
+#include "cli/ordered_jobs.h"
 #include "cli/walk_plan.h"
 
 #include "decode/field_codec_core.h"
@@ -13,7 +14,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -34,11 +37,14 @@ constexpr const char* kExportUsage =
 constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
     "                              [--pair-fields] [--core plain|simd] [--camera-mask HEX]\n"
-    "                              [--salvage]\n"
+    "                              [--salvage] [--jobs N]\n"
     "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>.\n"
     "Exit status 1 when some position shows no picture or lies beyond the end of the file;\n"
-    "a picture that cannot be written stops the export at once with exit status 2.\n"
-    "--salvage opens a track whose oldest or newest picture cannot be read.\n";
+    "a picture that cannot be written stops the export at once with exit status 2, leaving\n"
+    "the pictures before it. Every file is on disk under its final name once it is there.\n"
+    "--salvage opens a track whose oldest or newest picture cannot be read.\n"
+    "--jobs N decodes and writes N pictures at once (default: the available cores); the\n"
+    "files, messages and exit status are those of one job.\n";
 
 // The options of a command plus those that set up the view.
 std::vector<CommandLine::Option> withViewOptions(std::vector<CommandLine::Option> options) {
@@ -99,26 +105,43 @@ bool openForViewing(CLocalTrackAccessOrlo& reader, const std::string& path,
 
 enum class Exported { Written, NoPicture, WriteFailed };
 
-// Shows the position and writes the picture; prints why when it does not.
-Exported exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
-                        const std::string& out, PictureFormat format) {
+// What exporting one position came to: the line to print when it did not work, and, when the
+// caller commits files itself, the written file, not yet committed.
+struct PositionExport {
+    Exported result = Exported::Written;
+    std::string out;
+    std::string error;
+    std::unique_ptr<platform::ReplacingFile> pending;
+};
+
+// Shows the position and writes its picture. With `pending`, the file is left uncommitted in
+// the result (see writeRegionCopy), for the caller to sync and commit with others.
+PositionExport exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
+                              const std::string& out, PictureFormat format, bool pending) {
+    PositionExport done;
+    done.out = out;
     reader.clearMessageText();
     reader.moveTo(position, true);
     const uint8_t* pixels = reader.hasPicture() ? reader.processedPixels() : nullptr;
     if (pixels == nullptr) {
         const std::string reason = readerMessage(reader);
-        printError("no picture is shown at position " + std::to_string(position) +
-                   (reason.empty() ? "" : ": " + reason));
-        return Exported::NoPicture;
+        done.result = Exported::NoPicture;
+        done.error = "no picture is shown at position " + std::to_string(position) +
+                     (reason.empty() ? "" : ": " + reason);
+        return done;
     }
     const RgbImage& shown = reader.shownPicture();
     std::string reason;
-    if (!exportPicture(out, format, pixels, shown.rowLength, shown.height,
-                       {0, 0, shown.width, shown.height}, &reason)) {
-        printError("cannot write " + out + ": " + reason);
-        return Exported::WriteFailed;
+    if (pending) {
+        done.pending = std::make_unique<platform::ReplacingFile>();
     }
-    return Exported::Written;
+    if (!exportPicture(out, format, pixels, shown.rowLength, shown.height,
+                       {0, 0, shown.width, shown.height}, &reason, done.pending.get())) {
+        done.result = Exported::WriteFailed;
+        done.error = "cannot write " + out + ": " + reason;
+        done.pending.reset();
+    }
+    return done;
 }
 
 int exitStatusOf(Exported result) {
@@ -132,6 +155,68 @@ int exitStatusOf(Exported result) {
     }
     return kExitUsage;
 }
+
+// The exports of export-all in the order of their positions, committed in batches: each file
+// was synced by the job that wrote it, the batch's files are renamed into place in order and
+// then the folder is synced once. A failure leaves what exporting one picture after the other
+// leaves: the files before it in place, none after it, and the lines before it printed.
+class ExportBatch {
+public:
+    // Files renamed together and made durable by one sync of the folder; each stays open until
+    // its batch is committed.
+    static constexpr size_t kFiles = 64;
+
+    explicit ExportBatch(std::string folder) : folder_(std::move(folder)) {}
+
+    // False when the export failed; its line is printed.
+    bool add(PositionExport& done) {
+        if (done.result == Exported::WriteFailed) {
+            if (!commit()) {
+                return false;
+            }
+            printError(done.error);
+            return false;
+        }
+        files_ += done.pending ? 1 : 0;
+        entries_.push_back(std::move(done));
+        return files_ < kFiles || commit();
+    }
+
+    // Commits what was added; false after printing why when something could not be written.
+    bool commit() {
+        size_t failed = entries_.size();
+        bool renamed = false;
+        for (size_t i = 0; i < failed; ++i) {
+            PositionExport& entry = entries_[i];
+            if (!entry.pending) {
+                printError(entry.error);
+            } else if (!entry.pending->commit()) {
+                failed = i;
+            } else {
+                renamed = true;
+            }
+        }
+        std::string reason;
+        bool ok = true;
+        if (failed < entries_.size()) {
+            const PositionExport& entry = entries_[failed];
+            printError("cannot write " + entry.out + ": " + entry.pending->error());
+            ok = false;
+        }
+        if (renamed && !platform::syncFolder(folder_, &reason)) {
+            printError("cannot write " + folder_ + ": " + reason);
+            ok = false;
+        }
+        entries_.clear(); // files after a failure are given up
+        files_ = 0;
+        return ok;
+    }
+
+private:
+    std::string folder_;
+    std::vector<PositionExport> entries_;
+    size_t files_ = 0;
+};
 
 } // namespace
 
@@ -168,23 +253,31 @@ int runExport(const Arguments& args) {
     }
     const PictureFormat chosen = format.value_or(
         out == platform::kStandardOutput ? PictureFormat::Bitmap : exportFormatForPath(out));
-    return exitStatusOf(exportPosition(reader, static_cast<TrackPosition>(position), out, chosen));
+    const PositionExport done =
+        exportPosition(reader, static_cast<TrackPosition>(position), out, chosen, false);
+    if (done.result != Exported::Written) {
+        printError(done.error);
+    }
+    return exitStatusOf(done.result);
 }
 
 int runExportAll(const Arguments& args) {
-    const CommandLine line(
-        "export-all", kExportAllUsage,
-        withViewOptions(
-            {{"-o", true}, {"--format", true}, {"--every", true}, {"--salvage", false}}),
-        args);
+    const CommandLine line("export-all", kExportAllUsage,
+                           withViewOptions({{"-o", true},
+                                            {"--format", true},
+                                            {"--every", true},
+                                            {"--salvage", false},
+                                            {"--jobs", true}}),
+                           args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
     }
     ViewOptions options;
     std::optional<PictureFormat> format;
     int64_t every = 1;
+    int64_t jobs = 1;
     if (!takeViewOptions(line, options) || !takeFormat(line, format) ||
-        !line.number("--every", 10, 1, 0x7FFFFFFF, every)) {
+        !line.number("--every", 10, 1, 0x7FFFFFFF, every) || !takeJobs(line, jobs)) {
         return kExitUsage;
     }
     if (!line.has("-o")) {
@@ -197,28 +290,53 @@ int runExportAll(const Arguments& args) {
         printError("cannot create " + dir.string() + ": " + error.message());
         return kExitUsage;
     }
-    CLocalTrackAccessOrlo reader;
-    if (!openForViewing(reader, line.arguments()[0], options, line.has("--salvage"))) {
+    // One reader for each job: a reader decodes one picture at a time.
+    std::vector<std::unique_ptr<CLocalTrackAccessOrlo>> readers;
+    const auto openJob = [&] {
+        readers.push_back(std::make_unique<CLocalTrackAccessOrlo>());
+        return openForViewing(*readers.back(), line.arguments()[0], options, line.has("--salvage"));
+    };
+    if (!openJob()) {
         return kExitUsage;
     }
+    const CLocalTrackAccessOrlo& reader = *readers.front();
     const PictureFormat chosen = format.value_or(PictureFormat::Bitmap);
     const char* extension = chosen == PictureFormat::Jpeg ? ".jpg" : ".bmp";
     const WalkPlan plan = planWalk(reader, 0, reader.pictureCount() - 1);
-    int64_t written = 0;
-    int64_t failed = 0;
-    ProgressBar progress("exporting", plan.walked);
+    std::vector<int64_t> positions;
     for (const PositionRange& range : plan.ranges) {
         // The first multiple of K inside the range.
         for (int64_t p = (range.first + every - 1) / every * every; p <= range.last; p += every) {
-            const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
-            const Exported result =
-                exportPosition(reader, static_cast<TrackPosition>(p), name, chosen);
-            if (result == Exported::WriteFailed) {
-                return kExitUsage;
-            }
-            result == Exported::Written ? ++written : ++failed;
-            progress.update((written + failed) * every);
+            positions.push_back(p);
         }
+    }
+    while (readers.size() < jobsFor(jobs, positions.size(), 4)) {
+        if (!openJob()) {
+            return kExitUsage;
+        }
+    }
+    int64_t written = 0;
+    int64_t failed = 0;
+    bool writeFailed = false;
+    ProgressBar progress("exporting", plan.walked);
+    ExportBatch batch(dir.string());
+    runOrdered<CLocalTrackAccessOrlo, PositionExport>(
+        readers, positions.size(), ExportBatch::kFiles + 2 * readers.size(),
+        [&](CLocalTrackAccessOrlo& own, size_t i) {
+            const int64_t p = positions[i];
+            const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
+            return exportPosition(own, static_cast<TrackPosition>(p), name, chosen, true);
+        },
+        [&](size_t, PositionExport& done) {
+            if (done.result != Exported::WriteFailed) {
+                done.result == Exported::Written ? ++written : ++failed;
+                progress.update((written + failed) * every);
+            }
+            writeFailed = !batch.add(done);
+            return !writeFailed;
+        });
+    if (writeFailed || !batch.commit()) {
+        return kExitUsage;
     }
     if (plan.beyondFile > 0) {
         plan.printFinding(false);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -351,6 +352,54 @@ TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {
         << run.err;
     EXPECT_TRUE(std::filesystem::exists(out / "picture_0.bmp"));
     EXPECT_FALSE(std::filesystem::exists(out / "picture_2.bmp"));
+}
+
+// The names in a folder and the bytes of its files.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        contents[entry.path().filename().string()] =
+            entry.is_regular_file() ? readText(entry.path()) : "(folder)";
+    }
+    return contents;
+}
+
+TEST_F(Cli, EveryJobCountGivesWhatOneJobGives) {
+    const std::string mixed = (dir_ / "mixed.trk").string();
+    ASSERT_EQ(runShell(std::string(VIDORIA_MKTRACK) + " " + mixed + " --preset mixed --pictures 10")
+                  .status,
+              0);
+    for (const std::string& track : {mixed, track_}) {
+        const auto exportWith = [&](int jobs, bool failing) {
+            const std::filesystem::path out = dir_ / "out"; // named in the messages
+            std::filesystem::remove_all(out);
+            if (failing) {
+                std::filesystem::create_directories(out / "picture_7.bmp");
+            }
+            const CliResult run = runCli("export-all " + track + " -o " + out.string() +
+                                         " --jobs " + std::to_string(jobs));
+            return std::make_pair(run, folderContents(out));
+        };
+        for (const bool failing : {false, true}) {
+            const auto [one, leftByOne] = exportWith(1, failing);
+            EXPECT_EQ(one.status, track == mixed && failing ? 2 : 1) << one.err;
+            for (const int jobs : {3, 8}) {
+                const auto [several, left] = exportWith(jobs, failing);
+                EXPECT_EQ(several.status, one.status) << jobs;
+                EXPECT_EQ(several.out, one.out) << jobs;
+                EXPECT_EQ(several.err, one.err) << jobs;
+                EXPECT_TRUE(left == leftByOne) << jobs << " jobs, failing " << failing;
+            }
+        }
+        const CliResult verify = runCli("verify --json " + track + " --jobs 1");
+        for (const int jobs : {2, 8}) {
+            const CliResult several =
+                runCli("verify --json " + track + " --jobs " + std::to_string(jobs));
+            EXPECT_EQ(several.out, verify.out);
+            EXPECT_EQ(several.status, verify.status);
+        }
+    }
+    EXPECT_EQ(runCli("verify " + mixed + " --jobs 0").status, 2);
 }
 
 TEST_F(Cli, TracksThatAreNoFilesAreRefusedAtOnce) {
