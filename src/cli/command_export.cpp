@@ -321,7 +321,7 @@ int runExportAll(const Arguments& args) {
     ProgressBar progress("exporting", plan.walked);
     ExportBatch batch(dir.string());
     runOrdered<CLocalTrackAccessOrlo, PositionExport>(
-        readers, positions.size(), ExportBatch::kFiles + 2 * readers.size(),
+        readers, positions.size(), 1, ExportBatch::kFiles + 2 * readers.size(),
         [&](CLocalTrackAccessOrlo& own, size_t i) {
             const int64_t p = positions[i];
             const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();

@@ -61,6 +61,9 @@ void printFinding(const PictureInspection& picture, const char* finding, bool js
 // Checking a picture in memory costs little next to opening the track for one more job.
 constexpr size_t kPicturesPerJob = 256;
 
+// Pictures a job checks at a time: the jobs meet seldom.
+constexpr size_t kPicturesPerChunk = 64;
+
 // What one job reads with: a reader of its own and its record buffer.
 struct VerifyJob {
     CLocalTrackAccessOrlo reader;
@@ -107,7 +110,7 @@ int runVerify(const Arguments& args) {
     int64_t done = 0;
     ProgressBar progress("verifying", plan.walked);
     runOrdered<VerifyJob, PictureInspection>(
-        workers, positions.size(), 4 * workers.size(),
+        workers, positions.size(), kPicturesPerChunk, 4 * kPicturesPerChunk * workers.size(),
         [&](VerifyJob& job, size_t i) {
             PictureInspection picture;
             job.inspector->inspect(positions[i], picture);

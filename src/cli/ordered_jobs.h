@@ -30,12 +30,13 @@ inline size_t jobsFor(int64_t jobs, size_t count, size_t share) {
 
 // Runs step(worker, i) for i = 0 .. count - 1 and hands each result to take(i, result) on the
 // calling thread in the order of i; take returns false to stop (results made ahead are then
-// destroyed). With one worker the steps run on the calling thread, each right before its take;
-// with more, each worker runs on a thread of its own and at most `ahead` results wait to be
-// taken. A worker is whatever state a step needs for itself (a reader of the track).
+// destroyed). With one worker the steps run on the calling thread, each right before its take.
+// With more, each worker runs on a thread of its own and takes up `chunk` consecutive indices
+// at a time; at most `ahead` results (rounded up to whole chunks) wait to be taken. A worker
+// is whatever state a step needs for itself (a reader of the track).
 template <typename Worker, typename Result, typename Step, typename Take>
-void runOrdered(std::vector<std::unique_ptr<Worker>>& workers, size_t count, size_t ahead,
-                Step step, Take take) {
+void runOrdered(std::vector<std::unique_ptr<Worker>>& workers, size_t count, size_t chunk,
+                size_t ahead, Step step, Take take) {
     if (workers.size() <= 1) {
         for (size_t i = 0; i < count; ++i) {
             Result result = step(*workers.front(), i);
@@ -45,26 +46,37 @@ void runOrdered(std::vector<std::unique_ptr<Worker>>& workers, size_t count, siz
         }
         return;
     }
-    ahead = std::max<size_t>(ahead, workers.size());
+    chunk = std::max<size_t>(chunk, 1);
+    ahead = (std::max(ahead, workers.size() * chunk) + chunk - 1) / chunk * chunk;
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable ready; // a result arrived (the calling thread waits)
+    std::condition_variable room;  // results were taken (the workers wait)
     std::vector<std::optional<Result>> ring(ahead);
-    size_t next = 0;  // the next index a worker takes up
+    size_t next = 0;  // the first index no worker has taken up
     size_t taken = 0; // indices handed to take
     bool stop = false;
     const auto work = [&](Worker& worker) {
+        std::vector<Result> results;
+        results.reserve(chunk);
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || next >= count || next < taken + ahead; });
+            room.wait(lock, [&] { return stop || next >= count || next + chunk <= taken + ahead; });
             if (stop || next >= count) {
                 return;
             }
-            const size_t i = next++;
+            const size_t first = next;
+            const size_t end = std::min(count, first + chunk);
+            next = end;
             lock.unlock();
-            Result result = step(worker, i);
+            results.clear();
+            for (size_t i = first; i < end; ++i) {
+                results.push_back(step(worker, i));
+            }
             lock.lock();
-            ring[i % ahead].emplace(std::move(result));
-            changed.notify_all();
+            for (size_t i = first; i < end; ++i) {
+                ring[i % ahead].emplace(std::move(results[i - first]));
+            }
+            ready.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -72,24 +84,31 @@ void runOrdered(std::vector<std::unique_ptr<Worker>>& workers, size_t count, siz
     for (const std::unique_ptr<Worker>& worker : workers) {
         threads.emplace_back(work, std::ref(*worker));
     }
-    for (size_t i = 0; i < count; ++i) {
-        std::optional<Result> result;
+    std::vector<Result> arrived;
+    bool going = true;
+    for (size_t i = 0; i < count && going;) {
+        arrived.clear();
         {
+            // Everything that has arrived in order, in one go.
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return ring[i % ahead].has_value(); });
-            result.swap(ring[i % ahead]);
-            taken = i + 1;
+            ready.wait(lock, [&] { return ring[i % ahead].has_value(); });
+            for (size_t j = i; j < count && ring[j % ahead].has_value(); ++j) {
+                arrived.push_back(std::move(*ring[j % ahead]));
+                ring[j % ahead].reset();
+            }
+            taken = i + arrived.size();
         }
-        changed.notify_all();
-        if (!take(i, *result)) {
-            break;
+        room.notify_all();
+        for (Result& result : arrived) {
+            going = going && take(i, result);
+            ++i;
         }
     }
     {
         std::lock_guard<std::mutex> guard(mutex);
         stop = true;
     }
-    changed.notify_all();
+    room.notify_all();
     for (std::thread& thread : threads) {
         thread.join();
     }
