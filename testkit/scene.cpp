@@ -145,6 +145,7 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
     const double discY = height * (0.5 + 0.25 * std::sin(t * 4 * kPi / 240));
     const double discRadius = std::min(width, height) * 0.18;
     const Colour discColour = {235, 200, 40};
+    const double discReach = (discRadius + 7) * (discRadius + 7);
     const int barX = static_cast<int>(std::fmod(t * 6, width + 80.0)) - 80;
     const int barTop = height * 3 / 4;
     const int barBottom = barTop + height / 12;
@@ -174,9 +175,14 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
             const double u = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
             Colour c = mix(left, right, u);
 
-            const double distance = std::hypot(x - discX, y - discY);
-            const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
-            c = mix(c, discColour, edge * (0.9 - 0.3 * distance / discRadius));
+            // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep c.
+            const double dx = x - discX;
+            const double dy = y - discY;
+            if (dx * dx + dy * dy < discReach) {
+                const double distance = std::hypot(dx, dy);
+                const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
+                c = mix(c, discColour, edge * (0.9 - 0.3 * distance / discRadius));
+            }
 
             if (style == SceneStyle::Realistic) {
                 if (x >= barX && x < barX + 80 && y >= barTop && y < barBottom) {
