@@ -10,8 +10,17 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
+// without the library call (v - trunc(v) is exact, so the halves are decided exactly).
 uint8_t toByte(double v) {
-    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    if (!(v >= 0.5)) {
+        return 0; // also NaN, as the clamp of lround's unspecified result would not promise
+    }
+    if (v >= 255) {
+        return 255;
+    }
+    const auto whole = static_cast<int>(v);
+    return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
 }
 
 // A small integer hash, so that noise is the same everywhere without a random engine.
