@@ -15,8 +15,9 @@ packages=(
     # The viewer: Qt 6 Widgets, its translations and fonts, and an X server without a screen
     # with the tools that drive and photograph it.
     qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-liberation xvfb xauth xdotool imagemagick
-    # The end-to-end test under a window manager.
-    openbox wmctrl
+    # The end-to-end test under a window manager, and the window inspection (xwininfo, xprop) of
+    # both its runs.
+    openbox wmctrl x11-utils
     # Renders the printed PDF page in its test.
     poppler-utils
     # Packaging and its checks: the Debian package's library dependencies, the desktop entry,
@@ -38,11 +39,34 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Missing packages and no sudo: as root, run  bash $(realpath "$0")${*:+ $*}" >&2
+        exit 1
+    fi
     sudo="sudo"
 fi
+echo "Installing ${#missing[@]} packages and what they need: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+echo "Updating the package lists"
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+# apt's own progress bars need a terminal; a line at every tenth of the packages downloaded,
+# unpacked and set up shows the progress in a log as well.
+$sudo apt-get install -y -q -o Dpkg::Use-Pty=0 "${missing[@]}" | awk '
+    function report(what, done, total,  tenth) {
+        if (total == 0) return
+        tenth = int(done * 10 / total)
+        if (tenth > shown[what]) {
+            shown[what] = tenth
+            printf "  %s %d of %d packages\n", what, done, total
+            fflush()
+        }
+    }
+    / newly installed, / { total = $1 + $3 }
+    /^Need to get / { print "  " $0; fflush() }
+    /^Get:/ { report("downloaded", ++got, total) }
+    /^Unpacking / { report("unpacked", ++unpacked, total) }
+    /^Setting up / { report("set up", ++setup, total) }
+    /^(E|W): / { print; fflush() }
+'

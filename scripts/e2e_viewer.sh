@@ -3,18 +3,29 @@
 # track with its own settings folder, clicks the panel's buttons at their places, presses
 # shortcuts, and checks the screen against vidoria-cli's export of the same positions, the
 # display's date and time, the dialogs and the menu, and that closing saves the placements.
-#   e2e_viewer.sh BIN_DIR OUT_DIR [LOCALE]
+# With WM "openbox" a window manager runs on the server as well, and the test also checks
+# that the panel stays visible and clickable over the maximised and the full-screen video
+# window, that minimising hides both windows, and that a dragged panel comes back where it was
+# after a restart.
+#   e2e_viewer.sh BIN_DIR OUT_DIR [LOCALE [WM]]
 # Exits 77 (skipped) only when Xvfb is not installed. Screenshots stay in OUT_DIR.
 set -euo pipefail
 bin="$1"
 out="$2"
 locale="${3:-en_US.UTF-8}"
+wm="${4:-none}"
 
 if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed (scripts/deps.sh installs it)"
     exit 77
 fi
-for tool in xdotool import compare convert; do
+tools=(xdotool xwininfo xprop import compare convert)
+case "$wm" in
+none) ;;
+openbox) tools+=(openbox wmctrl) ;;
+*) echo "FAIL: unknown window manager $wm"; exit 1 ;;
+esac
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh)"; exit 1; }
 done
 
@@ -22,9 +33,11 @@ rm -rf "$out"
 mkdir -p "$out/config" "$out/runtime"
 chmod 700 "$out/runtime"
 xvfb_pid=""
+wm_pid=""
 viewer_pid=""
 cleanup() {
     [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -62,6 +75,14 @@ for _ in 1 2; do
 done
 export DISPLAY=":$display_number"
 echo "Xvfb on $DISPLAY"
+if [ "$wm" = openbox ]; then
+    # Its own configuration and cache folders: the system's defaults, nothing of the user's.
+    XDG_CONFIG_HOME="$out/config" XDG_CACHE_HOME="$out/cache" openbox --sm-disable \
+        >"$out/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start (see $out/openbox.log)"
+    echo "openbox manages the windows"
+fi
 
 track="$out/track.trk"
 "$bin/vidoria-mktrack" "$track" --preset demo --pictures 12 >/dev/null
@@ -72,15 +93,18 @@ for position in 0 1 2 3; do
     small "$out/expected_$position.bmp" "$out/expected_$position.png"
 done
 
-XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out/runtime" LC_ALL="$locale" LANGUAGE= \
-    QT_QPA_PLATFORM=xcb "$bin/vidoria" "$track" >"$out/viewer.log" 2>&1 &
-viewer_pid=$!
+start_viewer() {
+    XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out/runtime" LC_ALL="$locale" LANGUAGE= \
+        QT_QPA_PLATFORM=xcb "$bin/vidoria" "$track" >>"$out/viewer.log" 2>&1 &
+    viewer_pid=$!
+}
+start_viewer
 
 # The program's windows: the panel is the one of the skin's size.
 windows() { xdotool search --onlyvisible --pid "$viewer_pid" 2>/dev/null || true; }
-geometry() { # window -> "X Y W H"
-    xdotool getwindowgeometry --shell "$1" |
-        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+geometry() { # window -> "X Y W H" of its client area on the screen, inside any frame
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$NF} /Absolute upper-left Y:/{y=$NF}
+        /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
 }
 find_windows() {
     panel=""
@@ -99,6 +123,13 @@ find_windows() {
 }
 wait_for 15 find_windows || fail "the viewer's two windows did not appear"
 echo "video window $vw x $vh at $vx,$vy; panel at $px,$py"
+# The panel docks centred directly below the video window's frame, the window manager's
+# decorations included (left, right, top, bottom; none on the bare server).
+read -r left right _ bottom <<<"$(xprop -id "$video" _NET_FRAME_EXTENTS |
+    sed -n 's/.*= *//p' | tr -d ',')"
+left="${left:-0}" right="${right:-0}" bottom="${bottom:-0}"
+docked_at="$((vx - left + (vw + left + right - 624) / 2)) $((vy + vh + bottom))"
+[ "$px $py" = "$docked_at" ] || fail "the panel is at $px $py, not docked at $docked_at"
 
 shot() { import -display "$DISPLAY" -window root "$out/$1.png"; }
 # The video window's client area from a screenshot, and the panel's display area.
@@ -129,12 +160,20 @@ shows_position() {
 click_button() { # panel button id's left edge from the layout
     xdotool mousemove "$((px + $1 + 14))" "$((py + 148))" click 1
 }
-press() { xdotool windowfocus --sync "$video" 2>/dev/null || true; xdotool key "$@"; }
+press() {
+    if [ "$wm" = none ]; then
+        xdotool windowfocus --sync "$video" 2>/dev/null || true
+    else
+        xdotool windowactivate --sync "$video" 2>/dev/null || true
+    fi
+    xdotool key "$@"
+}
 colours() { convert "$1" -format %k info:; }
 
 wait_for 10 shows_position start 0 || fail "the first picture is not shown"
-crop_display start
-[ "$(colours "$out/start_display.png")" -gt 2 ] || fail "the display is blank"
+# The panel draws its display from the engine's posted data, a moment after the picture.
+display_drawn() { shot start && crop_display start && [ "$(colours "$out/start_display.png")" -gt 2 ]; }
+wait_for 10 display_drawn || fail "the display is blank"
 
 click_button 172 # step forward
 wait_for 10 shows_position step 1 || fail "step forward does not show picture 1"
@@ -194,16 +233,104 @@ back_in_playback() { shot back && crop_panel back &&
     awk -v d="$(distance "$out/playback_panel.png" "$out/back_panel.png")" 'BEGIN{exit !(d < 0.02)}'; }
 wait_for 10 back_in_playback || fail "Escape does not leave processing"
 
+if [ "$wm" != none ]; then
+    # The panel is on top of the video window wherever the two overlap, and answers a click.
+    stacked_above() {
+        local stacking
+        stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,//g')"
+        local order="" id
+        for id in $stacking; do
+            case "$((id))" in
+            "$video") order+="v" ;;
+            "$panel") order+="p" ;;
+            esac
+        done
+        [ "$order" = vp ]
+    }
+    panel_on_top() { # name: the screen's panel area shows the panel as in playback
+        xdotool mousemove 0 0 # no tool tip over the panel
+        find_windows && stacked_above && shot "$1" && crop_panel "$1" &&
+            awk -v d="$(distance "$out/playback_panel.png" "$out/$1_panel.png")" \
+                'BEGIN{exit !(d < 0.03)}'
+    }
+    clickable() { # name: the step buttons move the display's picture number
+        shot "$1_before" && crop_display "$1_before" && click_button 172 &&
+            wait_for 5 display_changed "$1" && click_button 116
+    }
+    display_changed() {
+        shot "$1_after" && crop_display "$1_after" &&
+            differ "$out/$1_before_display.png" "$out/$1_after_display.png"
+    }
+    net_state() { xprop -id "$video" _NET_WM_STATE; }
+    wait_for 5 panel_on_top normal || fail "the panel is not above the video window"
+
+    wmctrl -i -r "$video" -b add,maximized_vert,maximized_horz
+    maximised() { net_state | grep -q _NET_WM_STATE_MAXIMIZED_VERT && find_windows &&
+        [ "$vh" -gt 900 ]; }
+    wait_for 10 maximised || fail "wmctrl did not maximise the video window"
+    wait_for 10 panel_on_top maximised || fail "the panel is hidden by the maximised window"
+    clickable maximised || fail "the panel does not answer clicks over the maximised window"
+    wmctrl -i -r "$video" -b remove,maximized_vert,maximized_horz
+    wait_for 10 eval '! maximised' || fail "wmctrl did not restore the video window"
+
+    press F11
+    full_screen() { net_state | grep -q _NET_WM_STATE_FULLSCREEN && find_windows &&
+        [ "$vw" = 1280 ] && [ "$vh" = 1024 ]; }
+    wait_for 10 full_screen || fail "F11 did not make the video window full screen"
+    wait_for 10 panel_on_top full_screen || fail "the panel is hidden in full screen"
+    clickable full_screen || fail "the panel does not answer clicks in full screen"
+    press F11
+    wait_for 10 eval '! full_screen' || fail "F11 did not leave full screen"
+    wait_for 10 panel_on_top restored || fail "the panel is not back below the video window"
+
+    # Minimising the video window takes the panel along, restoring brings both back.
+    xdotool windowminimize "$video"
+    none_shown() { [ "$(count_windows)" -eq 0 ]; }
+    wait_for 10 none_shown || fail "minimising the video window leaves a window on screen"
+    wmctrl -i -a "$video"
+    wait_for 10 only_two || fail "the two windows did not come back from the minimised state"
+    wait_for 10 panel_on_top unminimised || fail "the panel is not above after minimising"
+
+    # Drag the panel by its surface, away from its docked place.
+    docked_x="$px"
+    docked_y="$py"
+    xdotool mousemove "$((px + 10))" "$((py + 120))" mousedown 1
+    for _ in 1 2 3 4 5; do
+        xdotool mousemove_relative -- -30 -20
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    dragged() { find_windows && [ "$px" -lt "$docked_x" ] && [ "$py" -lt "$docked_y" ]; }
+    wait_for 5 dragged || fail "dragging the panel's surface does not move it"
+    sleep 0.2
+    find_windows
+    placed="$vx $vy $vw $vh / $px $py"
+    echo "placed: video window and panel at $placed"
+fi
+
 # Ctrl+Q closes like the window's close button, which saves the placements.
-press ctrl+q
-exited() { ! kill -0 "$viewer_pid" 2>/dev/null; }
-wait_for 10 exited || fail "Ctrl+Q did not close the program"
-wait "$viewer_pid" || fail "the viewer exited with status $?"
-viewer_pid=""
+close_viewer() {
+    press ctrl+q
+    exited() { ! kill -0 "$viewer_pid" 2>/dev/null; }
+    wait_for 10 exited || fail "Ctrl+Q did not close the program"
+    wait "$viewer_pid" || fail "the viewer exited with status $?"
+    viewer_pid=""
+}
+close_viewer
 settings="$out/config/Veltrano/PVidoria.conf"
 [ -f "$settings" ] || fail "no settings file $settings"
 for key in ViewXPos ViewYPos ViewCXPos ViewCYPos PanelXPos PanelYPos PanelCXPos PanelCYPos; do
     grep -Eq "^$key=-?[0-9]+$" "$settings" || fail "$key is not saved in $settings"
 done
 grep -q "^\[RecentTracks\]" "$settings" || fail "the recent tracks are not saved"
+
+if [ "$wm" != none ]; then
+    # Both windows come back to the pixel, the panel where it was dragged.
+    start_viewer
+    wait_for 15 find_windows || fail "the viewer's two windows did not appear after a restart"
+    wait_for 5 panel_on_top restarted || fail "the panel is not above after a restart"
+    [ "$vx $vy $vw $vh / $px $py" = "$placed" ] ||
+        fail "after a restart at $vx $vy $vw $vh / $px $py, not at $placed"
+    close_viewer
+fi
 echo "PASS: screenshots in $out"

@@ -15,9 +15,45 @@ StartRequest startRequest(int argc, const char* const* argv) {
     return StartRequest::OpenTrack;
 }
 
+namespace {
+
+bool isSet(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
+// Whether a platform name, or any name of a list such as "wayland;xcb", shows windows without
+// a display; a name may carry options after a colon ("offscreen:fontengine=freetype").
+bool platformNeedsNoDisplay(std::string_view platforms) {
+    while (!platforms.empty()) {
+        const size_t end = std::min(platforms.find(';'), platforms.size());
+        const std::string_view name = platforms.substr(0, platforms.substr(0, end).find(':'));
+        if (!name.empty() && !name.starts_with("xcb") && !name.starts_with("wayland")) {
+            return true;
+        }
+        platforms.remove_prefix(std::min(end + 1, platforms.size()));
+    }
+    return false;
+}
+
+} // namespace
+
+bool windowSystemAvailable(int argc, const char* const* argv,
+                           const DisplayEnvironment& environment) {
+    std::string_view platform = isSet(environment.platform) ? environment.platform : "";
+    for (int i = 1; i + 1 < argc; ++i) {
+        // The toolkit takes its options with one dash or two.
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            platform = argv[i + 1];
+        }
+    }
+    return platformNeedsNoDisplay(platform) || isSet(environment.display) ||
+           isSet(environment.waylandDisplay);
+}
+
 std::string helpText() {
     return std::string(lookupText("help-usage")) + "\n\n  --help     " + lookupText("help-help") +
-           "\n  --version  " + lookupText("help-version") + "\n";
+           "\n  --version  " + lookupText("help-version") + "\n  --compare " +
+           lookupText("help-compare-args") + "\n             " + lookupText("help-compare") + "\n";
 }
 
 bool takeLeadingOption(int& argc, char** argv, std::string_view option) {

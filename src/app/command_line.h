@@ -16,6 +16,19 @@ enum class StartRequest { OpenTrack, ShowHelp, ShowVersion };
 // every other command line, the empty one included (a track named "--help" opens as "./--help").
 StartRequest startRequest(int argc, const char* const* argv);
 
+// The environment variables that tell where the toolkit can show windows.
+struct DisplayEnvironment {
+    const char* display = nullptr;        // DISPLAY
+    const char* waylandDisplay = nullptr; // WAYLAND_DISPLAY
+    const char* platform = nullptr;       // QT_QPA_PLATFORM
+};
+
+// False when the toolkit would find no window system: neither DISPLAY nor WAYLAND_DISPLAY is
+// set and the platform (the argument after -platform, else QT_QPA_PLATFORM, else X11) is X11 or
+// Wayland. A platform without a display (offscreen, vnc, ...) needs neither.
+bool windowSystemAvailable(int argc, const char* const* argv,
+                           const DisplayEnvironment& environment);
+
 // The text that --help prints, in the chosen language, Windows-1252.
 std::string helpText();
 

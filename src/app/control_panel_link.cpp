@@ -9,6 +9,7 @@
 ControlPanelLink::ControlPanelLink(CControlPanel::Placement placement, Language language)
     : panel_(std::make_unique<CControlPanel>(placement, language)) {
     panel_->setPictureOutput({[this] { exportPicture(); }, [this] { printPicture(); }});
+    panel_->setVideoExport([this] { exportVideo(); });
 }
 
 void ControlPanelLink::setInitialTrackPath(std::string path) {
@@ -32,4 +33,11 @@ void ControlPanelLink::printPicture() {
     PanelHooks hooks;
     hooks.playbackStopped = [panel] { panel->playbackStopped(); };
     printShownPicture(panel, panel->player(), panel->lastPictureInfo(), hooks);
+}
+
+void ControlPanelLink::exportVideo() {
+    if (videoRun_ != nullptr && videoRun_->running()) {
+        return;
+    }
+    videoRun_ = startVideoExport(panel_.get(), *panel_);
 }

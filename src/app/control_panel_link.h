@@ -4,8 +4,11 @@
 #pragma once
 
 #include "app/panel_link.h"
+#include "app/video_export.h"
 #include "export/export_choice.h"
 #include "panel/qt/control_panel.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -32,7 +35,9 @@ public:
 private:
     void exportPicture();
     void printPicture();
+    void exportVideo();
 
-    ExportState exportState_; // the last export path, proposed by the next export
+    ExportState exportState_;           // the last export path, proposed by the next export
+    QPointer<VideoExportRun> videoRun_; // one video export at a time
     std::unique_ptr<CControlPanel> panel_;
 };

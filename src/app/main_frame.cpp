@@ -6,32 +6,30 @@
 #include "base/log.h"
 #include "engine/player_command.h"
 #include "panel/qt/dropped_track.h"
+#include "panel/qt/resource_image.h"
+#include "panel/qt/window_placement.h"
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
 
-QList<QRect> screenGeometries() {
-    QList<QRect> geometries;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        geometries.append(screen->availableGeometry());
-    }
-    return geometries;
-}
+constexpr int kFrameIcon = 128;
 
 } // namespace
 
 CMainFrame::CMainFrame(platform::SettingsStore& settings, std::unique_ptr<PanelLink> panel)
     : settings_(settings), panel_(std::move(panel)) {
     setWindowTitle(QStringLiteral("PVidoria"));
+    // The panel window and the dialogs show the same icon: a window without one of its own
+    // takes its owner's.
+    setWindowIcon(QPixmap::fromImage(iconResourceImage(kFrameIcon)));
     setAcceptDrops(true);
 }
 
@@ -50,9 +48,8 @@ void CMainFrame::setCommandLine(std::string commandLine) {
 }
 
 bool CMainFrame::loadFrame() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const FramePlacement placement = initialPlacement(
-        settings_, screenGeometries(), primary != nullptr ? primary->availableGeometry() : QRect());
+    const FramePlacement placement =
+        initialPlacement(settings_, screenAreas(), primaryScreenArea());
     if (placement.positioned) {
         setGeometry(placement.geometry);
     } else {
@@ -71,6 +68,11 @@ bool CMainFrame::loadFrame() {
     panel_->setInitialTrackPath(withoutQuotes(commandLine_));
     if (!panel_->create(*this)) {
         return false;
+    }
+    if (!placement.positioned) {
+        // The default size is the picture's: a panel laid out inside the frame adds its own.
+        layout->activate();
+        resize(size() + placement.geometry.size() - view_->size());
     }
     loaded_ = true;
     logMessage("loadframe.\n");

@@ -1,7 +1,9 @@
 #include "app/picture_export.h"
 
 #include "app/export_dialog.h"
+#include "app/export_record_writer.h"
 #include "engine/player.h"
+#include "evidence/export_record.h"
 #include "export/region_export.h"
 #include "platform/message_box.h"
 #include "text/text.h"
@@ -37,18 +39,33 @@ bool exportPictureTo(CPlayer& player, const std::string& path) {
     PictureRegion region;
     bool copied = false;
     // Only the copy is made under the engine lock; the file is written without it.
+    ShownForRecord record;
     const bool shown = player.exportSource([&](const ExportPicture& picture) {
         region = {picture.source.left, picture.source.top, picture.source.width(),
                   picture.source.height()};
         copied = copyRegionFor(format, picture.pixels, picture.header.width, picture.header.height,
                                region, copy);
+        // A frame shown as its first field alone is recorded as damaged.
+        record.evidence = shownPictureEvidence(
+            *picture.reader, picture.reader->pictureDamage() == PictureDamage::SecondField
+                                 ? PictureCondition::Damaged
+                                 : PictureCondition::Intact);
+        if (picture.reader->processingActive()) {
+            record.history.steps = historyOf(picture.reader->imageProcessor());
+        }
+        record.history.region = {region.left, region.top, region.width, region.height};
     });
     if (!shown) {
-        showExportMessage("exp-nopic", platform::MessageIcon::None);
+        const bool damaged = player.status().damage == PictureDamage::Rejected;
+        showExportMessage(damaged ? "exp-damaged" : "exp-nopic", platform::MessageIcon::None);
         return false;
     }
     if (!copied || !writeRegionCopy(format, path, copy, region.width, region.height)) {
         showExportMessage("exp-error", platform::MessageIcon::None);
+        return false;
+    }
+    if (!writeViewerExportRecord(nullptr, player, path, format, record)) {
+        showExportMessage("exp-recorderror", platform::MessageIcon::Warning);
         return false;
     }
     return true;

@@ -16,7 +16,9 @@ class QWidget;
 void exportShownPicture(QWidget* owner, CPlayer& player, ExportState& state,
                         const PanelHooks& hooks = {});
 
-// Writes the engine's shown picture to path; "exp-nopic" without a picture and "exp-error"
-// when the file cannot be written, which leaves an existing file unchanged. True when
-// written.
+// Writes the engine's shown picture to path and its record to path.json; "exp-nopic" without
+// a picture, "exp-damaged" when the picture at the position is damaged and not shown,
+// "exp-error" when the file cannot be written, which leaves an existing file unchanged, and
+// "exp-recorderror" when the record cannot be (the picture is then written). True when both
+// are written.
 bool exportPictureTo(CPlayer& player, const std::string& path);

@@ -50,18 +50,31 @@ void printShownPicture(QWidget* owner, CPlayer& player, const PictureInfo& lastI
                        const PanelHooks& hooks) {
     stopPlaybackFor(player, hooks);
     if (!hasShownPicture(player)) {
+        // Without a picture nothing happens; a damaged one is refused in so many words.
+        if (player.status().damage == PictureDamage::Rejected) {
+            platform::showMessageBox(lookupText("this"), lookupText("prn-damaged"),
+                                     platform::MessageIcon::None);
+        }
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
+    if (askPrinter(printer, owner)) {
+        printPictureOn(printer, player, lastInfo);
+    }
+}
+
+bool askPrinter(QPrinter& printer, QWidget* owner) {
     QPrintDialog dialog(&printer, owner);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    printPictureOn(printer, player, lastInfo);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void showPrinterError() {
+    platform::showMessageBox(kApplicationTitle, lookupText(kPrinterError),
+                             platform::MessageIcon::Error);
 }
 
 bool printPictureOn(QPrinter& printer, CPlayer& player, const PictureInfo& lastInfo) {
@@ -72,8 +85,7 @@ bool printPictureOn(QPrinter& printer, CPlayer& player, const PictureInfo& lastI
     printer.setDocName(platform::qt::fromAnsi(lookupText(kDocumentName)));
     QPainter painter;
     if (!printer.isValid() || !painter.begin(&printer)) {
-        platform::showMessageBox(kApplicationTitle, lookupText(kPrinterError),
-                                 platform::MessageIcon::Error);
+        showPrinterError();
         return false;
     }
     const bool painted = paintPrintedPage(painter, *picture, lastInfo, chosenLanguage());

@@ -15,10 +15,16 @@ class CPlayer;
 class QPrinter;
 class QWidget;
 
-// Stops playback; without a picture does nothing more; otherwise asks for the printer and
-// prints. lastInfo is read when the page is drawn, after the dialog.
+// Stops playback; without a picture does nothing more (for a damaged picture that is not
+// shown it says so in a message box); otherwise asks for the printer and prints. lastInfo is
+// read when the page is drawn, after the dialog.
 void printShownPicture(QWidget* owner, CPlayer& player, const PictureInfo& lastInfo,
                        const PanelHooks& hooks = {});
+
+// The print dialog over owner, with print to file kept; true when the user chose to print.
+bool askPrinter(QPrinter& printer, QWidget* owner);
+// The message box for a printer that cannot be opened.
+void showPrinterError();
 
 // Prints on a printer already set up. Shows the printer message when the printer cannot be
 // opened; true when a page was printed.

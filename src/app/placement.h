@@ -15,9 +15,10 @@ struct FramePlacement {
     QRect geometry;          // logical pixels
 };
 
-// Reads the four edges (right and bottom are edges, not sizes). An empty rectangle counts as no
-// saved placement. A rectangle that meets none of the screens (a monitor unplugged since) keeps
-// its size and is centred on the primary screen.
+// Reads the four edges (right and bottom are edges, not sizes). An empty rectangle, or one with
+// a side below kSmallestSavedSide, counts as no saved placement. A side longer than the screen
+// the window lands on shrinks to that screen. A rectangle that meets none of the screens (a
+// monitor unplugged since) keeps its size, up to the primary screen's, and is centred there.
 FramePlacement initialPlacement(platform::SettingsStore& settings, const QList<QRect>& screens,
                                 const QRect& primaryScreen);
 

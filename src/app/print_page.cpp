@@ -18,10 +18,11 @@ QRect toQRect(const platform::Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
 }
 
-// A sans-serif font of normal weight whose line (ascent plus descent) is cellHeight device
-// pixels high, as close as the font's own proportions allow.
+// Liberation Sans (a dependency of the package, so the page looks the same on every machine)
+// of normal weight, whose line (ascent plus descent) is cellHeight device pixels high, as close
+// as the font's own proportions allow.
 QFont tableFont(int cellHeight, QPaintDevice* device) {
-    QFont font(QStringLiteral("Sans Serif"));
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::Normal);
     font.setPixelSize(cellHeight);

@@ -14,7 +14,7 @@ CViewerApp::CViewerApp(std::string commandLine, PanelFactory makePanel)
     : commandLine_(std::move(commandLine)), makePanel_(std::move(makePanel)) {}
 
 bool CViewerApp::initInstance() {
-    installToolkitTranslation();
+    installToolkitTranslation(toolkitTranslation_);
     settings_ = std::make_unique<platform::qt::QtSettingsStore>();
     frame_ = std::make_unique<CMainFrame>(
         *settings_, makePanel_ ? makePanel_() : std::make_unique<EngineOnlyPanel>());
@@ -27,7 +27,7 @@ bool CViewerApp::initInstance() {
     return true;
 }
 
-void CViewerApp::installToolkitTranslation() {
+void installToolkitTranslation(QTranslator& translation) {
     const char* language = nullptr;
     switch (chosenLanguage()) {
     case Language::German:
@@ -39,8 +39,8 @@ void CViewerApp::installToolkitTranslation() {
     case Language::English:
         return;
     }
-    if (toolkitTranslation_.load(QString::fromLatin1(language),
-                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&toolkitTranslation_);
+    if (translation.load(QString::fromLatin1(language),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translation);
     }
 }

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+// Qt's own texts (the buttons of a message box, the file dialogs) in the language of the
+// viewer's texts; the translation must live as long as the application.
+void installToolkitTranslation(QTranslator& translation);
+
 class CViewerApp {
 public:
     // Makes the control panel the frame holds; by default the engine-only stand-in.
@@ -27,9 +31,6 @@ public:
     CMainFrame* mainFrame() { return frame_.get(); }
 
 private:
-    // Qt's own texts (the buttons of a message box) in the language of the viewer's texts.
-    void installToolkitTranslation();
-
     std::string commandLine_;
     PanelFactory makePanel_;
     QTranslator toolkitTranslation_;

@@ -2,6 +2,8 @@
 // Windows-1252, always NUL-terminated and cut to their field size minus one.
 #pragma once
 
+#include "base/picture_damage.h"
+
 #include <cstdint>
 
 struct PictureInfo {
@@ -17,4 +19,6 @@ struct PictureInfo {
     char marker[2] = {};
     char serialNumber[24] = {};
     uint8_t modified = 0;
+    // The damage decoding found in the picture at this position.
+    PictureDamage damage = PictureDamage::None;
 };

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "base/time_stamp.h"
 #include "platform/code_page.h"
 #include "track/local_track_access.h"
 
@@ -45,6 +46,21 @@ std::string jsonString(const std::string& ansiText) {
         }
     }
     return out + "\"";
+}
+
+bool parseLocalTime(const std::string& text, TimeStamp& target) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &year, &month, &day, &hour, &minute,
+                    &second, &tail) != 6) {
+        return false;
+    }
+    return target.setLocal(day, month, year, hour, minute, second, 0, false);
 }
 
 std::string readerMessage(const CLocalTrackAccessOrlo& reader) {

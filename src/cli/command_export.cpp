@@ -1,9 +1,10 @@
 // vidoria-cli export and export-all: pictures as the viewer shows them, written as BMP or JPEG.
 #include "cli/cli.h"
+#include "cli/export_recorder.h"
 #include "cli/ordered_jobs.h"
+#include "cli/view_options.h"
 #include "cli/walk_plan.h"
 
-#include "decode/field_codec_core.h"
 #include "export/export_choice.h"
 #include "export/export_files.h"
 #include "export/region_export.h"
@@ -26,58 +27,47 @@ namespace {
 constexpr const char* kExportUsage =
     "usage: vidoria-cli export TRACK --position N [--scale 0-3] [--pair-fields]\n"
     "                          [--core plain|simd] [--camera-mask HEX] [--format bmp|jpg]\n"
-    "                          -o OUT\n"
-    "Moves to recorded position N as the viewer does (skipping filtered cameras forwards) and\n"
-    "writes the shown picture to OUT: a JPEG for a name ending in .jpg, a BMP otherwise, unless\n"
+    "                          [--no-record] [--case TEXT] [--examiner TEXT] -o OUT\n"
+    "       vidoria-cli export TRACK --steps RECORD.json [--no-record] -o OUT\n"
+    "Moves to recorded position N as the viewer does (skipping filtered cameras forwards, and\n"
+    "saying which position it wrote) and writes the shown picture to OUT:\n"
+    "a JPEG for a name ending in .jpg or .jpeg (in any letter case), a BMP otherwise, unless\n"
     "--format says. OUT '-' is standard output (BMP unless --format jpg). An existing file is\n"
     "replaced only once the new one is complete and keeps its permissions; a symbolic link's\n"
     "target is replaced; a device or FIFO is written directly. Exit status 1 when no picture\n"
-    "is shown there (MPEG-2, SNAKE, unreadable), 2 when OUT cannot be written.\n";
+    "is shown there (MPEG-2, SNAKE, unreadable, it and the 19 after it filtered, or a damaged\n"
+    "stream: nothing is written) or when the second field of a pair is damaged (its first\n"
+    "field is written alone), 2 when OUT cannot be written.\n"
+    "A record OUT.json is written beside a file OUT (none for standard output, a device or a\n"
+    "FIFO, nor with --no-record): the track's path, size and SHA-256, the picture's header,\n"
+    "checksums and condition, the view, the processing history and the output's SHA-256;\n"
+    "--case and --examiner add their texts.\n"
+    "--steps replays a record: its position, field pairing, scale, core, processing history\n"
+    "and region. Exit status 1, naming both hashes, when the track's or the result's SHA-256\n"
+    "differs from the record's; 2 when the record cannot be read or is not valid.\n";
 
 constexpr const char* kExportAllUsage =
     "usage: vidoria-cli export-all TRACK -o DIR [--format bmp|jpg] [--every K] [--scale 0-3]\n"
     "                              [--pair-fields] [--core plain|simd] [--camera-mask HEX]\n"
-    "                              [--salvage] [--jobs N]\n"
-    "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>.\n"
-    "Exit status 1 when some position shows no picture or lies beyond the end of the file;\n"
-    "a picture that cannot be written stops the export at once with exit status 2, leaving\n"
-    "the pictures before it. Every file is on disk under its final name once it is there.\n"
+    "                              [--salvage] [--no-record] [--case TEXT] [--examiner TEXT]\n"
+    "                              [--jobs N]\n"
+    "Writes every K-th recorded picture (default every one) to DIR/picture_<position>.<format>;\n"
+    "positions the camera mask excludes are left out. A damaged picture is left out (or, for a\n"
+    "pair whose second field is damaged, written as its first field alone) and counted. Exit\n"
+    "status 1 when some position shows no picture, holds a damaged picture or lies beyond the\n"
+    "end of the file;\n"
+    "a picture or record that cannot be written stops the export at once with exit status 2,\n"
+    "leaving the pictures before it. Every file is on disk under its final name once it is\n"
+    "there, a picture's record right after it.\n"
     "--salvage opens a track whose oldest or newest picture cannot be read.\n"
+    "Each picture gets its record beside it, as export writes it (the track is hashed once).\n"
     "--jobs N decodes and writes N pictures at once (default: the available cores); the\n"
-    "files, messages and exit status are those of one job.\n";
+    "files, records, messages and exit status are those of one job.\n";
 
-// The options of a command plus those that set up the view.
-std::vector<CommandLine::Option> withViewOptions(std::vector<CommandLine::Option> options) {
-    options.insert(
-        options.end(),
-        {{"--scale", true}, {"--pair-fields", false}, {"--core", true}, {"--camera-mask", true}});
-    return options;
-}
-
-// Options shared by both commands.
-struct ViewOptions {
-    int64_t scale = 0;
-    bool pairFields = false;
-    int64_t cameraMask = CLocalTrackAccessOrlo::kAllCameras;
-};
-
-// False (after printing why) when an option is malformed.
-bool takeViewOptions(const CommandLine& line, ViewOptions& options) {
-    if (!line.number("--scale", 10, 0, 3, options.scale) ||
-        !line.number("--camera-mask", 16, 0, 0xFFFFFFFFll, options.cameraMask)) {
-        return false;
-    }
-    options.pairFields = line.has("--pair-fields");
-    if (line.has("--core")) {
-        const std::optional<fieldcodec::CoreKind> core =
-            fieldcodec::parseCoreKind(line.value("--core"));
-        if (!core) {
-            line.usageError("--core takes plain or simd");
-            return false;
-        }
-        fieldcodec::forceFieldCodecCore(*core);
-    }
-    return true;
+// The options of export and export-all: the view's and the records'.
+std::vector<CommandLine::Option> withExportOptions(std::vector<CommandLine::Option> options) {
+    options.push_back({"--no-record", false});
+    return withRecordOptions(withViewOptions(std::move(options)));
 }
 
 // False (after printing why) when --format names no format.
@@ -92,43 +82,63 @@ bool takeFormat(const CommandLine& line, std::optional<PictureFormat>& format) {
     return true;
 }
 
-bool openForViewing(CLocalTrackAccessOrlo& reader, const std::string& path,
-                    const ViewOptions& options, bool salvage) {
-    if (!reader.initialize() || !openTrack(reader, path, salvage)) {
-        return false;
-    }
-    reader.setDecoderScaleStep(static_cast<int>(options.scale));
-    reader.setFieldPairing(options.pairFields);
-    reader.setCameraMask(static_cast<uint32_t>(options.cameraMask));
-    return true;
-}
+// WrittenDamaged: a pair whose second field is damaged, written as its first field alone;
+// Excluded: a position export-all leaves out because the camera mask excludes it.
+enum class Exported { Written, WrittenDamaged, Damaged, NoPicture, Excluded, WriteFailed };
 
-enum class Exported { Written, NoPicture, WriteFailed };
-
-// What exporting one position came to: the line to print when it did not work, and, when the
-// caller commits files itself, the written file, not yet committed.
+// What exporting one position came to: the lines to print, and, when the caller commits
+// files itself, the written picture and its record, synced but not yet committed.
 struct PositionExport {
     Exported result = Exported::Written;
     std::string out;
-    std::string error;
+    std::vector<std::string> lines;
     std::unique_ptr<platform::ReplacingFile> pending;
+    std::unique_ptr<platform::ReplacingFile> pendingRecord; // null without a record
 };
 
-// Shows the position and writes its picture. With `pending`, the file is left uncommitted in
-// the result (see writeRegionCopy), for the caller to sync and commit with others.
+// Shows the position and writes its picture and record. With `pending`, both are left
+// uncommitted in the result (see writeRegionCopy), for the caller to commit with others; a
+// record that cannot be written then gives its picture up too.
 PositionExport exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition position,
-                              const std::string& out, PictureFormat format, bool pending) {
+                              const std::string& out, PictureFormat format,
+                              ExportRecorder& recorder, bool pending) {
     PositionExport done;
     done.out = out;
+    const auto finish = [&](Exported result, std::string line) {
+        done.result = result;
+        done.lines.push_back(std::move(line));
+        if (result == Exported::WriteFailed) {
+            done.pending.reset();
+            done.pendingRecord.reset();
+        }
+        return std::move(done);
+    };
     reader.clearMessageText();
-    reader.moveTo(position, true);
-    const uint8_t* pixels = reader.hasPicture() ? reader.processedPixels() : nullptr;
+    // Only a move that ends on a picture read here shows it: after moves that end on filtered
+    // pictures the reader still holds the picture read before, which belongs to another
+    // position.
+    const bool moved = reader.moveTo(position, true);
+    if (!moved && reader.lastMoveFiltered()) {
+        const TrackPosition reached = reader.currentPosition();
+        return finish(Exported::NoPicture,
+                      "no picture is shown at position " + std::to_string(position) +
+                          ": the camera mask excludes it" +
+                          (reached != position
+                               ? " and every picture up to position " + std::to_string(reached)
+                               : std::string()));
+    }
+    const PictureDamage damage = moved ? reader.pictureDamage() : PictureDamage::None;
+    if (damage == PictureDamage::Rejected) {
+        return finish(Exported::Damaged,
+                      "the picture at position " + std::to_string(reader.currentPosition()) +
+                          " is damaged: its stream cannot be decoded; nothing written");
+    }
+    const uint8_t* pixels = moved && reader.hasPicture() ? reader.processedPixels() : nullptr;
     if (pixels == nullptr) {
         const std::string reason = readerMessage(reader);
-        done.result = Exported::NoPicture;
-        done.error = "no picture is shown at position " + std::to_string(position) +
-                     (reason.empty() ? "" : ": " + reason);
-        return done;
+        return finish(Exported::NoPicture, "no picture is shown at position " +
+                                               std::to_string(position) +
+                                               (reason.empty() ? "" : ": " + reason));
     }
     const RgbImage& shown = reader.shownPicture();
     std::string reason;
@@ -137,9 +147,33 @@ PositionExport exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition posit
     }
     if (!exportPicture(out, format, pixels, shown.rowLength, shown.height,
                        {0, 0, shown.width, shown.height}, &reason, done.pending.get())) {
-        done.result = Exported::WriteFailed;
-        done.error = "cannot write " + out + ": " + reason;
-        done.pending.reset();
+        return finish(Exported::WriteFailed, "cannot write " + out + ": " + reason);
+    }
+    if (reader.currentPosition() != position) {
+        done.lines.push_back("position " + std::to_string(position) +
+                             " is excluded by the camera mask: the picture at position " +
+                             std::to_string(reader.currentPosition()) + " was written to " + out);
+    }
+    const ProcessingHistory whole{{}, {0, 0, shown.width, shown.height}};
+    const PictureCondition condition =
+        damage == PictureDamage::SecondField ? PictureCondition::Damaged : PictureCondition::Intact;
+    if (recorder.wanted(out)) {
+        if (pending) {
+            done.pendingRecord = std::make_unique<platform::ReplacingFile>();
+        }
+        std::string error;
+        if (!recorder.record(reader, out, format, whole, shown.width, shown.height, condition,
+                             error, {done.pending.get(), done.pendingRecord.get()})) {
+            return finish(Exported::WriteFailed, error);
+        }
+        if (done.pendingRecord && done.pendingRecord->temporaryPath().empty()) {
+            done.pendingRecord.reset(); // a device or FIFO: no record
+        }
+    }
+    if (damage == PictureDamage::SecondField) {
+        return finish(Exported::WrittenDamaged,
+                      "the second field at position " + std::to_string(reader.currentPosition()) +
+                          " is damaged: its first field was written alone to " + out);
     }
     return done;
 }
@@ -147,7 +181,10 @@ PositionExport exportPosition(CLocalTrackAccessOrlo& reader, TrackPosition posit
 int exitStatusOf(Exported result) {
     switch (result) {
     case Exported::Written:
+    case Exported::Excluded:
         return kExitOk;
+    case Exported::WrittenDamaged:
+    case Exported::Damaged:
     case Exported::NoPicture:
         return kExitFinding;
     case Exported::WriteFailed:
@@ -174,45 +211,54 @@ public:
             if (!commit()) {
                 return false;
             }
-            printError(done.error);
+            printLines(done);
             return false;
         }
-        files_ += done.pending ? 1 : 0;
+        files_ += (done.pending ? 1 : 0) + (done.pendingRecord ? 1 : 0);
         entries_.push_back(std::move(done));
         return files_ < kFiles || commit();
     }
 
-    // Commits what was added; false after printing why when something could not be written.
+    // Commits what was added, each picture and then its record; false after printing why
+    // when something could not be written.
     bool commit() {
-        size_t failed = entries_.size();
         bool renamed = false;
-        for (size_t i = 0; i < failed; ++i) {
-            PositionExport& entry = entries_[i];
-            if (!entry.pending) {
-                printError(entry.error);
-            } else if (!entry.pending->commit()) {
-                failed = i;
-            } else {
+        bool ok = true;
+        for (PositionExport& entry : entries_) {
+            platform::ReplacingFile* failed = nullptr;
+            if (entry.pending && !entry.pending->commit()) {
+                failed = entry.pending.get();
+            } else if (entry.pendingRecord && !entry.pendingRecord->commit()) {
                 renamed = true;
+                failed = entry.pendingRecord.get();
             }
+            if (failed != nullptr) {
+                const std::string name =
+                    failed == entry.pending.get() ? entry.out : recordPathFor(entry.out);
+                printError("cannot write " + name + ": " + failed->error());
+                ok = false;
+                break; // the files after a failure are given up
+            }
+            renamed = renamed || entry.pending;
+            printLines(entry);
         }
         std::string reason;
-        bool ok = true;
-        if (failed < entries_.size()) {
-            const PositionExport& entry = entries_[failed];
-            printError("cannot write " + entry.out + ": " + entry.pending->error());
-            ok = false;
-        }
         if (renamed && !platform::syncFolder(folder_, &reason)) {
             printError("cannot write " + folder_ + ": " + reason);
             ok = false;
         }
-        entries_.clear(); // files after a failure are given up
+        entries_.clear();
         files_ = 0;
         return ok;
     }
 
 private:
+    static void printLines(const PositionExport& entry) {
+        for (const std::string& text : entry.lines) {
+            printError(text);
+        }
+    }
+
     std::string folder_;
     std::vector<PositionExport> entries_;
     size_t files_ = 0;
@@ -223,9 +269,14 @@ private:
 int runExport(const Arguments& args) {
     const CommandLine line(
         "export", kExportUsage,
-        withViewOptions({{"--position", true}, {"-o", true}, {"--format", true}}), args);
+        withExportOptions(
+            {{"--position", true}, {"-o", true}, {"--format", true}, {"--steps", true}}),
+        args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
+    }
+    if (line.has("--steps")) {
+        return replayExport(line);
     }
     ViewOptions options;
     std::optional<PictureFormat> format;
@@ -253,21 +304,22 @@ int runExport(const Arguments& args) {
     }
     const PictureFormat chosen = format.value_or(
         out == platform::kStandardOutput ? PictureFormat::Bitmap : exportFormatForPath(out));
+    ExportRecorder recorder(line);
     const PositionExport done =
-        exportPosition(reader, static_cast<TrackPosition>(position), out, chosen, false);
-    if (done.result != Exported::Written) {
-        printError(done.error);
+        exportPosition(reader, static_cast<TrackPosition>(position), out, chosen, recorder, false);
+    for (const std::string& text : done.lines) {
+        printError(text);
     }
     return exitStatusOf(done.result);
 }
 
 int runExportAll(const Arguments& args) {
     const CommandLine line("export-all", kExportAllUsage,
-                           withViewOptions({{"-o", true},
-                                            {"--format", true},
-                                            {"--every", true},
-                                            {"--salvage", false},
-                                            {"--jobs", true}}),
+                           withExportOptions({{"-o", true},
+                                              {"--format", true},
+                                              {"--every", true},
+                                              {"--salvage", false},
+                                              {"--jobs", true}}),
                            args);
     if (const std::optional<int> status = line.stop(1)) {
         return *status;
@@ -315,24 +367,36 @@ int runExportAll(const Arguments& args) {
             return kExitUsage;
         }
     }
+    ExportRecorder recorder(line);
     int64_t written = 0;
     int64_t failed = 0;
+    int64_t damaged = 0;
+    int64_t done = 0;
     bool writeFailed = false;
     ProgressBar progress("exporting", plan.walked);
     ExportBatch batch(dir.string());
     runOrdered<CLocalTrackAccessOrlo, PositionExport>(
         readers, positions.size(), 1, ExportBatch::kFiles + 2 * readers.size(),
         [&](CLocalTrackAccessOrlo& own, size_t i) {
-            const int64_t p = positions[i];
-            const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
-            return exportPosition(own, static_cast<TrackPosition>(p), name, chosen, true);
-        },
-        [&](size_t, PositionExport& done) {
-            if (done.result != Exported::WriteFailed) {
-                done.result == Exported::Written ? ++written : ++failed;
-                progress.update((written + failed) * every);
+            const auto p = static_cast<TrackPosition>(positions[i]);
+            // A position the camera mask excludes has no picture of its own to write.
+            if (!own.passesCameraFilter(p)) {
+                PositionExport excluded;
+                excluded.result = Exported::Excluded;
+                return excluded;
             }
-            writeFailed = !batch.add(done);
+            const std::string name = (dir / ("picture_" + std::to_string(p) + extension)).string();
+            return exportPosition(own, p, name, chosen, recorder, true);
+        },
+        [&](size_t, PositionExport& result) {
+            const Exported kind = result.result;
+            writeFailed = !batch.add(result);
+            if (kind != Exported::WriteFailed) {
+                written += kind == Exported::Written || kind == Exported::WrittenDamaged;
+                failed += kind == Exported::NoPicture;
+                damaged += kind == Exported::Damaged || kind == Exported::WrittenDamaged;
+                progress.update(++done * every);
+            }
             return !writeFailed;
         });
     if (writeFailed || !batch.commit()) {
@@ -341,8 +405,10 @@ int runExportAll(const Arguments& args) {
     if (plan.beyondFile > 0) {
         plan.printFinding(false);
     }
-    std::printf("%" PRId64 " pictures written, %" PRId64 " without a picture\n", written, failed);
-    return failed == 0 && plan.beyondFile == 0 ? kExitOk : kExitFinding;
+    std::printf("%" PRId64 " pictures written, %" PRId64 " without a picture, %" PRId64
+                " damaged\n",
+                written, failed, damaged);
+    return failed == 0 && damaged == 0 && plan.beyondFile == 0 ? kExitOk : kExitFinding;
 }
 
 } // namespace cli

@@ -79,12 +79,13 @@ CommandLine::CommandLine(const char* command, const char* usage, const std::vect
             } else {
                 arguments_.push_back(arg);
             }
-        } else if (given_.count(arg) != 0) {
+        } else if (given_.count(arg) != 0 && !option->repeatable) {
             error_ = arg + " is given twice";
         } else if (option->takesValue && i + 1 == args.size()) {
             error_ = arg + " needs a value";
         } else {
             given_[arg] = option->takesValue ? args[++i] : std::string();
+            repeated_[arg].push_back(given_[arg]);
         }
     }
 }
@@ -112,6 +113,11 @@ bool CommandLine::has(const char* option) const {
 std::string CommandLine::value(const char* option, const std::string& absent) const {
     const auto found = given_.find(option);
     return found != given_.end() ? found->second : absent;
+}
+
+std::vector<std::string> CommandLine::values(const char* option) const {
+    const auto found = repeated_.find(option);
+    return found != repeated_.end() ? found->second : std::vector<std::string>{};
 }
 
 bool CommandLine::number(const char* option, int base, int64_t low, int64_t high,

@@ -32,6 +32,7 @@ public:
     struct Option {
         const char* name;
         bool takesValue;
+        bool repeatable = false; // may be given more than once; values() holds them all
     };
 
     // Parses the arguments of a command against the options it understands (--help is
@@ -47,6 +48,8 @@ public:
 
     bool has(const char* option) const;
     std::string value(const char* option, const std::string& absent = {}) const;
+    // Every value of a repeatable option, in the order given.
+    std::vector<std::string> values(const char* option) const;
     // The option's number; false after printing a usage error when it is not a plain number
     // within the limits. An absent option leaves out unchanged.
     bool number(const char* option, int base, int64_t low, int64_t high, int64_t& out) const;
@@ -59,6 +62,7 @@ private:
     std::string command_;
     const char* usage_;
     std::map<std::string, std::string> given_;
+    std::map<std::string, std::vector<std::string>> repeated_;
     Arguments arguments_;
     std::string error_;
     bool help_ = false;

@@ -1,5 +1,6 @@
 // vidoria-cli search TRACK --at "YYYY-MM-DD HH:MM:SS": the date and time search.
 #include "cli/cli.h"
+#include "cli/local_time_argument.h"
 
 #include "base/time_stamp.h"
 #include "track/local_track_access.h"
@@ -20,21 +21,6 @@ constexpr const char* kSearchUsage =
     "earliest such picture. Exit status 1 when a header on the way cannot be read, or when\n"
     "the search ends on a picture that cannot be shown (its position is still printed).\n"
     "--json prints {\"position\", \"shown\", \"message\"}.\n";
-
-bool parseLocalTime(const std::string& text, TimeStamp& target) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &year, &month, &day, &hour, &minute,
-                    &second, &tail) != 6) {
-        return false;
-    }
-    return target.setLocal(day, month, year, hour, minute, second, 0, false);
-}
 
 void printResult(bool json, const int* position, bool shown, const std::string& message) {
     if (json) {

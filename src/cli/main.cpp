@@ -21,12 +21,15 @@ constexpr Command kCommands[] = {
     {"search", cli::runSearch, "find the first picture at or after a local date and time"},
     {"export", cli::runExport, "write the picture shown at a position as BMP or JPEG"},
     {"export-all", cli::runExportAll, "write every (or every K-th) recorded picture to a folder"},
+    {"sync", cli::runSync, "the pictures several tracks show at one moment of a common clock"},
+    {"export-video", cli::runExportVideo, "write a range as a video timed by the recording"},
+    {"report", cli::runReport, "the chain-of-custody report of a track, as JSON or PDF"},
 };
 
 void printUsage(std::FILE* out) {
     std::fputs("usage: vidoria-cli [--help] [--version] COMMAND [ARGS]\n\nCommands:\n", out);
     for (const Command& c : kCommands) {
-        std::fprintf(out, "  %-12s %s\n", c.name, c.summary);
+        std::fprintf(out, "  %-13s %s\n", c.name, c.summary);
     }
     std::fputs("\nRun 'vidoria-cli COMMAND --help' for the options of a command. Synthetic\n"
                "tracks to try it on come from vidoria-mktrack.\n",

@@ -1,6 +1,8 @@
-// A progress bar on stderr for long work, drawn only when stderr is a terminal.
+// A progress bar on stderr for long work, drawn only when stderr is a terminal: the share done,
+// done of all, the rate so far and the time left at that rate.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace cli {
@@ -18,6 +20,7 @@ private:
     int64_t total_;
     bool visible_;
     int lastPercent_ = -1;
+    std::chrono::steady_clock::time_point start_;
 };
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "cli/walk_plan.h"
 
 #include "cli/cli.h"
+#include "track/slot_runs.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -24,32 +25,13 @@ void WalkPlan::printFinding(bool json) const {
     }
 }
 
-uint64_t slotsInFile(const TrackLayout& layout, uint64_t fileSize) {
-    if (fileSize <= layout.slotAreaStart || layout.slotSize == 0) {
-        return 0;
-    }
-    const uint64_t area = fileSize - layout.slotAreaStart;
-    return std::min<uint64_t>(layout.header.slotCount,
-                              (area + layout.slotSize - 1) / layout.slotSize);
-}
-
 WalkPlan planWalk(const CLocalTrackAccessOrlo& reader, int64_t from, int64_t to) {
     WalkPlan plan;
     plan.claimedSlots = reader.slotCount();
     plan.heldSlots = slotsInFile(reader.layout(), reader.fileSize());
-    const auto n = static_cast<int64_t>(plan.claimedSlots);
-    const auto held = static_cast<int64_t>(plan.heldSlots);
-    const int64_t first = reader.first() % std::max<int64_t>(n, 1);
-    // Position p lives in slot first + p up to the end of the ring, then in slot p - (n -
-    // first): the slots below held form at most two runs of positions.
-    const PositionRange runs[] = {{0, held - 1 - first},
-                                  {n - first, n - first + std::min(first, held) - 1}};
-    for (const PositionRange& run : runs) {
-        const PositionRange cut{std::max(run.first, from), std::min(run.last, to)};
-        if (cut.first <= cut.last) {
-            plan.ranges.push_back(cut);
-            plan.walked += cut.last - cut.first + 1;
-        }
+    for (const PositionRun& run : inFileRuns(reader.layout(), reader.fileSize(), from, to)) {
+        plan.ranges.push_back({run.first, run.last});
+        plan.walked += run.last - run.first + 1;
     }
     plan.beyondFile = std::max<int64_t>(0, to - from + 1) - plan.walked;
     return plan;

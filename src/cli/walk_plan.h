@@ -38,10 +38,6 @@ struct WalkPlan {
     }
 };
 
-// The slots that begin inside a file of the given size (a slot cut short by the end of the
-// file counts: reading it reports the damage).
-uint64_t slotsInFile(const TrackLayout& layout, uint64_t fileSize);
-
 // The positions from..to (0 <= from, to < slot count) of the open track whose slots lie
 // inside its file.
 WalkPlan planWalk(const CLocalTrackAccessOrlo& reader, int64_t from, int64_t to);

@@ -60,10 +60,12 @@ bool DecodePipeline::decodeNext(RgbImage& out) {
     const PictureKind kind = header_.kindOf(input_.data(), input_.length());
     PictureDecoder* decoder = decoders_[static_cast<size_t>(kind)];
     bool result = true;
+    damage_ = PictureDamage::None;
     if (decoder != nullptr) {
         decoder->setOutputSize(requestedStep_, requestedWidth_, requestedHeight_);
         result = decoder->decode(input_, header_);
-        if (result) {
+        damage_ = result ? decoder->damage() : PictureDamage::None;
+        if (result && damage_ != PictureDamage::Rejected) {
             out.pixels = decoder->pixels();
             out.width = decoder->width();
             out.height = decoder->height();

@@ -26,8 +26,12 @@ public:
     bool hasPendingPicture() const { return input_.valid; }
     // Decodes the pending picture. The descriptor is written only when a decoder delivered an
     // image; pictures without a decoder (unreadable header, SNAKE, MPEG-2) are dropped with
-    // result true. False when the decoder failed. The input slot is emptied in every case.
+    // result true, and so is a picture whose decoder rejected its stream (damage() tells it),
+    // so that the decoder's buffer, still holding the previous picture, is never handed out
+    // for it. False when the decoder failed. The input slot is emptied in every case.
     bool decodeNext(RgbImage& out);
+    // The damage the decoder found in the picture decoded last (None without a decoder).
+    PictureDamage damage() const { return damage_; }
     void setOverlay(bool on) { overlay_ = on; }
     bool overlay() const { return overlay_; }
 
@@ -47,5 +51,6 @@ private:
     int requestedStep_ = -1;
     PictureHeader header_;
     bool overlay_ = false;
+    PictureDamage damage_ = PictureDamage::None;
     std::array<PictureDecoder*, kSlots> decoders_{};
 };

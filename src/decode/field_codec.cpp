@@ -130,9 +130,7 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
                                         firstRows,     params.step, standard525, 0};
     if (!twoFields) {
         first_.place(firstPlacement, core);
-        if (params.step == 0 && params.lineDoubling) {
-            doubleLines(params, standard525 ? 1 - first_.info().parity : first_.info().parity);
-        }
+        doubleFirstField(params, standard525);
         return true;
     }
     if (!concurrent) {
@@ -142,6 +140,13 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
         }
     }
     return finishSecondField(params, core, second, firstPlacement, concurrent, fieldRows);
+}
+
+void FieldCodec::doubleFirstField(const FieldCodecParams& params, bool standard525) const {
+    if (params.step == 0 && params.lineDoubling) {
+        const int parity = first_.info().parity;
+        doubleLines(params, standard525 ? 1 - parity : parity);
+    }
 }
 
 int FieldCodec::decodeFirstOnThisThread(FieldCodecParams& params, const SubbandLayout& layout,
@@ -180,6 +185,8 @@ bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCor
         if (concurrent) {
             first_.place(firstPlacement, core);
         }
+        // The first field stands alone: the other lines must not keep the previous picture.
+        doubleFirstField(params, params.frameHeight == kFrameHeight525);
         params.error = second.error;
         params.errorCode = second.code;
         return false;
@@ -206,6 +213,10 @@ bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCor
             first_.place(firstPlacement, core);
         }
         second_.place(secondPlacement, core);
+    }
+    if (!apart) {
+        // Neither field filled the other lines: they must not keep the previous picture.
+        doubleFirstField(params, params.frameHeight == kFrameHeight525);
     }
     return true;
 }

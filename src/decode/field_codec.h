@@ -4,7 +4,8 @@
 //
 // Two fields decode side by side, the second on a persistent helper thread, each into its own
 // planes; they are converted into the picture only once both are known, so that a failing
-// first field leaves the whole picture and a failing second field the first field's lines.
+// first field leaves the whole picture and a failing second field the first field's lines,
+// line-doubled as a lone field is (when line doubling is on).
 // VIDORIA_DECODE_THREADS=1 in the environment, or setDecodeThreads(1), keeps them on one thread,
 // where the slice payloads of both fields are decoded together, two at a time.
 #pragma once
@@ -57,7 +58,8 @@ public:
     bool allocate();
 
     // Decodes with the given core. True when errorCode is kSuccess. A first field that fails
-    // leaves the output untouched; a failing second field leaves the first field's lines.
+    // leaves the output untouched (outputWidth stays 0); a failing second field leaves the
+    // first field's lines, line-doubled when lineDoubling is on, as a lone field.
     bool decode(FieldCodecParams& params, const FieldCodecCore& core);
 
     // The last field whose header was accepted (for inspection).
@@ -72,6 +74,9 @@ private:
     bool finishSecondField(FieldCodecParams& params, const FieldCodecCore& core,
                            SecondFieldJob& second, const FieldPlacement& firstPlacement,
                            bool concurrent, int fieldRows);
+
+    // The lines of the other parity than the first field's, at step 0 with line doubling on.
+    void doubleFirstField(const FieldCodecParams& params, bool standard525) const;
 
     // Decodes the first field on the calling thread; with `second`, the second field's
     // header is read and its payloads decoded along with the first field's (it is finished

@@ -83,8 +83,10 @@ bool FieldCodecDecoder::decode(const CompressedPicture& input, PictureHeader& he
     const uint8_t* bytes = input.data();
     const size_t size = bytes ? input.length() : 0;
     if (!buffer()) {
+        damage_ = PictureDamage::Rejected; // nothing to decode into
         return true;
     }
+    damage_ = PictureDamage::None;
     if (size < kDataOffset) {
         fillPlaceholder();
         rowLength_ = kMaxWidth;
@@ -130,6 +132,10 @@ bool FieldCodecDecoder::decode(const CompressedPicture& input, PictureHeader& he
         decodedHeight_ = params.outputHeight;
         shownStep_ = step_;
         shown525_ = standard525;
+    }
+    // The core reports a failed second field only after the first was placed.
+    if (params.errorCode != fieldcodec::kSuccess) {
+        damage_ = params.outputWidth > 0 ? PictureDamage::SecondField : PictureDamage::Rejected;
     }
     return true;
 }

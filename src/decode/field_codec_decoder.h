@@ -22,6 +22,9 @@ public:
     uint8_t* pixels() override;
     int width() const override;
     int height() const override;
+    // Rejected when the first field failed (the buffer keeps the previous picture), SecondField
+    // when only the second did (the first field is in the buffer, line-doubled).
+    PictureDamage damage() const override { return damage_; }
 
     int scaleStep() const { return step_; }
     // Error record and code of the last core run (for the command line and the tests).
@@ -42,4 +45,5 @@ private:
     bool shown525_ = false;
     fieldcodec::ErrorRecord lastError_;
     int lastErrorCode_ = fieldcodec::kSuccess;
+    PictureDamage damage_ = PictureDamage::None;
 };

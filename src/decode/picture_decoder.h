@@ -3,6 +3,7 @@
 // without data.
 #pragma once
 
+#include "base/picture_damage.h"
 #include "decode/compressed_picture.h"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ public:
     virtual uint8_t* pixels() { return buffer_.get(); }
     virtual int width() const { return decodedWidth_; }
     virtual int height() const { return decodedHeight_; }
+    // What the last decode found wrong with the stream. With Rejected the buffer still holds
+    // what it held before (another picture, or nothing): it must not be shown for this one.
+    virtual PictureDamage damage() const { return PictureDamage::None; }
 
     // Distance between rows of the decoded picture, in pixels (a multiple of 4).
     int rowLength() const { return rowLength_; }

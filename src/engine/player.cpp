@@ -113,6 +113,11 @@ bool CPlayer::openTrack(const std::string& path) {
         newTrack_ = true;
     }
     wake();
+    if (opened) {
+        trackHash_.start(path);
+    } else {
+        trackHash_.reset();
+    }
     return opened;
 }
 
@@ -196,8 +201,24 @@ bool CPlayer::exportSource(const std::function<void(const ExportPicture&)>& use)
     picture.header.height = shown.height;
     picture.source = visibleRegion({0, 0, shown.width, shown.height});
     picture.byteCount = static_cast<size_t>(shown.bytesPerRow()) * shown.height;
+    picture.reader = &reader_;
     use(picture);
     return true;
+}
+
+std::optional<ProcessingHistory> CPlayer::processingHistory() {
+    std::lock_guard<std::recursive_mutex> guard(mutex());
+    if (!reader_.hasPicture()) {
+        return std::nullopt;
+    }
+    const RgbImage& shown = reader_.shownPicture();
+    const platform::Rect region = visibleRegion({0, 0, shown.width, shown.height});
+    ProcessingHistory history;
+    if (reader_.processingActive()) {
+        history.steps = historyOf(reader_.imageProcessor());
+    }
+    history.region = {region.left, region.top, region.width(), region.height()};
+    return history;
 }
 
 PlayerStatus CPlayer::status() {
@@ -210,6 +231,7 @@ PlayerStatus CPlayer::status() {
     }
     s.trackOpen = reader_.isOpen();
     s.hasPicture = reader_.hasPicture();
+    s.damage = reader_.pictureDamage();
     s.index = currentIndex();
     s.zoomLevel = zoom_.level;
     s.zoomOffsetX = zoom_.offsetX;
@@ -382,6 +404,10 @@ void CPlayer::act(PlayerCommand& command) {
         const bool forward = command.code == PlayerCode::PlayForward;
         const bool shown = reader_.move(forward ? 1 : -1, forward);
         next_ = shown || reader_.lastMoveFiltered() ? command : PlayerCommand{};
+        if (next_.code == PlayerCode::Nothing && !reader_.endReached()) {
+            // The panel still shows a direction running; the engine has gone idle.
+            post(UM_PLAYSTOPPED, 0, 0);
+        }
         break;
     }
     case PlayerCode::StepBackward:

@@ -9,6 +9,8 @@
 
 #include "canvas/canvas.h"
 #include "engine/player_command.h"
+#include "evidence/processing_history.h"
+#include "evidence/track_hash_job.h"
 #include "imaging/undo_progress.h"
 #include "platform/window.h"
 #include "runtime/worker_thread.h"
@@ -29,6 +31,8 @@ struct PlayerStatus {
     int queued = 0;
     bool trackOpen = false;
     bool hasPicture = false;
+    // What decoding found wrong with the picture at the position; Rejected: nothing is shown.
+    PictureDamage damage = PictureDamage::None;
     TrackPosition index = 0;
     int zoomLevel = 0;
     int zoomOffsetX = 0;
@@ -43,6 +47,7 @@ struct ExportPicture {
     platform::Rect source; // rows count from the bottom
     const uint8_t* pixels = nullptr;
     size_t byteCount = 0;
+    const CLocalTrackAccessOrlo* reader = nullptr; // what the record of an export says
 };
 
 class CPlayer : public UndoProgress, private CWorkerThread {
@@ -76,8 +81,13 @@ public:
     // Bit n admits the pictures of stored camera number n.
     bool setCameraMask(uint32_t mask);
     // Runs use under the engine lock with the picture that export and print take; false, not
-    // calling it, when no picture is shown.
+    // calling it, when no picture is shown (also for a damaged picture that is not shown).
     bool exportSource(const std::function<void(const ExportPicture&)>& use);
+    // The processing history of the shown picture (its steps while processing is on) and the
+    // region of it that the zoom shows; none without a picture.
+    std::optional<ProcessingHistory> processingHistory();
+    // The SHA-256 of the open track, computed once per open on a thread of its own.
+    TrackHashJob::Status trackHash() const { return trackHash_.status(); }
     // Draws the shown picture, or the idle screen, into the video window, under the lock
     // (normally already held by the step that calls it).
     void present();
@@ -181,4 +191,6 @@ private:
     // Handed to the reader at the start of each step, so setting them never waits for a step.
     std::atomic<int> delay_{0};
     std::atomic<int> scale_{0};
+
+    TrackHashJob trackHash_;
 };

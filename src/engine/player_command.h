@@ -83,6 +83,8 @@ inline constexpr uint32_t UM_BOUNDARY = 0x403;
 inline constexpr uint32_t UM_POSITION = 0x404; // lParam: the current picture index
 inline constexpr uint32_t UM_SEARCHDONE = 0x405;
 inline constexpr uint32_t UM_UNDODONE = 0x407;
+// Playing ended by itself before an end of the track: a picture could not be read or decoded.
+inline constexpr uint32_t UM_PLAYSTOPPED = 0x408;
 
 // The panel button identifiers that request() understands; any other value queues code 0.
 enum class PanelButton : int32_t {

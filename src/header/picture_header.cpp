@@ -157,6 +157,7 @@ void PictureHeader::setTimeFromLocalFields() {
     TimeStamp stamp;
     timeConverted = stamp.setLocal(day, month, year, hour, minute, second, milliseconds, false);
     time = timeConverted ? stamp.toMs() : 0;
+    timeStored = true;
 }
 
 void PictureHeader::setLocalFieldsFromTime() {
@@ -178,6 +179,7 @@ void PictureHeader::setLocalFieldsFromTime() {
 
 void PictureHeader::readSnake(const uint8_t* buffer, size_t available) {
     time = TimeStamp::nowMs();
+    timeStored = false;
     setLocalFieldsFromTime();
     typedBinary = false;
     headerVersion = 0;
@@ -225,8 +227,10 @@ int PictureHeader::readInfo(const uint8_t* buffer, size_t available) {
     uint8_t first[8] = {};
     uint8_t last[8] = {};
     uint8_t number[8] = {};
+    // A TIME chunk replaces the marker; without one the header takes the current time.
+    constexpr uint64_t kNoTimeChunk = uint64_t{1} << 63;
     uint8_t timeBytes[8];
-    writeLe64(timeBytes, static_cast<uint64_t>(time));
+    writeLe64(timeBytes, kNoTimeChunk);
     const uint8_t* dataType = nullptr;
     int32_t dataTypeLength = 0;
     cameraName[0] = serialNumber[0] = '\0';
@@ -250,6 +254,16 @@ int PictureHeader::readInfo(const uint8_t* buffer, size_t available) {
     }
 
     mpeg2 = dataType && dataTypeLength == 4 && std::memcmp(dataType, "MPG2", 4) == 0;
+    timeStored = readLe64(timeBytes) != kNoTimeChunk;
+    if (!timeStored) {
+        // The chunk may hold the marker's own value: a second walk with another marker tells.
+        writeLe64(timeBytes, 0);
+        infoReader_.addFixed(fourCC("TIME"), timeBytes, 8);
+        infoReader_.walkChunks(buffer + kInfoBodyOffset, bodyLength);
+        infoReader_.clearTags();
+        timeStored = readLe64(timeBytes) != 0;
+        writeLe64(timeBytes, timeStored ? kNoTimeChunk : static_cast<uint64_t>(time));
+    }
     time = static_cast<int64_t>(readLe64(timeBytes));
     setLocalFieldsFromTime();
     pictureType = type[0];

@@ -73,6 +73,9 @@ public:
     // headers, and the date fields are 0 for an INFO time outside the years 1601 to 30827.
     int64_t time = 0;
     bool timeConverted = false;
+    // The header carries a time of its own: SNAKE headers, and INFO headers without a TIME
+    // chunk, take the current time instead.
+    bool timeStored = false;
     uint32_t pictureNumber = 0;
     uint32_t firstPictureNumber = 0;
     uint32_t lastPictureNumber = 0;

@@ -27,6 +27,13 @@ void GreyStage::reset() {
     blue_ = kNeutralBlue;
 }
 
+void GreyStage::setFixedWeights(int32_t red, int32_t green, int32_t blue) {
+    const auto limit = static_cast<int32_t>(kWeightLimit);
+    red_ = std::clamp(red, -limit, limit);
+    green_ = std::clamp(green, -limit, limit);
+    blue_ = std::clamp(blue, -limit, limit);
+}
+
 void GreyStage::setWeights(double red, double green, double blue) {
     const double sum = red + green + blue;
     int32_t r = 0;

@@ -16,6 +16,8 @@ public:
     // sum to 0, or that give no usable fixed-point weights (not finite, or far beyond 1.0),
     // return the stage to its neutral weights.
     void setWeights(double red, double green, double blue);
+    // Takes 16.16 weights as they are (a recorded step); each is limited as setWeights limits them.
+    void setFixedWeights(int32_t red, int32_t green, int32_t blue);
 
     int32_t red() const { return red_; }
     int32_t green() const { return green_; }

@@ -180,6 +180,20 @@ void ImageProcessor::undoAll(UndoProgress* progress) {
     copySourceToCommitted();
 }
 
+bool ImageProcessor::replayStep(const ProcessingStep& step) {
+    if (const BlackboxStage* box = step.blackbox()) {
+        return blacken(box->left(), box->top(), box->right(), box->bottom());
+    }
+    if (!started_ || !reserveSteps(1)) {
+        return false;
+    }
+    step.apply(buffer(0), buffer(1), layout_);
+    current_ = 1;
+    commitCurrent();
+    steps_.push_back(step);
+    return true;
+}
+
 bool ImageProcessor::hasChanges() const {
     return !steps_.empty() || pending();
 }

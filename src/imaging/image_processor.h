@@ -64,6 +64,9 @@ public:
     void undo(UndoProgress* progress);
     // Drops pending changes and every step; the committed picture is the decoded one again.
     void undoAll(UndoProgress* progress);
+    // Applies a recorded step to the committed picture and commits it, exactly as when the
+    // step was first made (a blackbox rectangle is limited to the picture). False as for toGrey.
+    bool replayStep(const ProcessingStep& step);
 
     // True when steps exist or the tone or filter stage is active.
     bool hasChanges() const;

@@ -51,6 +51,7 @@ enum class FieldText {
     Info,
     Marker,
     Modified,
+    Damaged,
 };
 
 struct Field {
@@ -63,8 +64,9 @@ struct Field {
 
 constexpr unsigned kFixed = CCanvas::FixedPitch;
 
-// Drawn in this order; the picture number's x is replaced at setup.
-constexpr std::array<Field, 12> kLayout = {{
+// Drawn in this order; the picture number's x is replaced at setup. The damaged mark stands
+// above the modified one, right of the picture number.
+constexpr std::array<Field, 13> kLayout = {{
     {FieldText::DateLabel, 4, -1, 7, kLabelColour, 0},
     {FieldText::TimeLabel, 183, -1, 7, kLabelColour, 0},
     {FieldText::Date, 4, 10, 0, kClockColour, kFixed},
@@ -77,6 +79,7 @@ constexpr std::array<Field, 12> kLayout = {{
     {FieldText::Info, 4, 28, 2, kTextColour, kFixed},
     {FieldText::Marker, 560, 28, 2, kTextColour, kFixed},
     {FieldText::Modified, 480, 28, 2, kModifiedColour, 0},
+    {FieldText::Damaged, 480, 18, 2, kModifiedColour, 0},
 }};
 
 // A text field of the record, up to its NUL or its end.
@@ -94,7 +97,8 @@ bool sameTexts(const PictureInfo& a, const PictureInfo& b) {
     return text(a.date) == text(b.date) && text(a.time) == text(b.time) &&
            text(a.milliseconds) == text(b.milliseconds) && text(a.camera) == text(b.camera) &&
            text(a.info) == text(b.info) && text(a.indexText) == text(b.indexText) &&
-           text(a.marker) == text(b.marker) && (a.modified != 0) == (b.modified != 0);
+           text(a.marker) == text(b.marker) && (a.modified != 0) == (b.modified != 0) &&
+           a.damage == b.damage;
 }
 
 } // namespace
@@ -132,6 +136,8 @@ std::string_view CInfoDisplay::fieldText(int field) const {
         return text(shown_.marker);
     case FieldText::Modified:
         return shown_.modified ? lookupTextIn("modified", language_) : "";
+    case FieldText::Damaged:
+        return shown_.damage != PictureDamage::None ? lookupTextIn("damaged", language_) : "";
     }
     return {};
 }
@@ -195,7 +201,7 @@ void CInfoDisplay::drawShown() {
     clearPicture();
     for (int index = 0; index < static_cast<int>(kLayout.size()); ++index) {
         const Field& field = kLayout[index];
-        if (field.text == FieldText::Modified && !shown_.modified)
+        if (fieldText(index).empty())
             continue;
         int x = field.text == FieldText::IndexText ? pictureNumberX_ : field.x;
         canvas_.drawText(fonts_[field.font], x, field.y, field.flags, field.colour,

@@ -1,7 +1,7 @@
 // The panel's information display: a black 576 x 46 strip that shows the date, time,
-// milliseconds, camera, picture number, info text, marker and "modified" state of the shown
-// picture in pixel fonts, or the progress of taking back undo steps. It redraws only when what
-// it shows changes.
+// milliseconds, camera, picture number, info text, marker, "modified" and "damaged" state of
+// the shown picture in pixel fonts, or the progress of taking back undo steps. It redraws only
+// when what it shows changes.
 #pragma once
 
 #include "base/picture_info.h"
@@ -37,8 +37,8 @@ public:
     // surface or a font could not be made; the fields of missing fonts stay blank.
     bool setup(const FontLookup& lookup = {});
 
-    // Redraws with the record and returns true, unless its texts and modified flag equal those
-    // shown; sizes, index and serial number are not compared.
+    // Redraws with the record and returns true, unless its texts, modified flag and damage
+    // equal those shown; sizes, index and serial number are not compared.
     bool showPictureInfo(const PictureInfo& record);
 
     // Replaces the picture information by a progress bar of done out of total (done limited

@@ -36,6 +36,9 @@ public:
     // Gives the write up: the temporary file is removed and error() holds the stream's error
     // (empty when the stream itself did not fail). Returns false.
     bool abandon();
+    // The temporary file being written, for writers that open it by name themselves (and must
+    // have closed it before commit); empty when the target is written directly.
+    const std::string& temporaryPath() const { return temporary_; }
     // The system's reason for the last failure, empty when there was none.
     const std::string& error() const { return error_; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -16,5 +17,9 @@ int64_t currentUtcOffset();
 
 // The zone's offset without daylight saving time.
 int64_t standardUtcOffset();
+
+// The zone's name: TZ when it names one, else the system's zone ("Europe/Berlin"), else the
+// abbreviation in effect at the moment ("CET"); never empty.
+std::string timeZoneName(int64_t unixSeconds);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <unistd.h>
 
 namespace platform {
 
@@ -110,6 +111,31 @@ int64_t standardUtcOffset() {
     tzset();
     // POSIX keeps the zone's standard offset as seconds west of UTC.
     return -static_cast<int64_t>(timezone);
+}
+
+std::string timeZoneName(int64_t unixSeconds) {
+    const char* tz = std::getenv("TZ");
+    if (tz != nullptr && tz[0] != '\0') {
+        return tz[0] == ':' ? std::string(tz + 1) : std::string(tz);
+    }
+    // The system's zone: the zone file /etc/localtime links to, below a zoneinfo folder.
+    std::array<char, 512> link{};
+    const ssize_t length = readlink("/etc/localtime", link.data(), link.size() - 1);
+    if (length > 0) {
+        const std::string target(link.data(), static_cast<size_t>(length));
+        const size_t at = target.find("zoneinfo/");
+        if (at != std::string::npos && at + 9 < target.size()) {
+            return target.substr(at + 9);
+        }
+    }
+    const time_t t = static_cast<time_t>(unixSeconds);
+    tm local{};
+    // tm_zone points into the C library's zone, which the lock keeps from changing.
+    std::lock_guard<std::mutex> guard(libraryZoneLock());
+    if (localtime_r(&t, &local) != nullptr && local.tm_zone != nullptr && local.tm_zone[0]) {
+        return local.tm_zone;
+    }
+    return "UTC";
 }
 
 } // namespace platform

@@ -152,6 +152,20 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Affiche cette aide et quitte"},
     {"help-version", "Zeigt die Version und endet", "Shows the version and exits",
      "Affiche la version et quitte"},
+    {"help-compare-args", "SPUR SPUR [SPUR [SPUR]]", "TRACK TRACK [TRACK [TRACK]]",
+     "PISTE PISTE [PISTE [PISTE]]"},
+    {"help-compare", "Zeigt zwei bis vier Spuren nebeneinander auf einer gemeinsamen Uhr",
+     "Shows two to four tracks side by side on one clock",
+     "Affiche deux \xE0 quatre pistes c\xF4te \xE0 c\xF4te sur une horloge commune"},
+    {"cmp-count", "--compare braucht zwei bis vier Spuren.", "--compare needs two to four tracks.",
+     "--compare demande deux \xE0 quatre pistes."},
+    {"no-display",
+     "vidoria braucht eine grafische Sitzung (X11 oder Wayland); ohne Bildschirm: "
+     "xvfb-run -a vidoria SPUR",
+     "vidoria needs a graphical session (X11 or Wayland); without a display: "
+     "xvfb-run -a vidoria TRACK",
+     "vidoria a besoin d'une session graphique (X11 ou Wayland) ; sans \xE9"
+     "cran : xvfb-run -a vidoria PISTE"},
     // The keyboard shortcuts: the names of keys and what the keys without a button do.
     {"key-ctrl", "Strg", "Ctrl", "Ctrl"},
     {"key-shift", "Umschalt", "Shift", "Maj"},
@@ -189,6 +203,49 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
     {"menu-filter", "Kamerafilter...", "Camera filter...", "Filtre cam\xE9ras..."},
     {"menu-export", "Bild exportieren...", "Export picture...", "Exporter l'image..."},
     {"menu-print", "Bild drucken...", "Print picture...", "Imprimer l'image..."},
+    {"menu-compare", "Mit einer anderen Spur vergleichen...", "Compare with another track...",
+     "Comparer avec une autre piste..."},
+    {"menu-video", "Bereich als Video exportieren...", "Export range as video...",
+     "Exporter une plage en vid\xE9o..."},
+    {"video-title", "Bereich als Video exportieren", "Export range as video",
+     "Exporter une plage en vid\xE9o"},
+    {"video-from", "Von:", "From:", "De :"},
+    {"video-to", "Bis:", "To:", "\xC0 :"},
+    {"video-cameras", "Kameras:", "Cameras:", "Cam\xE9ras :"},
+    {"video-allcameras", "alle", "all", "toutes"},
+    {"video-format", "Format:", "Format:", "Format :"},
+    {"video-mkv", "Verlustfrei f\xFCr das Labor (FFV1, .mkv)", "Lossless for the lab (FFV1, .mkv)",
+     "Sans perte pour le laboratoire (FFV1, .mkv)"},
+    {"video-mp4", "F\xFCr jeden Player (H.264, .mp4)", "For any player (H.264, .mp4)",
+     "Pour tout lecteur (H.264, .mp4)"},
+    {"video-burnin", "Datum und Uhrzeit ins Bild schreiben", "Write date and time into the picture",
+     "Inscrire la date et l'heure dans l'image"},
+    {"video-file", "Datei:", "File:", "Fichier :"},
+    {"video-browse", "Durchsuchen...", "Browse...", "Parcourir..."},
+    {"video-hashing",
+     "Pr\xFC"
+     "fsumme der Spur wird berechnet...",
+     "Hashing the track...", "Calcul de l'empreinte de la piste..."},
+    {"video-reading",
+     "Bilder werden gepr\xFC"
+     "ft...",
+     "Checking the pictures...", "V\xE9rification des images..."},
+    {"video-encoding", "Video wird geschrieben...", "Writing the video...",
+     "\xC9"
+     "criture de la vid\xE9o..."},
+    {"video-done", "%d Bilder wurden als Video exportiert:", "%d pictures were exported as video:",
+     "%d images ont \xE9t\xE9 export\xE9"
+     "es en vid\xE9o :"},
+    {"video-unreadable", "%d Bilder waren nicht lesbar und fehlen im Video.",
+     "%d pictures could not be read and are missing from the video.",
+     "%d images \xE9taient illisibles et manquent dans la vid\xE9o."},
+    {"video-none", "Im gew\xE4hlten Bereich wird kein Bild gezeigt.",
+     "No picture is shown in the chosen range.",
+     "Aucune image n'est affich\xE9"
+     "e dans la plage choisie."},
+    {"video-error", "Das Video konnte nicht geschrieben werden:", "The video could not be written:",
+     "La vid\xE9o n'a pas pu \xEAtre \xE9"
+     "crite :"},
     {"menu-keys", "Tastenk\xFCrzel...", "Keyboard shortcuts...", "Raccourcis clavier..."},
     {"menu-about",
      "\xDC"
@@ -209,4 +266,171 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Les polices de l'affichage sont rendues \xE0 partir des polices Liberation,\n"
      "Copyright (C) 2007 Red Hat, Inc., sous licence GNU General Public\n"
      "License v.2 avec les exceptions pour les polices (texte dans les d\xE9tails)."},
+    // A picture whose stream decoding rejects: the idle screen, the display's mark, export
+    // and print.
+    {"pic-damaged",
+     "Bild besch\xE4"
+     "digt: Seine Daten lassen sich nicht dekodieren, es wird nicht angezeigt.",
+     "Picture damaged: its data cannot be decoded, so it is not shown.",
+     "Image endommag\xE9"
+     "e : ses donn\xE9"
+     "es ne peuvent pas \xEAtre d\xE9"
+     "cod\xE9"
+     "es, elle n'est pas affich\xE9"
+     "e."},
+    {"damaged",
+     "Besch\xE4"
+     "digt",
+     "Damaged", "Endommag\xE9"},
+    {"exp-damaged",
+     "Das Bild ist besch\xE4"
+     "digt und wird nicht exportiert!",
+     "The picture is damaged and is not exported!",
+     "L'image est endommag\xE9"
+     "e et n'est pas export\xE9"
+     "e!"},
+    {"prn-damaged",
+     "Das Bild ist besch\xE4"
+     "digt und wird nicht gedruckt!",
+     "The picture is damaged and is not printed!",
+     "L'image est endommag\xE9"
+     "e et n'est pas imprim\xE9"
+     "e!"},
+    // The compare window: several tracks on one clock.
+    {"cmp-title", "Spuren vergleichen", "Compare tracks", "Comparer des pistes"},
+    {"cmp-master", "Leitzeit:", "Master time:", "Heure ma\xEEtre :"},
+    {"cmp-offset", "Versatz:", "Offset:",
+     "D\xE9"
+     "calage :"},
+    {"cmp-align", "Auf Leitzeit ausrichten", "Align to master time",
+     "Aligner sur l'heure ma\xEEtre"},
+    {"cmp-nopicture", "Kein Bild zu dieser Zeit", "No picture at this time",
+     "Pas d'image \xE0 cette heure"},
+    {"cmp-reading", "Bildzeiten werden gelesen...", "Reading picture times...",
+     "Lecture des heures des images..."},
+    {"menu-history", "Bearbeitungsverlauf...", "Processing history...",
+     "Historique du traitement..."},
+    {"menu-report", "Bericht der Spur schreiben...", "Write track report...",
+     "\xC9"
+     "crire le rapport de la piste..."},
+    {"hist-title", "Bearbeitungsverlauf", "Processing history", "Historique du traitement"},
+    {"hist-none", "Keine Bearbeitungsschritte.", "No processing steps.",
+     "Aucune \xE9tape de traitement."},
+    {"hist-tone", "Tonwerte: Helligkeit %1, Kontrast %2, Gamma %3",
+     "Tone: brightness %1, contrast %2, gamma %3",
+     "Tons : luminosit\xE9 %1, contraste %2, gamma %3"},
+    {"hist-filter", "Filter %1, St\xE4rke %2 %", "Filter %1, strength %2 %",
+     "Filtre %1, intensit\xE9 %2 %"},
+    {"hist-emboss", "Relief", "Emboss", "Relief"},
+    {"hist-grey", "Graustufen (Gewichte R %1, G %2, B %3 von 65536)",
+     "Grey (weights R %1, G %2, B %3 of 65536)",
+     "Niveaux de gris (poids R %1, V %2, B %3 sur 65536)"},
+    {"hist-blackbox", "Schw\xE4rzung: links %1, oben %2, rechts %3, unten %4",
+     "Blackbox: left %1, top %2, right %3, bottom %4",
+     "Masquage : gauche %1, haut %2, droite %3, bas %4"},
+    {"hist-zoom", "Ausschnitt: links %1, unten %2, %3 \xD7 %4 Pixel",
+     "Region: left %1, bottom %2, %3 \xD7 %4 pixels",
+     "Zone : gauche %1, bas %2, %3 \xD7 %4 pixels"},
+    {"hist-pending",
+     " (noch nicht \xFC"
+     "bernommen)",
+     " (not yet applied)", " (pas encore appliqu\xE9)"},
+    {"hist-track", "Spur: %1", "Track: %1", "Piste : %1"},
+    {"hist-hashing", "SHA-256 wird berechnet... %1 %", "Computing SHA-256... %1 %",
+     "Calcul du SHA-256... %1 %"},
+    {"hist-hashfail", "SHA-256 nicht verf\xFCgbar: die Spur kann nicht gelesen werden",
+     "SHA-256 unavailable: the track cannot be read",
+     "SHA-256 indisponible : la piste ne peut pas \xEAtre lue"},
+    {"hist-steps", "Angewandte Schritte", "Applied steps",
+     "\xC9tapes appliqu\xE9"
+     "es"},
+    {"exp-hashing",
+     "Die Spur wird gepr\xFC"
+     "ft (SHA-256)...",
+     "Hashing the track (SHA-256)...", "Calcul de l'empreinte de la piste (SHA-256)..."},
+    {"exp-recorderror", "Der Begleitdatensatz konnte nicht geschrieben werden!",
+     "The export record could not be written!",
+     "L'enregistrement de l'exportation n'a pas pu \xEAtre \xE9"
+     "crit!"},
+    {"rep-progress", "Der Bericht wird geschrieben...", "Writing the report...",
+     "\xC9"
+     "criture du rapport..."},
+    {"rep-cancel", "Abbrechen", "Cancel", "Annuler"},
+    {"rep-error", "Der Bericht konnte nicht geschrieben werden!",
+     "The report could not be written!",
+     "Le rapport n'a pas pu \xEAtre \xE9"
+     "crit!"},
+    {"rep-title", "Bericht zur Spur", "Track report", "Rapport de la piste"},
+    {"rep-program", "Programm", "Program", "Programme"},
+    {"rep-written", "Erstellt (UTC)", "Written (UTC)", "\xC9tabli (UTC)"},
+    {"rep-timezone", "Zeitzone der Ortszeiten", "Time zone of local times",
+     "Fuseau des heures locales"},
+    {"rep-case", "Fall", "Case", "Affaire"},
+    {"rep-examiner",
+     "Pr\xFC"
+     "fer",
+     "Examiner", "Examinateur"},
+    {"rep-track", "Spur", "Track", "Piste"},
+    {"rep-size",
+     "Gr\xF6\xDF"
+     "e (Bytes)",
+     "Size (bytes)", "Taille (octets)"},
+    {"rep-form", "Kopfform", "Header form", "Format d'en-t\xEAte"},
+    {"rep-slots",
+     "Pl\xE4tze: Gr\xF6\xDF"
+     "e \xD7 Anzahl (in der Datei)",
+     "Slots: size \xD7 count (in the file)", "Emplacements : taille \xD7 nombre (dans le fichier)"},
+    {"rep-writeindex", "Schreibindex, umgelaufen", "Write index, wrapped",
+     "Index d'\xE9"
+     "criture, boucl\xE9"},
+    {"rep-range", "Bereich (Positionen)", "Range (positions)", "Plage (positions)"},
+    {"rep-firstlast", "Erstes und letztes Bild", "First and last picture",
+     "Premi\xE8re et derni\xE8re image"},
+    {"rep-yes", "ja", "yes", "oui"},
+    {"rep-no", "nein", "no", "non"},
+    {"rep-summary", "Zusammenfassung", "Summary", "R\xE9sum\xE9"},
+    {"rep-pictures", "Bilder", "Pictures", "Images"},
+    {"rep-intact", "unver\xE4ndert", "intact", "intacte"},
+    {"rep-altered", "ver\xE4ndert", "altered",
+     "modifi\xE9"
+     "e"},
+    {"rep-unreadable", "unlesbar", "unreadable", "illisible"},
+    {"rep-beyond", "Positionen jenseits des Dateiendes", "Positions beyond the end of the file",
+     "Positions au-del\xE0 de la fin du fichier"},
+    {"rep-cameras", "Kameras", "Cameras", "Cam\xE9ras"},
+    {"rep-count", "Anzahl", "Count", "Nombre"},
+    {"rep-first", "Erstes", "First", "Premi\xE8re"},
+    {"rep-last", "Letztes", "Last", "Derni\xE8re"},
+    {"rep-timeline", "Zeitleiste", "Timeline", "Chronologie"},
+    {"rep-anomalies", "Auff\xE4lligkeiten", "Anomalies", "Anomalies"},
+    {"rep-noanomaly", "Keine Auff\xE4lligkeiten.", "No anomalies.", "Aucune anomalie."},
+    {"rep-kind", "Art", "Kind", "Type"},
+    {"rep-positions", "Positionen", "Positions", "Positions"},
+    {"rep-text", "Beschreibung", "Description", "Description"},
+    {"rep-picturetable", "Bilder der Spur", "Pictures of the track", "Images de la piste"},
+    {"rep-slot", "Platz", "Slot", "Empl."},
+    {"rep-localtime", "Ortszeit", "Local time", "Heure locale"},
+    {"rep-utcms", "UTC (ms)", "UTC (ms)", "UTC (ms)"},
+    {"rep-stored", "Gespeichert", "Stored",
+     "Stock\xE9"
+     "e"},
+    {"rep-computed", "Berechnet", "Computed",
+     "Calcul\xE9"
+     "e"},
+    {"rep-state", "Zustand", "State", "\xC9tat"},
+    {"rep-page", "Seite %1", "Page %1", "Page %1"},
+    {"rep-gap",
+     "L\xFC"
+     "cke",
+     "Gap", "Lacune"},
+    {"rep-clockback",
+     "Uhr zur\xFC"
+     "ck",
+     "Clock back", "Horloge en arri\xE8re"},
+    {"rep-duplicate", "Doppelte Zeit", "Duplicate time", "Heure en double"},
+    {"rep-kunreadable", "Unlesbar", "Unreadable", "Illisible"},
+    {"rep-kaltered", "Ver\xE4ndert", "Altered",
+     "Modifi\xE9"
+     "e"},
+    {"rep-kbeyond", "Jenseits der Datei", "Beyond the file", "Hors du fichier"},
 }};

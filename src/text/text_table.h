@@ -11,6 +11,6 @@ struct TextEntry {
     const char* french;
 };
 
-inline constexpr size_t kTextTableRows = 99;
+inline constexpr size_t kTextTableRows = 198;
 
 extern const std::array<TextEntry, kTextTableRows> kTextTable;

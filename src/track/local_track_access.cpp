@@ -57,13 +57,21 @@ bool CLocalTrackAccessOrlo::report(const char* format, ...) {
 bool CLocalTrackAccessOrlo::failOpen(const char* key) {
     if (key != nullptr) {
         messages_.showError(lookupText("this"), "%s", lookupText(key));
+    } else {
+        // The first or last picture could not be read: the read left its reason in the text.
+        if (messages_.text()[0] == '\0') {
+            messages_.reportKey("cantreadpic");
+        }
+        messages_.showText(lookupText("this"));
     }
     close();
+    openFailure_ = messages_.text();
     return navigator_.failMove();
 }
 
 void CLocalTrackAccessOrlo::close() {
     file_.close();
+    openFailure_.clear();
     navigator_.reset();
     infoIndex_ = 0;
     firstTime_.reset();
@@ -74,6 +82,7 @@ void CLocalTrackAccessOrlo::close() {
 
 bool CLocalTrackAccessOrlo::open(const std::string& path) {
     close();
+    messages_.clear();
     if (const char* failure = file_.open(path)) {
         return failOpen(failure);
     }
@@ -139,15 +148,23 @@ bool CLocalTrackAccessOrlo::hasPicture() const {
     return isOpen() && shownPicture().pixels != nullptr && navigator_.picturePresent();
 }
 
+PictureDamage CLocalTrackAccessOrlo::pictureDamage() const {
+    return isOpen() && navigator_.picturePresent() ? handoff_.damage() : PictureDamage::None;
+}
+
 const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
     infoIndex_ = (infoIndex_ + 1) % static_cast<int>(infoRing_.size());
     PictureInfo& info = infoRing_[static_cast<size_t>(infoIndex_)];
     info = PictureInfo{};
     info.width = decodedPicture().width;
     info.height = decodedPicture().height;
-    if (hasPicture()) {
+    info.damage = pictureDamage();
+    // A rejected picture is not shown, but its header, read and parsed, names the position.
+    // After moves that ended on filtered pictures the picture shown before stays: the record
+    // names its position, not the one the moves stopped at.
+    if (hasPicture() || info.damage == PictureDamage::Rejected) {
         const PictureHeader& h = currentHeader();
-        const TrackPosition position = currentPosition();
+        const TrackPosition position = navigator_.shownPosition();
         setField(info.date, formatDate(h.day, h.month, h.year).c_str());
         setField(info.time, formatTime(h.hour, h.minute, h.second).c_str());
         setField(info.milliseconds, formatMilliseconds(h.milliseconds).c_str());
@@ -157,7 +174,10 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
         std::snprintf(info.indexText, sizeof info.indexText, "%d", position);
         info.index = position;
         setField(info.serialNumber, ansiFromOem(h.serialNumber).c_str());
-        info.modified = h.modifiedFor(dataChecksum1()) ? 1 : 0;
+        // A frame shows the data of both fields: either one altered marks it.
+        const bool partnerModified =
+            pairShown() && partnerHeader().modifiedFor(file_.second().checksum);
+        info.modified = h.modifiedFor(dataChecksum1()) || partnerModified ? 1 : 0;
         setField(info.marker, h.pictureType == 1 ? "A" : "");
     } else {
         setField(info.date, kNoDateText);
@@ -170,7 +190,13 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
 
 const char* CLocalTrackAccessOrlo::statusText() {
     static thread_local char display[600];
+    if (pictureDamage() == PictureDamage::Rejected) {
+        return lookupText("pic-damaged");
+    }
     const char* text = messageText();
+    if (text[0] == '\0' && !isOpen()) {
+        text = openFailure_.c_str();
+    }
     if (text[0] == '\0') {
         return nullptr;
     }

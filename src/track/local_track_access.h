@@ -33,9 +33,9 @@ public:
     void setReporter(TrackReporter* reporter) { messages_.setReporter(reporter); }
 
     // --- The file side -------------------------------------------------------------------
-    // Opens and recognises a track; on failure reports it (or leaves the reason in the message
-    // text) and leaves no track open. A ring without a recorded picture opens with a picture
-    // count of 0 and no picture times.
+    // Opens and recognises a track; on failure shows the reason to the reporter, keeps it in
+    // the message text and leaves no track open. A ring without a recorded picture opens with a
+    // picture count of 0 and no picture times.
     bool open(const std::string& path);
     // Salvage opening (off by default; the viewer keeps it off): a track whose oldest or
     // newest picture cannot be read still opens, without its end times, so that an examiner
@@ -68,7 +68,8 @@ public:
     bool report(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* messageText() const { return messages_.text(); }
     void clearMessageText() { messages_.clear(); }
-    // The text for the idle screen, or null when there is nothing to say.
+    // The text for the idle screen, or null when there is nothing to say. While no track is
+    // open after a failed open, the reason stays there, whatever later moves cleared.
     const char* statusText();
 
     // --- Navigation ----------------------------------------------------------------------
@@ -89,6 +90,10 @@ public:
     // picture.
     int64_t takePacingDeadline() { return navigator_.takePacingDeadline(); }
     bool hasPicture() const;
+    // The damage decoding found in the picture at the current position, once it was read and
+    // decoded; None otherwise. With Rejected no picture is shown (hasPicture is false), the
+    // description still names the position, and the idle screen says why.
+    PictureDamage pictureDamage() const;
     // The playback engine starts a search without a shown picture.
     void clearPicturePresent() { navigator_.clearPicturePresent(); }
     const PictureInfo& fillPictureInfo();
@@ -100,6 +105,7 @@ public:
     uint32_t cameraMask() const { return navigator_.cameraMask(); }
     void setCameraMask(uint32_t mask) { navigator_.setCameraMask(mask); }
     void setDecoderScaleStep(int step) { navigator_.setDecoderScaleStep(step); }
+    int decoderScaleStep() const { return navigator_.decoderScaleStep(); }
     void setMinimumTimePerPicture(int milliseconds) {
         navigator_.setMinimumTimePerPicture(milliseconds);
     }
@@ -117,6 +123,7 @@ public:
     const uint8_t* processedPixels();
     bool processingActive() const { return processingActive_; }
     ImageProcessor& imageProcessor() { return handoff_.processor(); }
+    const ImageProcessor& imageProcessor() const { return handoff_.processor(); }
 
     // --- The shown picture -----------------------------------------------------------------
     // The picture shown now and the one decoded last (the same unless processing is on).
@@ -125,6 +132,7 @@ public:
     const PictureHeader& currentHeader() const { return file_.first().header; }
     const PictureHeader& partnerHeader() const { return file_.second().header; }
     uint32_t dataChecksum1() const { return file_.first().checksum; }
+    uint32_t dataChecksum2() const { return file_.second().checksum; }
 
 private:
     bool failOpen(const char* key);
@@ -139,6 +147,7 @@ private:
     bool processingActive_ = false;
     bool salvage_ = false;
     bool endTimesKnown_ = false;
+    std::string openFailure_; // why the last open failed; empty once a track is open or closed
     std::optional<CalendarTime> firstTime_;
     std::optional<CalendarTime> lastTime_;
 };

@@ -32,18 +32,24 @@ bool PictureHandoff::decode(PictureRecord& first, const PictureRecord& second, b
         std::memcpy(first.bytes.get() + length, second.bytes.get(), second.recordLength());
         length += second.recordLength();
     }
+    // Until a picture is delivered nothing is shown: never the previous picture under the
+    // header of this one, nor what image processing holds of it.
+    decoded_ = RgbImage{};
+    shown_ = decoded_;
+    damage_ = PictureDamage::None;
+    processor_.clear();
     if (!pipeline_.submitPicture(1, first.bytes.get(), length)) {
         return true; // no room for the copy: the picture is skipped
     }
     pipeline_.setRequestedOutput(64, 48, 192, scaleStep);
     while (pipeline_.hasPendingPicture()) {
-        processor_.clear();
         RgbImage image;
         if (!pipeline_.decodeNext(image)) {
             return false;
         }
         decoded_ = image;
         shown_ = image;
+        damage_ = pipeline_.damage();
     }
     return true;
 }

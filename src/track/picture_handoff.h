@@ -19,11 +19,15 @@ public:
 
     // Hands the record in buffer 1 (followed, for a pair, by the one in buffer 2) to the
     // pipeline at the scale step and takes what it decodes. False when decoding failed; true
-    // with no picture when the pipeline has no decoder for it.
+    // with no picture when the pipeline has no decoder for it, when its stream was rejected
+    // (see damage) or when there was no room to copy it. The picture decoded before is never
+    // kept in place of the new one.
     bool decode(PictureRecord& first, const PictureRecord& second, bool pair, int scaleStep);
 
     const RgbImage& shown() const { return shown_; }
     const RgbImage& decoded() const { return decoded_; }
+    // The damage decoding found in the picture handed over last.
+    PictureDamage damage() const { return damage_; }
 
     // Processing: start on the decoded picture, show what it renders, show the decoded
     // picture again.
@@ -34,10 +38,12 @@ public:
     bool overlay() const { return pipeline_.overlay(); }
     void setOverlay(bool on) { pipeline_.setOverlay(on); }
     ImageProcessor& processor() { return processor_; }
+    const ImageProcessor& processor() const { return processor_; }
 
 private:
     RgbImage shown_;
     RgbImage decoded_;
+    PictureDamage damage_ = PictureDamage::None;
     FieldCodecDecoder fieldCodec_;
     JpegPictureDecoder jpeg_;
     DecodePipeline pipeline_;

@@ -4,6 +4,8 @@
 #include "base/checksums.h"
 #include "base/log.h"
 
+#include <algorithm>
+
 namespace {
 
 // The 96 header bytes start at file offset 4; these are file offsets.
@@ -114,4 +116,13 @@ uint32_t slotOfPosition(const TrackLayout& layout, int32_t position) {
 
 uint64_t slotOffset(const TrackLayout& layout, uint32_t slot) {
     return layout.slotAreaStart + static_cast<uint64_t>(slot) * layout.slotSize;
+}
+
+uint64_t slotsInFile(const TrackLayout& layout, uint64_t fileSize) {
+    if (fileSize <= layout.slotAreaStart || layout.slotSize == 0) {
+        return 0;
+    }
+    const uint64_t area = fileSize - layout.slotAreaStart;
+    return std::min<uint64_t>(layout.header.slotCount,
+                              (area + layout.slotSize - 1) / layout.slotSize);
 }

@@ -79,3 +79,8 @@ uint32_t slotOfPosition(const TrackLayout& layout, int32_t position);
 
 // File offset of the start of a slot (64-bit).
 uint64_t slotOffset(const TrackLayout& layout, uint32_t slot);
+
+// The slots that begin inside a file of the given size (a slot cut short by the end of the
+// file counts: reading it reports the damage). A header may claim far more slots than the
+// file holds; walks over a track stay within these.
+uint64_t slotsInFile(const TrackLayout& layout, uint64_t fileSize);

@@ -62,6 +62,11 @@ bool TrackMessages::report(const char* format, ...) {
     return false;
 }
 
+bool TrackMessages::showText(const char* caption) {
+    reporter_->showError(caption, text_);
+    return false;
+}
+
 bool TrackMessages::reportKey(const char* key) {
     return report("%s", lookupText(key));
 }

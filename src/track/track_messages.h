@@ -46,6 +46,9 @@ public:
     // reporter's note; false.
     bool report(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool reportKey(const char* key);
+    // Passes the message text as it stands to the reporter's showError under the caption;
+    // false.
+    bool showText(const char* caption);
     // The same with the arguments of a variadic caller.
     bool showErrorV(const char* caption, const char* format, va_list arguments)
         __attribute__((format(printf, 3, 0)));

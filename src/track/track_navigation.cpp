@@ -6,6 +6,7 @@
 
 void TrackNavigator::reset() {
     position_ = 0;
+    shownPosition_ = 0;
     minimumTime_ = 0;
     endReached_ = false;
     picturePresent_ = false;
@@ -42,6 +43,7 @@ bool TrackNavigator::step(int delta) {
     }
     pace(startMs);
     picturePresent_ = true;
+    shownPosition_ = position_;
     lastMoveFiltered_ = false;
     return true;
 }

@@ -51,11 +51,15 @@ public:
     uint32_t cameraMask() const { return cameraMask_; }
     void setCameraMask(uint32_t mask) { cameraMask_ = mask; }
     void setDecoderScaleStep(int step) { scaleStep_ = step; }
+    int decoderScaleStep() const { return scaleStep_; }
     void setMinimumTimePerPicture(int milliseconds) { minimumTime_ = milliseconds; }
     bool endReached() const { return endReached_; }
     void clearEndReached() { endReached_ = false; }
     bool lastMoveFiltered() const { return lastMoveFiltered_; }
     bool picturePresent() const { return picturePresent_; }
+    // The position of the picture the last successful step read: moves that end filtered leave
+    // it shown while the position goes on.
+    TrackPosition shownPosition() const { return shownPosition_; }
     void clearPicturePresent() { picturePresent_ = false; }
     bool pairShown() const { return pairShown_; }
     // A failure: neither filtered nor a shown picture.
@@ -82,6 +86,7 @@ private:
     PictureHandoff& handoff_;
 
     TrackPosition position_ = 0;
+    TrackPosition shownPosition_ = 0;
     bool fieldPairing_ = false;
     uint32_t cameraMask_ = kAllCameras;
     int scaleStep_ = 0;

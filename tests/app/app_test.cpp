@@ -65,6 +65,41 @@ TEST(CommandLine, AsksForHelpOrVersionOnlyWhenTheOptionStandsAlone) {
     }
 }
 
+TEST(CommandLine, WindowSystemIsMissingOnlyWithoutDisplayForX11OrWayland) {
+    struct Case {
+        std::vector<const char*> arguments;
+        DisplayEnvironment environment;
+        bool available;
+    };
+    const Case cases[] = {
+        {{}, {}, false},
+        {{}, {"", "", ""}, false},
+        {{}, {":0", nullptr, nullptr}, true},
+        {{}, {nullptr, "wayland-0", nullptr}, true},
+        {{}, {nullptr, nullptr, "xcb"}, false},
+        {{}, {nullptr, nullptr, "wayland;xcb"}, false},
+        {{}, {nullptr, nullptr, "offscreen"}, true},
+        {{}, {nullptr, nullptr, "offscreen:fontengine=freetype"}, true},
+        {{}, {nullptr, nullptr, "wayland;offscreen"}, true},
+        {{"-platform", "offscreen", "a.trk"}, {}, true},
+        {{"--platform", "vnc"}, {}, true},
+        // The argument wins over the variable; a trailing -platform names nothing.
+        {{"-platform", "xcb"}, {nullptr, nullptr, "offscreen"}, false},
+        {{"a.trk", "-platform"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"vidoria"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(windowSystemAvailable(static_cast<int>(argv.size()), argv.data(), c.environment),
+                  c.available)
+            << (c.environment.platform ? c.environment.platform : "-") << " "
+            << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+    for (Language language : {Language::German, Language::English, Language::French}) {
+        EXPECT_NE(std::string(lookupTextIn("no-display", language)).find("X11"), std::string::npos);
+    }
+}
+
 TEST(CommandLine, HelpNamesBothOptionsInEveryLanguage) {
     // The help text is the chosen language's; every row it uses exists in all three.
     const std::string help = helpText();
@@ -149,10 +184,17 @@ TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
         {"on the second screen", 2000, 10, 2400, 310, true, QRect(2000, 10, 400, 300)},
         {"right equal to left", 100, 50, 100, 650, false, QRect(0, 0, 696, 576)},
         {"bottom above top", 100, 650, 900, 50, false, QRect(0, 0, 696, 576)},
-        {"edges that overflow a width", -2147483647, 0, 2147483647, 100, false,
-         QRect(0, 0, 696, 576)},
+        {"below the smallest side", 100, 50, 131, 650, false, QRect(0, 0, 696, 576)},
+        {"one pixel", 100, 50, 101, 51, false, QRect(0, 0, 696, 576)},
+        // Sides longer than the screen the window lands on shrink to it.
+        {"40000 x 40000", 0, 0, 40000, 40000, true, QRect(0, 0, 1920, 1080)},
+        {"wider than the second screen", 2000, 10, 42000, 310, true, QRect(1920, 10, 1280, 300)},
+        {"edges at the ends of the range", -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647,
+         true, QRect(0, 0, 1920, 1080)},
         // A monitor unplugged since: the size stays, the window moves onto the primary screen.
         {"off every screen", 5000, 3000, 5400, 3300, true, QRect(760, 390, 400, 300)},
+        {"off every screen and large", 5000, 3000, 45000, 43000, true, QRect(0, 0, 1920, 1080)},
+        {"overlapping a screen by a sliver", -390, 50, 10, 650, true, QRect(760, 240, 400, 600)},
     };
     for (const Case& c : cases) {
         platform::MemorySettingsStore settings;

@@ -157,7 +157,9 @@ TEST(ViewerApp, ClosingWhilePlayingEndsQuicklyWithThePlacementSaved) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     auto& panel = dynamic_cast<EngineOnlyPanel&>(frame.panel());
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.lastPictureInfo().has_value(); }, kPatienceMs));
-    panel.player().setDelay(100); // keeps it playing for the whole test
+    // The longest delay keeps it playing for the whole test, and a close that waited for the
+    // next picture would take most of it.
+    panel.player().setDelay(CPlayer::kMaxDelay);
 
     QTest::keyClick(&frame.videoView(), Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -170,7 +172,7 @@ TEST(ViewerApp, ClosingWhilePlayingEndsQuicklyWithThePlacementSaved) {
     frame.close();
     viewer.reset();
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(200))
+    EXPECT_LT(elapsed, std::chrono::milliseconds(CPlayer::kMaxDelay))
         << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 
     platform::qt::QtSettingsStore settings;

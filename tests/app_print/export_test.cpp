@@ -196,4 +196,16 @@ TEST_F(ViewerExport, WithoutAPictureNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(ViewerExport, ADamagedPictureIsRefusedInSoManyWords) {
+    openAndShowFirst(writeDamagedTrack());
+    ASSERT_TRUE(player.request(PanelButton::StepForward));
+    ASSERT_EQ(waitIdle().damage, PictureDamage::Rejected);
+    const std::string path = folder.file("damaged.bmp");
+    EXPECT_FALSE(exportPictureTo(player, path));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, lookupText("this"));
+    EXPECT_EQ(messages.shown[0].text, lookupText("exp-damaged"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include "qt_test_support.h"
 #include "text/text.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -133,6 +135,11 @@ TEST(PrintedPage, PictureAndTableFallWhereTheLayoutPutsThem) {
 }
 
 TEST(PrintedPage, TextsAreCentredAndClippedToTheirBox) {
+    // The page asks for Liberation Sans by name; without it the machine's default font would
+    // be measured instead.
+    ASSERT_EQ(QFontInfo(QFont(QStringLiteral("Liberation Sans"))).family(),
+              QStringLiteral("Liberation Sans"))
+        << "fonts-liberation is not installed (bash scripts/deps.sh)";
     QImage page = a4Page();
     PictureInfo info = samplePictureInfo();
     info.modified = 0;
@@ -229,6 +236,18 @@ TEST_F(ViewerPrint, WithoutAPictureNothingHappens) {
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(answer.answered, 0);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ViewerPrint, ADamagedPictureIsRefusedBeforeThePrinterIsAskedFor) {
+    openAndShowFirst(writeDamagedTrack());
+    ASSERT_TRUE(player.request(PanelButton::StepForward));
+    ASSERT_EQ(waitIdle().damage, PictureDamage::Rejected);
+    DialogAnswer<QPrintDialog> answer([](QPrintDialog& dialog) { dialog.reject(); });
+    printShownPicture(nullptr, player, samplePictureInfo());
+    EXPECT_EQ(answer.answered, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, lookupText("this"));
+    EXPECT_EQ(messages.shown[0].text, lookupText("prn-damaged"));
 }
 
 TEST_F(ViewerPrint, DialogOffersNeitherPageRangeNorSelection) {

@@ -1,9 +1,15 @@
 // Runs vidoria-cli on tracks written by testkit, as a user's script would.
 #include "base/bytes.h"
 #include "base/checksums.h"
+#include "testkit/device_node.h"
+#include "testkit/field_codec_encoder.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
+#include "testkit/scene.h"
+#include "testkit/stream_corruption.h"
 #include "testkit/track_writer.h"
+
+#include "cli/cli_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -14,55 +20,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using testkit::Bytes;
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a shell command line (under a time limit, so that a hang fails instead of blocking).
-CliResult runShell(const std::string& command) {
-    const std::string errPath = "/tmp/vidoria_cli_err_" + std::to_string(::getpid());
-    const std::string line = "timeout 60 " + command + " 2>" + errPath;
-    std::FILE* pipe = ::popen(line.c_str(), "r");
-    CliResult run{-1, {}, {}};
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        run.out.append(chunk, got);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readText(errPath);
-    std::filesystem::remove(errPath);
-    return run;
-}
-
-CliResult runCli(const std::string& arguments) {
-    return runShell(std::string(VIDORIA_CLI) + " " + arguments);
-}
-
-int countLines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using namespace clitest;
 
 // A JPEG picture under an early header whose seconds are the given ones.
 Bytes earlyJpegRecord(const Bytes& jpeg, int second, uint64_t slotSize) {
@@ -202,7 +170,7 @@ TEST_F(Cli, SlotsClaimedBeyondTheFileAreOneFinding) {
 
     const CliResult all = runCli("export-all " + track + " -o " + (dir_ / "all").string());
     EXPECT_EQ(all.status, 1);
-    EXPECT_TRUE(contains(all.out, "4 pictures written, 0 without a picture"));
+    EXPECT_TRUE(contains(all.out, "4 pictures written, 0 without a picture, 0 damaged"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "all" / "picture_536870935.bmp"));
 
     EXPECT_TRUE(contains(runCli("info " + track + " --json").out, "\"slotsInFile\":4,"));
@@ -220,7 +188,9 @@ TEST_F(Cli, SalvageOpensATrackCutShort) {
     EXPECT_TRUE(contains(verify.out, "\"intact\":3,\"modified\":0,\"unreadable\":0,"
                                      "\"beyondFile\":1}"));
     EXPECT_EQ(countLines(runCli("list " + track + " --salvage").out), 4);
-    EXPECT_EQ(runCli("export-all " + track + " --salvage -o " + (dir_ / "all").string()).status, 1);
+    EXPECT_EQ(runCli("export-all " + track + " --salvage --no-record -o " + (dir_ / "all").string())
+                  .status,
+              1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "all"),
                             std::filesystem::directory_iterator()),
               3);
@@ -288,6 +258,11 @@ TEST_F(Cli, UsageErrorsAreOneLine) {
     EXPECT_EQ(countLines(cut.err), 1) << cut.err;
 }
 
+TEST_F(Cli, ExportHelpNamesBothJpegExtensions) {
+    const CliResult help = runCli("export --help");
+    EXPECT_TRUE(contains(help.out, "a JPEG for a name ending in .jpg or .jpeg")) << help.out;
+}
+
 TEST_F(Cli, HelpListsEveryCommand) {
     const CliResult help = runCli("--help");
     EXPECT_EQ(help.status, 0);
@@ -311,6 +286,12 @@ TEST_F(Cli, ExportWritesWhereItIsTold) {
     EXPECT_EQ(runCli("export " + track_ + " --position 1 -o -").out, file);
     const CliResult jpeg = runCli("export " + track_ + " --position 1 --format jpg -o -");
     EXPECT_EQ(jpeg.out.substr(0, 2), "\xFF\xD8");
+    // The name chooses JPEG for either extension, in any letter case.
+    for (const char* name : {"p.jpg", "p.jpeg", "p.JPEG", "p.Jpg"}) {
+        const std::string path = (dir_ / name).string();
+        EXPECT_EQ(runCli("export " + track_ + " --position 1 -o " + path).status, 0) << name;
+        EXPECT_EQ(readText(path).substr(0, 2), "\xFF\xD8") << name;
+    }
 
     // A FIFO is written directly and stays a FIFO; one that nobody reads is refused at once.
     const std::string fifo = (dir_ / "fifo").string();
@@ -340,6 +321,44 @@ TEST_F(Cli, ExportWritesWhereItIsTold) {
     EXPECT_TRUE(contains(missing.err, "No such file or directory")) << missing.err;
 }
 
+TEST_F(Cli, ExportWritesADeviceDirectly) {
+    // Nodes of the test's own in its folder: a fault that replaced the output would replace
+    // them, never the machine's /dev/null or /dev/full.
+    const auto sink = testkit::makeDeviceNode(dir_, "null", testkit::MemoryDevice::Null);
+    const auto full = testkit::makeDeviceNode(dir_, "full", testkit::MemoryDevice::Full);
+    if (!sink || !full) {
+        GTEST_SKIP() << "making device nodes needs root and a file system that opens them";
+    }
+    const auto entries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    struct Case {
+        std::filesystem::path node;
+        int status;
+        const char* error;
+    };
+    for (const Case& c : {Case{*sink, 0, ""}, Case{*full, 2, "No space left on device"}}) {
+        struct stat node {};
+        ASSERT_EQ(::lstat(c.node.c_str(), &node), 0);
+        const CliResult run =
+            runCli("export " + track_ + " --position 1 --format jpg -o " + c.node.string());
+        EXPECT_EQ(run.status, c.status) << c.node << ": " << run.err;
+        EXPECT_TRUE(contains(run.err, c.error)) << run.err;
+        struct stat after {};
+        ASSERT_EQ(::lstat(c.node.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode)) << c.node;
+        EXPECT_EQ(after.st_rdev, node.st_rdev) << c.node;
+    }
+    // Written in place: no temporary file left beside the nodes.
+    EXPECT_EQ(entries(), before);
+}
+
 TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {
     const std::filesystem::path out = dir_ / "out";
     std::filesystem::create_directories(out / "picture_1.bmp"); // a folder where a file goes
@@ -352,6 +371,65 @@ TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {
         << run.err;
     EXPECT_TRUE(std::filesystem::exists(out / "picture_0.bmp"));
     EXPECT_FALSE(std::filesystem::exists(out / "picture_2.bmp"));
+}
+
+// Field codec pictures of different scenes: 0 sound, 1 rejected, 2 and 3 a frame's two fields
+// whose second is cut inside a middle slice, 4 sound.
+std::string writeDamagedTrack(const std::filesystem::path& dir) {
+    std::vector<Bytes> records;
+    for (int p = 0; p < 5; ++p) {
+        const auto scene = testkit::renderScene(p * 11, 720, 576);
+        const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
+        Bytes stream = testkit::encodeField(frame, p == 3 ? 1 : 0, testkit::EncoderSettings{});
+        uint8_t flags = 0;
+        if (p == 1) {
+            stream = testkit::withSecondHeaderByte(stream, 1);
+        } else if (p == 2) {
+            flags = testkit::kFirstFieldFlag | testkit::kFieldPictureFlag;
+        } else if (p == 3) {
+            stream = testkit::truncatedInsideSlice(stream, 20);
+            flags = testkit::kFieldPictureFlag;
+        }
+        records.push_back(testkit::fieldRecord(
+            testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, flags, p == 3 ? 1 : 0,
+                                      static_cast<uint32_t>(p + 1), 0),
+            stream));
+    }
+    testkit::TrackBuilder track({.slotSizeKiB = 256, .slotCount = 6, .writeIndex = 5});
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        const Bytes& r = records[i];
+        track.setRecord(i,
+                        testkit::pictureRecord(Bytes(r.begin(), r.begin() + 512),
+                                               Bytes(r.begin() + 516, r.end()), track.slotSize()));
+    }
+    const std::string path = (dir / "damaged.trk").string();
+    EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+    return path;
+}
+
+// 27 JPEG pictures of which camera 0 recorded only positions 0, 2 and 26, the others camera 1.
+constexpr uint32_t kCameraTrackPictures = 27;
+bool cameraZeroRecorded(uint32_t p) {
+    return p == 0 || p == 2 || p == 26;
+}
+
+std::string writeCameraTrack(const std::filesystem::path& dir) {
+    constexpr uint32_t kCount = kCameraTrackPictures;
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = kCount + 1, .writeIndex = kCount});
+    for (uint32_t p = 0; p < kCount; ++p) {
+        testkit::EarlyHeaderSpec spec;
+        spec.second = static_cast<int>(p % 60);
+        spec.camera = cameraZeroRecorded(p) ? 0 : 1;
+        Bytes header = testkit::earlyHeader(spec);
+        header[48] = spec.camera;
+        const auto scene = testkit::renderScene(static_cast<int>(p), 64, 32);
+        track.setRecord(p,
+                        testkit::pictureRecord(header, testkit::encodeJpeg(scene.rgb, 64, 32, 90),
+                                               track.slotSize()));
+    }
+    const std::string path = (dir / "cameras.trk").string();
+    EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+    return path;
 }
 
 // The names in a folder and the bytes of its files.
@@ -369,28 +447,65 @@ TEST_F(Cli, EveryJobCountGivesWhatOneJobGives) {
     ASSERT_EQ(runShell(std::string(VIDORIA_MKTRACK) + " " + mixed + " --preset mixed --pictures 10")
                   .status,
               0);
-    for (const std::string& track : {mixed, track_}) {
-        const auto exportWith = [&](int jobs, bool failing) {
-            const std::filesystem::path out = dir_ / "out"; // named in the messages
-            std::filesystem::remove_all(out);
-            if (failing) {
-                std::filesystem::create_directories(out / "picture_7.bmp");
+    const std::string damaged = writeDamagedTrack(dir_);
+    const std::string cameras = writeCameraTrack(dir_);
+    struct Case {
+        std::string track;
+        std::string options;
+        const char* failing; // a picture that is written when nothing fails
+        int status;          // when nothing fails
+    };
+    const Case cases[] = {{mixed, "", "picture_7.bmp", 1},
+                          {track_, "--no-record", "picture_1.bmp", 1},
+                          {damaged, "--case C-17 --examiner E", "picture_2.bmp", 1},
+                          {damaged, "--pair-fields", "picture_3.bmp", 1},
+                          {cameras, "--camera-mask 1", "picture_2.bmp", 0}};
+    // What is left in the folder besides the moment each record was written.
+    const auto withoutTimes = [](std::map<std::string, std::string> contents) {
+        for (auto& [name, bytes] : contents) {
+            if (name.ends_with(".json")) {
+                bytes = std::regex_replace(bytes, std::regex("\"utcTime\": \"[^\"]*\""), "");
             }
-            const CliResult run = runCli("export-all " + track + " -o " + out.string() +
-                                         " --jobs " + std::to_string(jobs));
-            return std::make_pair(run, folderContents(out));
-        };
-        for (const bool failing : {false, true}) {
-            const auto [one, leftByOne] = exportWith(1, failing);
-            EXPECT_EQ(one.status, track == mixed && failing ? 2 : 1) << one.err;
+        }
+        return contents;
+    };
+    for (const Case& c : cases) {
+        const bool recorded = c.options.find("--no-record") == std::string::npos;
+        // The picture's folder, or its record's, where the file goes.
+        for (const std::string& failing :
+             {std::string(), std::string(c.failing), std::string(c.failing) + ".json"}) {
+            if (!recorded && failing.ends_with(".json")) {
+                continue;
+            }
+            const auto exportWith = [&](int jobs) {
+                const std::filesystem::path out = dir_ / "out"; // named in the messages
+                std::filesystem::remove_all(out);
+                if (!failing.empty()) {
+                    std::filesystem::create_directories(out / failing);
+                }
+                const CliResult run = runCli("export-all " + c.track + " " + c.options + " -o " +
+                                             out.string() + " --jobs " + std::to_string(jobs));
+                return std::make_pair(run, withoutTimes(folderContents(out)));
+            };
+            const auto [one, leftByOne] = exportWith(1);
+            EXPECT_EQ(one.status, failing.empty() ? c.status : 2) << c.track << one.err;
+            // A picture whose record cannot be written is given up with it.
+            const std::string picture = c.failing;
+            EXPECT_EQ(leftByOne.count(picture), failing != picture + ".json") << c.track;
+            if (failing.empty()) {
+                EXPECT_EQ(leftByOne.count(picture + ".json"), recorded) << c.track;
+            }
             for (const int jobs : {3, 8}) {
-                const auto [several, left] = exportWith(jobs, failing);
+                const auto [several, left] = exportWith(jobs);
                 EXPECT_EQ(several.status, one.status) << jobs;
                 EXPECT_EQ(several.out, one.out) << jobs;
                 EXPECT_EQ(several.err, one.err) << jobs;
-                EXPECT_TRUE(left == leftByOne) << jobs << " jobs, failing " << failing;
+                EXPECT_TRUE(left == leftByOne)
+                    << c.track << " " << c.options << ", " << jobs << " jobs, failing " << failing;
             }
         }
+    }
+    for (const std::string& track : {mixed, track_, damaged}) {
         const CliResult verify = runCli("verify --json " + track + " --jobs 1");
         for (const int jobs : {2, 8}) {
             const CliResult several =
@@ -400,6 +515,93 @@ TEST_F(Cli, EveryJobCountGivesWhatOneJobGives) {
         }
     }
     EXPECT_EQ(runCli("verify " + mixed + " --jobs 0").status, 2);
+}
+
+TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
+    const std::string damaged = writeDamagedTrack(dir_);
+    const auto exportTo = [&](const std::string& options, const std::filesystem::path& out) {
+        return runCli("export " + damaged + " " + options + " -o " + out.string());
+    };
+    ASSERT_EQ(exportTo("--position 0", dir_ / "p0.bmp").status, 0);
+
+    // A rejected stream: one line, nothing written, not even over an existing file.
+    const CliResult rejected = exportTo("--position 1", dir_ / "p1.bmp");
+    EXPECT_EQ(rejected.status, 1);
+    EXPECT_EQ(countLines(rejected.err), 1);
+    EXPECT_TRUE(contains(rejected.err, "position 1 is damaged")) << rejected.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "p1.bmp"));
+    std::filesystem::copy_file(dir_ / "p0.bmp", dir_ / "kept.bmp");
+    EXPECT_EQ(exportTo("--position 1", dir_ / "kept.bmp").status, 1);
+    EXPECT_EQ(readText(dir_ / "kept.bmp"), readText(dir_ / "p0.bmp"));
+
+    // A frame whose second field is rejected: its first field alone, exactly as that field is
+    // written on its own, and a finding.
+    ASSERT_EQ(exportTo("--position 2", dir_ / "field2.bmp").status, 0);
+    const CliResult pair = exportTo("--position 3 --pair-fields", dir_ / "pair3.bmp");
+    EXPECT_EQ(pair.status, 1);
+    EXPECT_EQ(countLines(pair.err), 1);
+    EXPECT_TRUE(contains(pair.err, "second field at position 3 is damaged")) << pair.err;
+    EXPECT_EQ(readText(dir_ / "pair3.bmp"), readText(dir_ / "field2.bmp"));
+
+    // export-all leaves the rejected pictures out and counts them.
+    const CliResult fields = runCli("export-all " + damaged + " -o " + (dir_ / "fields").string());
+    EXPECT_EQ(fields.status, 1);
+    EXPECT_TRUE(contains(fields.out, "3 pictures written, 0 without a picture, 2 damaged"))
+        << fields.out;
+    for (int p = 0; p < 5; ++p) {
+        const auto file = dir_ / "fields" / ("picture_" + std::to_string(p) + ".bmp");
+        EXPECT_EQ(std::filesystem::exists(file), p != 1 && p != 3) << p;
+    }
+    // The written pictures are each their own scene.
+    const std::string written[] = {readText(dir_ / "fields" / "picture_0.bmp"),
+                                   readText(dir_ / "fields" / "picture_2.bmp"),
+                                   readText(dir_ / "fields" / "picture_4.bmp")};
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_NE(written[1], written[2]);
+    EXPECT_NE(written[0], written[2]);
+    const CliResult frames =
+        runCli("export-all " + damaged + " --pair-fields -o " + (dir_ / "frames").string());
+    EXPECT_EQ(frames.status, 1);
+    EXPECT_TRUE(contains(frames.out, "4 pictures written, 0 without a picture, 3 damaged"))
+        << frames.out;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "frames" / "picture_1.bmp"));
+    EXPECT_EQ(readText(dir_ / "frames" / "picture_3.bmp"), written[1]);
+}
+
+// With a camera mask, export-all writes the admitted positions only, each under its own
+// name: neither the next admitted picture nor the one written before goes out under the name
+// of a filtered position, however long the run of filtered pictures.
+TEST_F(Cli, ExportAllWithACameraMaskWritesEachPictureUnderItsOwnPosition) {
+    const std::string path = writeCameraTrack(dir_);
+    const std::filesystem::path all = dir_ / "masked";
+    const CliResult run = runCli("export-all " + path + " --camera-mask 1 -o " + all.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "3 pictures written, 0 without a picture, 0 damaged")) << run.out;
+    for (uint32_t p = 0; p < kCameraTrackPictures; ++p) {
+        const auto file = all / ("picture_" + std::to_string(p) + ".bmp");
+        ASSERT_EQ(std::filesystem::exists(file), cameraZeroRecorded(p)) << p;
+        if (cameraZeroRecorded(p)) {
+            const auto alone = dir_ / ("alone_" + std::to_string(p) + ".bmp");
+            ASSERT_EQ(runCli("export " + path + " --position " + std::to_string(p) + " -o " +
+                             alone.string())
+                          .status,
+                      0);
+            EXPECT_EQ(readText(file), readText(alone)) << p;
+        }
+    }
+    // export of an excluded position writes the next admitted picture, as the viewer shows
+    // it, and says which; past 20 excluded pictures nothing is written.
+    const auto skipped = dir_ / "skipped.bmp";
+    const CliResult one =
+        runCli("export " + path + " --camera-mask 1 --position 1 -o " + skipped.string());
+    EXPECT_EQ(one.status, 0);
+    EXPECT_TRUE(contains(one.err, "the picture at position 2 was written")) << one.err;
+    EXPECT_EQ(readText(skipped), readText(all / "picture_2.bmp"));
+    const CliResult none =
+        runCli("export " + path + " --camera-mask 1 --position 3 -o " + skipped.string());
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(contains(none.err, "the camera mask excludes it")) << none.err;
+    EXPECT_EQ(readText(skipped), readText(all / "picture_2.bmp"));
 }
 
 TEST_F(Cli, TracksThatAreNoFilesAreRefusedAtOnce) {

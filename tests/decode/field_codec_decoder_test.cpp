@@ -225,6 +225,8 @@ TEST_F(FieldCodecDecoderTest, RejectedStreamKeepsThePreviousPictureAndItsWindow)
                              testkit::withSecondHeaderByte(stream, 1));
     EXPECT_TRUE(decode(bad, 0));
     EXPECT_EQ(decoder.lastErrorCode(), fieldcodec::kNoField);
+    // The decoder still returns its buffer, and says that it holds no picture of this one.
+    EXPECT_EQ(decoder.damage(), PictureDamage::Rejected);
     EXPECT_EQ(rows(), before);
     // Still the step-3, 625-line picture's window.
     EXPECT_EQ(decoder.pixels(), window);
@@ -277,7 +279,77 @@ TEST_F(FieldCodecDecoderTest, EncoderCorruptions) {
         EXPECT_TRUE(decode(picture, 0)) << c.name;
         EXPECT_EQ(decoder.lastError().kind, c.kind) << c.name;
         EXPECT_EQ(rows() != before, c.shown) << c.name;
+        EXPECT_EQ(decoder.damage(), c.shown ? PictureDamage::None : PictureDamage::Rejected)
+            << c.name;
     }
 }
 
+// A pair whose second field is rejected comes out as its first field alone, exactly as that
+// field decodes on its own, and is marked; a rejected first field rejects the pair.
+TEST_F(FieldCodecDecoderTest, RejectedSecondFieldLeavesTheFirstFieldAlone) {
+    const auto scene = testkit::renderScene(6, 720, 576);
+    const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
+    const testkit::EncoderSettings settings;
+    const Bytes first = testkit::encodeField(frame, 0, settings);
+    const Bytes second = testkit::encodeField(frame, 1, settings);
+    const auto record = [](const Bytes& stream, uint8_t flags, uint16_t ms) {
+        return testkit::fieldRecord(
+            testkit::fieldCodecHeader(VideoStandard::Lines625, flags, ms, 1, 0), stream);
+    };
+    const auto pair = [&](const Bytes& one, const Bytes& two) {
+        Bytes picture = record(one, testkit::kFirstFieldFlag | testkit::kFieldPictureFlag, 0);
+        const Bytes partner = record(two, testkit::kFieldPictureFlag, 1);
+        picture.insert(picture.end(), partner.begin(), partner.end());
+        return picture;
+    };
+    ASSERT_TRUE(decode(record(first, 0, 0), 0));
+    ASSERT_EQ(decoder.damage(), PictureDamage::None);
+    const Bytes alone = rows();
+    for (const auto& damaged :
+         {testkit::truncatedInsideSlice(second, 20), testkit::withStraySyncWord(second, 0),
+          testkit::withParityByte(second, 0x42)}) {
+        // Another picture first, so that no line of it may stay.
+        ASSERT_TRUE(decode(pictureOf(VideoStandard::Lines625, testkit::SceneStyle::Smooth, 2), 0));
+        ASSERT_TRUE(decode(pair(first, damaged), 0));
+        EXPECT_EQ(decoder.damage(), PictureDamage::SecondField);
+        EXPECT_EQ(rows(), alone);
+        EXPECT_EQ(decoder.height(), 568);
+    }
+    ASSERT_TRUE(decode(pair(testkit::withSecondHeaderByte(first, 1), second), 0));
+    EXPECT_EQ(decoder.damage(), PictureDamage::Rejected);
+    // At a reduced step the second field is not read: nothing of it is shown or marked.
+    ASSERT_TRUE(decode(pair(first, testkit::truncatedInsideSlice(second, 20)), 1));
+    EXPECT_EQ(decoder.damage(), PictureDamage::None);
+}
+
 } // namespace
+
+// Two fields of the same parity write the same lines, the second over the first: the other
+// lines are those of the second field line-doubled, never those of the picture decoded before,
+// on one thread and on two.
+TEST_F(FieldCodecDecoderTest, TwoFieldsOfOneParityLeaveNothingOfThePictureBefore) {
+    const testkit::EncoderSettings settings;
+    const auto fieldOf = [&](int sceneFrame) {
+        const auto scene = testkit::renderScene(sceneFrame, 720, 576);
+        return testkit::encodeField(testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576), 0, settings);
+    };
+    const Bytes first = fieldOf(2);
+    const Bytes second = fieldOf(9);
+    const auto record = [](const Bytes& stream, uint8_t flags, uint16_t ms) {
+        return testkit::fieldRecord(
+            testkit::fieldCodecHeader(VideoStandard::Lines625, flags, ms, 1, 0), stream);
+    };
+    ASSERT_TRUE(decode(record(second, 0, 0), 0));
+    const Bytes secondAlone = rows();
+    Bytes pair = record(first, testkit::kFirstFieldFlag | testkit::kFieldPictureFlag, 0);
+    const Bytes partner = record(second, testkit::kFieldPictureFlag, 1);
+    pair.insert(pair.end(), partner.begin(), partner.end());
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        fieldcodec::setDecodeThreads(threads);
+        ASSERT_TRUE(decode(pictureOf(VideoStandard::Lines625, testkit::SceneStyle::Smooth, 2), 0));
+        ASSERT_TRUE(decode(pair, 0));
+        EXPECT_EQ(rows(), secondAlone);
+    }
+    fieldcodec::setDecodeThreads(2);
+}

@@ -295,6 +295,7 @@ TEST(FieldCodec, TwoFieldsOnOneOrTwoThreads) {
     bad1[7] = 0x41;
     const Decoded alone0 = decodeFields(good0, 0, false, nullptr, false);
     const Decoded alone1 = decodeFields(good1, 0, false, nullptr, false);
+    const Decoded doubled0 = decodeFields(good0, 0, false);
     for (const int threads : {1, 2}) {
         fieldcodec::setDecodeThreads(threads);
         SCOPED_TRACE(threads);
@@ -311,23 +312,26 @@ TEST(FieldCodec, TwoFieldsOnOneOrTwoThreads) {
         EXPECT_FALSE(firstBad.ok);
         EXPECT_EQ(firstBad.params.error.kind, ErrorKind::BadFieldHeader);
         EXPECT_TRUE(firstBad.allUntouched());
-        // A second field that fails leaves the first field's lines, without line doubling.
+        // A second field that fails leaves the first field alone, line-doubled exactly as a
+        // lone field: no line of the previous picture stays. Without line doubling the other
+        // lines are left as they were.
         const Decoded secondBad = decodeFields(good0, 0, false, &bad1);
         EXPECT_FALSE(secondBad.ok);
         EXPECT_EQ(secondBad.params.error.kind, ErrorKind::OutOfWords);
         EXPECT_EQ(secondBad.params.error.slice, kLumaLow);
         EXPECT_EQ(secondBad.params.outputHeight, 576);
-        for (int d = 0; d < 576; ++d) {
-            ASSERT_EQ(secondBad.displayLine(d), alone0.displayLine(d)) << d;
-        }
-        // Two fields of the same parity: the second is placed over the first.
+        EXPECT_EQ(secondBad.output, doubled0.output);
+        const Decoded secondBadPlain = decodeFields(good0, 0, false, &bad1, false);
+        EXPECT_EQ(secondBadPlain.output, alone0.output);
+        // Two fields of the same parity: the second is placed over the first, and the lines
+        // neither fills are line-doubled, so that none keeps the previous picture.
         const auto other0 = gradientField(0, false, -1);
         const Decoded same = decodeFields(good0, 0, false, &other0);
         ASSERT_TRUE(same.ok);
-        const Decoded aloneOther = decodeFields(other0, 0, false, nullptr, false);
-        for (int d = 0; d < 576; ++d) {
-            ASSERT_EQ(same.displayLine(d), aloneOther.displayLine(d)) << d;
-        }
+        const Decoded aloneOther = decodeFields(other0, 0, false);
+        EXPECT_EQ(same.output, aloneOther.output);
+        const Decoded samePlain = decodeFields(good0, 0, false, &other0, false);
+        EXPECT_EQ(samePlain.output, decodeFields(other0, 0, false, nullptr, false).output);
     }
     fieldcodec::setDecodeThreads(2);
 }

@@ -4,7 +4,10 @@
 
 #include "engine/player.h"
 #include "platform/recording_window.h"
+#include "testkit/field_codec_encoder.h"
 #include "testkit/jpeg_writer.h"
+#include "testkit/scene.h"
+#include "testkit/stream_corruption.h"
 #include "track/track_files.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +55,26 @@ protected:
             track.setRecord(i, testkit::pictureRecord(header, data, track.slotSize()));
         }
         const std::string path = folder.file("engine" + std::to_string(++files) + ".trk");
+        EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+        return path;
+    }
+
+    // Two field codec pictures: a sound one at position 0, then one whose stream is rejected.
+    std::string writeDamagedTrack() {
+        const auto scene = testkit::renderScene(4, 720, 576);
+        const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
+        const testkit::Bytes stream = testkit::encodeField(frame, 0, testkit::EncoderSettings{});
+        const testkit::Bytes streams[2] = {stream, testkit::withSecondHeaderByte(stream, 1)};
+        testkit::TrackBuilder track({.slotSizeKiB = static_cast<uint16_t>(stream.size() / 1024 + 2),
+                                     .slotCount = 2,
+                                     .writeIndex = 0,
+                                     .wrapped = true});
+        for (uint32_t i = 0; i < 2; ++i) {
+            const testkit::Bytes header =
+                testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, 0, 0, i + 1, 0);
+            track.setRecord(i, testkit::pictureRecord(header, streams[i], track.slotSize()));
+        }
+        const std::string path = folder.file("damaged" + std::to_string(++files) + ".trk");
         EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
         return path;
     }

@@ -66,6 +66,26 @@ TEST_F(EngineTest, PlayingBackwardsStopsAtTheFirstPicture) {
     EXPECT_EQ(posted(UM_POSITION), (std::vector<intptr_t>{2, 1, 0}));
 }
 
+TEST_F(EngineTest, PlayingThatStopsAtAnUnreadablePictureTellsThePanel) {
+    std::vector<TrackPicture> pictures(6);
+    pictures[3].jpeg = testkit::Bytes(200, 0x5A); // no JPEG stream
+    openAndShowFirst(writeTrack(6, pictures));
+    panel.clearMessages();
+    ASSERT_TRUE(player.request(PanelButton::Play));
+    ASSERT_TRUE(waitForMessage(UM_PLAYSTOPPED));
+    const PlayerStatus s = waitIdle();
+    EXPECT_EQ(s.index, 3);
+    EXPECT_FALSE(s.hasPicture);
+    EXPECT_TRUE(posted(UM_BOUNDARY).empty());
+
+    // Reaching the end is told as the boundary only.
+    panel.clearMessages();
+    ASSERT_TRUE(player.request(PanelButton::Play));
+    ASSERT_TRUE(waitForMessage(UM_BOUNDARY));
+    EXPECT_EQ(waitIdle().index, 5);
+    EXPECT_TRUE(posted(UM_PLAYSTOPPED).empty());
+}
+
 TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     openAndShowFirst(writeTrack(3));
     EXPECT_EQ(posted(UM_POSITION), std::vector<intptr_t>{0});
@@ -73,7 +93,8 @@ TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     openAndShowFirst(writeTrack(3));
     EXPECT_EQ(posted(UM_POSITION), std::vector<intptr_t>{0});
 
-    // A failed open leaves no track: moves show the idle screen.
+    // A failed open leaves no track: moves show the idle screen, which keeps the reason (its
+    // words have black shadows, which the gradient has nowhere).
     panel.clearMessages();
     EXPECT_FALSE(player.openTrack(folder.file("missing.trk")));
     ASSERT_TRUE(player.request(PanelButton::First));
@@ -81,7 +102,15 @@ TEST_F(EngineTest, OpeningATrackPostsItsPositionEvenWhenUnchanged) {
     EXPECT_FALSE(s.trackOpen);
     EXPECT_FALSE(s.hasPicture);
     EXPECT_EQ(posted(UM_POSITION), std::vector<intptr_t>{0});
-    EXPECT_EQ(video.picture().colourAt(0, 0), 0x101040u);
+    const platform::ClientPicture idle = video.picture();
+    EXPECT_EQ(idle.colourAt(0, 0), 0x101040u);
+    int shadow = 0;
+    for (int y = 0; y < idle.height; ++y) {
+        for (int x = 0; x < idle.width; ++x) {
+            shadow += idle.colourAt(x, y) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shadow, 20);
 }
 
 TEST_F(EngineTest, PlayingWithNoCameraAdmittedCrossesTwentyPicturesPerStep) {
@@ -437,6 +466,46 @@ TEST_F(EngineTest, IdleScreenAfterAReadErrorShowsTheErrorAndTheMessageLines) {
     }
     EXPECT_GE(lines, 3);
     EXPECT_EQ(changedPixels(picture, gradient, 0, 0, 600, 10), 0);
+}
+
+TEST_F(EngineTest, ADamagedPictureIsNotShownNorExportedAndItsInfoSaysSo) {
+    const std::string path = writeDamagedTrack();
+    video.resizeClient(600, 200);
+    openAndShowFirst(path);
+    EXPECT_TRUE(player.status().hasPicture);
+    ASSERT_TRUE(player.request(PanelButton::StepForward));
+    const PlayerStatus s = waitIdle();
+    EXPECT_FALSE(s.hasPicture);
+    EXPECT_EQ(s.damage, PictureDamage::Rejected);
+    EXPECT_EQ(s.index, 1);
+    EXPECT_FALSE(player.exportSource([](const ExportPicture&) { FAIL(); }));
+
+    // The panel learns which position is damaged.
+    const std::vector<platform::PostedMessage> all = panel.messages();
+    const auto last = std::find_if(all.rbegin(), all.rend(), [](const auto& m) {
+        return m.message == UM_PICTUREINFO && m.wParam == 0;
+    });
+    ASSERT_NE(last, all.rend());
+    const auto* info = std::any_cast<PictureInfo>(&last->payload);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->index, 1);
+    EXPECT_EQ(info->damage, PictureDamage::Rejected);
+    EXPECT_STRNE(info->date, "--.--.--");
+
+    // The idle screen with the text on top: nothing of the picture before is left, only the
+    // gradient, the text lines and the centred logo.
+    const platform::ClientPicture picture = video.picture();
+    const std::vector<uint8_t> gradient = idleGradient(600, 200);
+    int white = 0;
+    for (int y = 10; y < 24; ++y) {
+        for (int x = 10; x < 590; ++x) {
+            white += picture.colourAt(x, y) == 0xFFFFFFu;
+        }
+    }
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(changedPixels(picture, gradient, 0, 0, 600, 10), 0);
+    EXPECT_EQ(changedPixels(picture, gradient, 0, 40, 600, 85), 0);
+    EXPECT_EQ(changedPixels(picture, gradient, 0, 115, 600, 200), 0);
 }
 
 TEST_F(EngineTest, IdleScreenWiderThanItsBufferIsStretched) {

@@ -451,6 +451,23 @@ TEST(PictureHeader, InfoTimeOutsideTheCalendarKeepsTheTime) {
     }
 }
 
+TEST(PictureHeader, TellsWhetherTheTimeIsItsOwn) {
+    PictureHeader h;
+    ASSERT_EQ(parseExact(h, testkit::typedHeader({})), kHeaderOk);
+    EXPECT_TRUE(h.timeStored);
+    ASSERT_EQ(parseExact(h, testkit::snakeHeader(1, 2)), kHeaderOk);
+    EXPECT_FALSE(h.timeStored);
+    ASSERT_EQ(parseExact(h, testkit::infoHeader({})), kHeaderOk);
+    EXPECT_FALSE(h.timeStored); // the current time stands in
+    for (const int64_t time : {int64_t{0}, INT64_MIN, int64_t{127000000000000}}) {
+        ASSERT_EQ(parseExact(h, testkit::infoHeader({infoChunk(
+                                    "TIME", testkit::infoU64(static_cast<uint64_t>(time)))})),
+                  kHeaderOk);
+        EXPECT_TRUE(h.timeStored) << time;
+        EXPECT_EQ(h.time, time);
+    }
+}
+
 TEST(PictureHeader, ModifiedForAndSetModified) {
     struct Case {
         bool typed;

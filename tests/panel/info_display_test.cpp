@@ -77,6 +77,7 @@ TEST_F(InfoDisplayTest, RedrawsOnlyWhenATextOrTheModifiedFlagChanges) {
         [](PictureInfo& r) { setText(r.indexText, "18"); },
         [](PictureInfo& r) { setText(r.marker, "B"); },
         [](PictureInfo& r) { r.modified = 1; },
+        [](PictureInfo& r) { r.damage = PictureDamage::SecondField; },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         PictureInfo changed = record;
@@ -91,6 +92,7 @@ TEST_F(InfoDisplayTest, RedrawsOnlyWhenATextOrTheModifiedFlagChanges) {
 TEST_F(InfoDisplayTest, DrawsEachFieldInItsColourAndPlace) {
     PictureInfo record = sampleRecord();
     record.modified = 1;
+    record.damage = PictureDamage::Rejected;
     ASSERT_TRUE(display.showPictureInfo(record));
     struct Box {
         const char* field;
@@ -106,12 +108,14 @@ TEST_F(InfoDisplayTest, DrawsEachFieldInItsColourAndPlace) {
         {"picture number", 0xC0B0FF, display.pictureNumberX(), 19, 575, 29},
         {"info", 0xFFFF20, 4, 28, 479, 45},
         {"modified", 0xFF0000, 480, 28, 559, 45},
+        {"damaged", 0xFF0000, 480, 18, 559, 27},
         {"marker", 0xFFFF20, 560, 28, 575, 45},
     };
     for (const Box& box : boxes)
         EXPECT_GT(countColour(display, box.colour, box.x0, box.y0, box.x1, box.y1), 0) << box.field;
-    // Without the flag the modified field stays black.
+    // Without the flags the modified and damaged fields stay black.
     record.modified = 0;
+    record.damage = PictureDamage::None;
     ASSERT_TRUE(display.showPictureInfo(record));
     EXPECT_EQ(countColour(display, 0xFF0000, 0, 0, 575, 45), 0);
 }

@@ -5,6 +5,7 @@
 #include "app/control_panel_link.h"
 #include "app/main_frame.h"
 #include "app/video_view.h"
+#include "app_print/qt_test_support.h"
 #include "panel/panel_layout.h"
 #include "panel/qt/search_dialog.h"
 #include "panel/qt/skin_button.h"
@@ -16,17 +17,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -55,7 +61,8 @@ TEST_F(ControlPanel, WithoutATrackTheOpenDialogComesAndCancellingLeavesNoTrack) 
     std::vector<std::string> asked;
     Viewer viewer("", CControlPanel::Placement::OwnWindow,
                   [&asked](QWidget* parent, const std::string& initial) {
-                      EXPECT_NE(parent, nullptr);
+                      // Over the panel, which is on screen by then.
+                      EXPECT_TRUE(parent != nullptr && parent->isVisible());
                       asked.push_back(initial);
                       return std::optional<std::string>();
                   });
@@ -99,6 +106,23 @@ TEST_F(ControlPanel, ReachingTheEndReleasesPlay) {
     const int last = viewer.panel->player().pictureCount() - 1;
     EXPECT_TRUE(viewer.settledAt(last));
     EXPECT_EQ(viewer.slider(123).getPos(), last);
+}
+
+TEST_F(ControlPanel, PlayingThatStopsAtAnUnreadablePictureReleasesPlay) {
+    Viewer viewer(tracks.make("damaged.trk", 12, testkit::DemoPreset::Damaged));
+    ASSERT_TRUE(viewer.settledAt(0));
+    const int last = viewer.panel->player().pictureCount() - 1;
+    viewer.click(107);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released(viewer.button(107)); }, kPatienceMs));
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(viewer.panel->playMode(), 0);
+    const TrackPosition stopped = viewer.panel->player().status().index;
+    EXPECT_LT(stopped, last);
+    // The first Space plays on past the picture.
+    QTest::keyClick(viewer.panel, Qt::Key_Space);
+    EXPECT_EQ(viewer.panel->playMode(), 107);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.panel->player().status().index > stopped; },
+                                kPatienceMs));
 }
 
 TEST_F(ControlPanel, DraggingThePositionWhilePlayingMovesThereAndPlaysOnFromIt) {
@@ -249,6 +273,31 @@ TEST_F(ControlPanel, ATrackThatCannotBeOpenedLeavesThePositionInert) {
     EXPECT_EQ(viewer.slider(123).getPos(), 0);
 }
 
+TEST_F(ControlPanel, ATrackCutShortIsToldOnTheCommandLineAndByEject) {
+    // The first 300 000 bytes of a demo track: its header claims pictures the file lacks.
+    const std::string whole = tracks.make("whole.trk", 12);
+    const std::string cut = whole.substr(0, whole.size() - 9) + "cut.trk";
+    {
+        QFile from(QString::fromStdString(whole));
+        QFile to(QString::fromStdString(cut));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        to.write(from.read(300000));
+    }
+    RecordedMessageBoxes boxes;
+    Viewer viewer(cut, CControlPanel::Placement::OwnWindow,
+                  [&](QWidget*, const std::string&) { return std::optional<std::string>(cut); });
+    ASSERT_TRUE(viewer.idle());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, lookupText("this"));
+    EXPECT_EQ(boxes.shown[0].text, lookupText("cantreadpic"));
+    EXPECT_FALSE(viewer.panel->player().status().trackOpen);
+
+    viewer.click(110);
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(viewer.panel->initialPath().empty());
+}
+
 TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
     platform::MemorySettingsStore kept;
     {
@@ -266,7 +315,33 @@ TEST_F(ControlPanel, SavesItsEdgesAndRestoresThem) {
     EXPECT_EQ(kept.readInt(Setting::PanelCYPos, 0), 884);
 }
 
-TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheDesktop) {
+TEST_F(ControlPanel, ASavedRectangleThatCannotBeRightIsNeitherRestoredNorSavedBack) {
+    const std::string track = tracks.make("a.trk", 2);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+    };
+    for (const Case& c :
+         {Case{"one pixel", 100, 100, 101, 101}, Case{"far off screen", 90000, 90000, 90624, 90184},
+          Case{"ends of the range", INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
+        platform::MemorySettingsStore saved;
+        saved.writeInt(Setting::PanelXPos, c.left);
+        saved.writeInt(Setting::PanelYPos, c.top);
+        saved.writeInt(Setting::PanelCXPos, c.right);
+        saved.writeInt(Setting::PanelCYPos, c.bottom);
+        Viewer viewer(track, CControlPanel::Placement::OwnWindow, {}, saved);
+        const QRect placed = viewer.panel->frameGeometry();
+        EXPECT_GE(placed.width(), 624) << c.what;
+        EXPECT_LE(placed.width(), screen.width()) << c.what;
+        EXPECT_LE(placed.height(), screen.height()) << c.what;
+        viewer.frame.reset();
+        EXPECT_EQ(viewer.settings.readInt(Setting::PanelXPos, 0), placed.left()) << c.what;
+        EXPECT_EQ(viewer.settings.readInt(Setting::PanelCYPos, 0), placed.bottom() + 1) << c.what;
+    }
+}
+
+TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheScreen) {
     Viewer viewer(tracks.make("a.trk", 2));
     viewer.frame->setGeometry(40, 30, 700, 300);
     QApplication::processEvents();
@@ -274,10 +349,60 @@ TEST_F(ControlPanel, RedocksCentredBelowTheFrameAndStaysOnTheDesktop) {
     EXPECT_EQ(viewer.panel->pos(),
               QPoint(frame.left() + (frame.width() - 624) / 2, frame.top() + frame.height()));
 
-    const QRect desktop = viewer.frame->screen()->virtualGeometry();
-    viewer.frame->move(40, desktop.top() + desktop.height() - frame.height() - 20);
+    const QRect screen = viewer.frame->screen()->availableGeometry();
+    viewer.frame->move(40, screen.top() + screen.height() - frame.height() - 20);
     QApplication::processEvents();
-    EXPECT_EQ(viewer.panel->frameGeometry().bottom() + 1, desktop.top() + desktop.height());
+    EXPECT_EQ(viewer.panel->frameGeometry().bottom() + 1, screen.top() + screen.height());
+
+    // A narrow window at the screen's left edge: the panel's left edge on the screen's.
+    viewer.frame->setGeometry(screen.left(), 30, 300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.panel->pos().x(), screen.left());
+}
+
+// A window manager keeps an owned window above its owner only when the owner came first, and
+// shows the owner's icon for both.
+TEST_F(ControlPanel, ItsWindowComesOnceTheVideoWindowIsOnScreenAndBelongsToIt) {
+    platform::MemorySettingsStore settings;
+    auto owned =
+        std::make_unique<ControlPanelLink>(CControlPanel::Placement::OwnWindow, Language::English);
+    CControlPanel& panel = owned->panel();
+    CMainFrame frame(settings, std::move(owned));
+    frame.setCommandLine(tracks.make("a.trk", 2));
+    ASSERT_TRUE(frame.loadFrame());
+    QApplication::processEvents();
+    EXPECT_FALSE(panel.isVisible());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.windowHandle()->transientParent(), frame.windowHandle());
+    // Both windows carry the program's icon.
+    EXPECT_FALSE(frame.windowHandle()->icon().isNull());
+    EXPECT_FALSE(panel.windowHandle()->icon().isNull());
+}
+
+// The moves and resizes of the video window's first show leave a saved panel where it was; a
+// move of the video window afterwards docks it again.
+TEST_F(ControlPanel, ARestoredPlacementStaysUntilTheVideoWindowMoves) {
+    platform::MemorySettingsStore saved;
+    const std::pair<Setting, int> edges[] = {
+        {Setting::ViewXPos, 100},   {Setting::ViewYPos, 100},  {Setting::ViewCXPos, 796},
+        {Setting::ViewCYPos, 500},  {Setting::PanelXPos, 40},  {Setting::PanelYPos, 20},
+        {Setting::PanelCXPos, 664}, {Setting::PanelCYPos, 204}};
+    for (const auto& [setting, value] : edges) {
+        saved.writeInt(setting, value);
+    }
+    Viewer viewer(tracks.make("a.trk", 2), CControlPanel::Placement::OwnWindow, {},
+                  std::move(saved));
+    ASSERT_TRUE(viewer.settledAt(0));
+    EXPECT_EQ(viewer.frame->geometry(), QRect(100, 100, 696, 400));
+    EXPECT_EQ(viewer.panel->geometry(), QRect(40, 20, 624, 184));
+
+    viewer.frame->move(120, 100);
+    QApplication::processEvents();
+    const QRect frame = viewer.frame->frameGeometry();
+    EXPECT_EQ(viewer.panel->pos(),
+              QPoint(frame.left() + (frame.width() - 624) / 2, frame.top() + frame.height()));
 }
 
 TEST_F(ControlPanel, DraggingItsSurfaceMovesThePanel) {
@@ -402,11 +527,19 @@ TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
     EXPECT_EQ(inside.panel->window(), inside.frame.get());
     const QRect view = inside.frame->videoView().geometry();
     EXPECT_GE(inside.panel->geometry().top(), view.bottom());
-    // The same state looks the same, but for the caption's track name.
-    const QImage a = docked.panel->grab().toImage();
-    const QImage b = inside.panel->grab().toImage();
-    EXPECT_EQ(a.copy(0, 0, layout::kWidth, layout::kCaptionTop),
-              b.copy(0, 0, layout::kWidth, layout::kCaptionTop));
+    // On the first start the picture has its default area either way.
+    EXPECT_EQ(view.size(), QSize(696, 576));
+    EXPECT_EQ(docked.frame->videoView().size(), QSize(696, 576));
+    // The same state looks the same, but for the caption's track name. Each engine posts its
+    // first picture's data from its own thread, so the two panels may draw it a moment apart.
+    const auto top = [](Viewer& viewer) {
+        return viewer.panel->grab().toImage().copy(0, 0, layout::kWidth, layout::kCaptionTop);
+    };
+    QDeadlineTimer deadline(5000);
+    while (top(docked) != top(inside) && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(top(docked), top(inside));
     inside.click(105);
     EXPECT_EQ(inside.panel->playMode(), 0);
 }
@@ -421,7 +554,9 @@ TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
     QTest::mouseRelease(&delay, Qt::LeftButton, {}, QPoint(0, 9));
     QApplication::processEvents();
     ASSERT_EQ(viewer.panel->sliderToolTip(124), QStringLiteral("Delay 1000"));
-    constexpr qint64 kBoundMs = 250; // a generous bound, far below the 1000 ms wait
+    // A handler that waited behind the worker would take the rest of its 1000 ms wait; a slow
+    // machine or a sanitizer build stays well below it.
+    constexpr qint64 kBoundMs = 700;
     qint64 slowest = 0;
     auto timed = [&](const std::function<void()>& act) {
         viewer.click(107);

@@ -5,6 +5,7 @@
 #include "dialog_test_support.h"
 #include "panel/qt/about_box.h"
 #include "panel/qt/camera_filter_dialog.h"
+#include "panel/qt/dropped_track.h"
 #include "panel/qt/panel_menu.h"
 #include "panel/qt/recent_tracks.h"
 #include "panel/qt/search_dialog.h"
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -273,10 +275,12 @@ TEST(RecentTracks, PersistInTheirOwnGroupBesideThePlacements) {
         store.writeInt(platform::Setting::ViewXPos, 12);
         rememberTrack(store, "/t/a b.trk");
         rememberTrack(store, "/t/\xC3\xA4.trk");
+        rememberTrack(store, "/t/caf\xE9 \xFF.trk"); // no UTF-8
     }
     {
         platform::qt::QtSettingsStore store;
-        EXPECT_EQ(recentTracks(store), (std::vector<std::string>{"/t/\xC3\xA4.trk", "/t/a b.trk"}));
+        EXPECT_EQ(recentTracks(store), (std::vector<std::string>{"/t/caf\xE9 \xFF.trk",
+                                                                 "/t/\xC3\xA4.trk", "/t/a b.trk"}));
         EXPECT_EQ(store.readInt(platform::Setting::ViewXPos, 0), 12);
     }
     QFile ini(file);
@@ -318,7 +322,9 @@ TEST_F(PanelInput, TheContextMenuListsTheCommandsAndTheRecentTracks) {
     EXPECT_EQ(entries(*menu),
               (QStringList{"Open track...", "&1 " + b, "&2 " + g + " (off)", "&3 " + a,
                            "Picture search...", "Camera filter...", "Export picture...",
-                           "Print picture...", "Keyboard shortcuts...", "About Vidoria..."}));
+                           "Print picture...", "Processing history...", "Write track report...",
+                           "Export range as video...", "Compare with another track...",
+                           "Keyboard shortcuts...", "About Vidoria..."}));
     // A recent entry opens its track.
     menu->actions().at(4)->trigger();
     EXPECT_EQ(panel.initialPath(), first);
@@ -334,6 +340,36 @@ TEST_F(PanelInput, TheContextMenuListsTheCommandsAndTheRecentTracks) {
     EXPECT_TRUE(processing.contains("Export picture..."));
     EXPECT_TRUE(processing.contains("Print picture..."));
     viewer.click(133);
+}
+
+TEST_F(PanelInput, ATrackNameThatIsNoUtf8IsRememberedDroppedAndReopenedByteForByte) {
+    const std::string plain = tracks.make("plain.trk", 3);
+    const std::string other = tracks.make("other.trk", 3);
+    const std::string odd = plain.substr(0, plain.rfind('/') + 1) + "caf\xE9 \xFF.trk";
+    ASSERT_EQ(std::rename(plain.c_str(), odd.c_str()), 0);
+    Viewer viewer(odd);
+    ASSERT_TRUE(viewer.settledAt(0));
+    CControlPanel& panel = *viewer.panel;
+    EXPECT_EQ(panel.initialPath(), odd);
+    EXPECT_EQ(panel.recentTracks(), std::vector<std::string>{odd});
+
+    // Shown with replacement characters, the entry still opens the file.
+    panel.openTrack(other);
+    ASSERT_TRUE(viewer.settledAt(0));
+    std::unique_ptr<QMenu> menu = makePanelMenu(panel);
+    QAction* entry = menu->actions().at(3);
+    EXPECT_TRUE(entry->text().startsWith("&2 ")) << entry->text().toStdString();
+    EXPECT_TRUE(entry->text().contains(QChar(0xFFFD)));
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(panel.initialPath(), odd);
+    ASSERT_TRUE(viewer.settledAt(0));
+
+    // A dropped URL names the bytes with escapes.
+    QMimeData dropped;
+    dropped.setUrls(
+        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(odd).toPercentEncoding("/"))});
+    EXPECT_EQ(droppedTrack(&dropped), odd);
 }
 
 TEST(AboutBox, NamesTheVersionAndTheFontsLicence) {

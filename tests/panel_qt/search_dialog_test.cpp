@@ -12,6 +12,7 @@
 #include <QTimeEdit>
 
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -103,12 +104,60 @@ TEST_F(SearchDialogTest, DateAndTimeCombineAndAreClampedToTheTrack) {
 
 TEST_F(SearchDialogTest, TrackWhoseClockWasSetBackOffersEveryRecordedMoment) {
     open(CalendarTime{2006, 3, 20, 10, 0, 0}, CalendarTime{2006, 3, 18, 9, 0, 0});
-    EXPECT_EQ(date->minimumDate(), QDate(2006, 3, 18));
-    EXPECT_EQ(date->maximumDate(), QDate(2006, 3, 20));
     EXPECT_EQ(fields(dialog->request()), std::make_tuple(18, 3, 2006, 9, 0, 0));
+    date->setDate(QDate(2006, 3, 17));
+    EXPECT_EQ(date->date(), QDate(2006, 3, 18));
+    date->setDate(QDate(2006, 3, 21));
+    EXPECT_EQ(date->date(), QDate(2006, 3, 20));
     date->setDate(QDate(2006, 3, 20));
     time->setTime(QTime(10, 0, 0));
     EXPECT_EQ(fields(dialog->request()), std::make_tuple(20, 3, 2006, 10, 0, 0));
+}
+
+// Typed as a user types, with the separators, in the locale's formats: every keystroke is
+// kept, and the moment is clamped once a picker's value is entered.
+TEST_F(SearchDialogTest, TypedDatesAndTimesAreKeptAndClampedOnceEntered) {
+    struct Case {
+        const char* locale;
+        const char* date; // typed, or nullptr to leave the date as it is
+        const char* time;
+        std::tuple<int, int, int, int, int, int> selected;
+    };
+    // The track runs from 16.07.2005 07:59:50 to 18.07.2005 08:00:11.
+    for (const Case& c : {
+             Case{"de_DE", "17.07.2005", "06:30:09", {17, 7, 2005, 6, 30, 9}},
+             Case{"de_DE", "18.07.2005", "08:00:30", {18, 7, 2005, 8, 0, 11}},
+             Case{"de_DE", "18.07.2005", "09:00:00", {18, 7, 2005, 8, 0, 11}},
+             Case{"de_DE", "19.07.2005", nullptr, {18, 7, 2005, 8, 0, 11}},
+             Case{"de_DE", nullptr, "07:00:00", {16, 7, 2005, 7, 59, 50}},
+             Case{"de_DE", "16.07.2005", "23:59:59", {16, 7, 2005, 23, 59, 59}},
+             Case{"de_DE", "18.07.2005", "08:00:3", {18, 7, 2005, 8, 0, 3}}, // entered by Tab
+             Case{"en_US", "7/17/2005", "2:15:00 PM", {17, 7, 2005, 14, 15, 0}},
+             Case{"en_US", "7/17/2005", "12:05:00 AM", {17, 7, 2005, 0, 5, 0}},
+             Case{"en_US", "7/18/2005", "8:00:30 AM", {18, 7, 2005, 8, 0, 11}},
+             Case{"en_US", "7/19/2005", nullptr, {18, 7, 2005, 8, 0, 11}},
+         }) {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        open(CalendarTime{2005, 7, 16, 7, 59, 50}, CalendarTime{2005, 7, 18, 8, 0, 11});
+        QLocale::setDefault(before);
+        showActive(*dialog);
+        const std::string what =
+            std::string(c.locale) + " " + (c.date ? c.date : "-") + " " + (c.time ? c.time : "-");
+        for (const auto& [picker, typed] :
+             {std::pair<QDateTimeEdit*, const char*>{date, c.date}, {time, c.time}}) {
+            if (typed != nullptr) {
+                picker->setFocus(Qt::TabFocusReason);
+                picker->setSelectedSection(picker->sectionAt(0));
+                QTest::keyClicks(picker, QString::fromLatin1(typed));
+            }
+        }
+        // Leaving the last picker enters it.
+        QTest::keyClick(time, Qt::Key_Tab);
+        EXPECT_EQ(fields(dialog->request()), c.selected) << what;
+        dialog->accept();
+        EXPECT_EQ(fields(dialog->request()), c.selected) << what;
+    }
 }
 
 TEST_F(SearchDialogTest, TrackOfOnePictureOffersExactlyThatMoment) {

@@ -24,10 +24,12 @@ inline constexpr int kPatienceMs = 20000;
 // Demo tracks of field codec frames in a temporary folder.
 class DemoTracks {
 public:
-    std::string make(const char* name, int pictures) {
+    std::string make(const char* name, int pictures,
+                     testkit::DemoPreset preset = testkit::DemoPreset::Demo) {
         const std::string path = QDir(folder_.path()).filePath(name).toStdString();
         testkit::DemoTrackSpec spec;
         spec.pictures = pictures;
+        spec.preset = preset;
         EXPECT_TRUE(testkit::writeDemoTrackFile(spec, path));
         return path;
     }
@@ -54,11 +56,14 @@ inline bool engineIdle(CPlayer& player) {
     return status.continuing == PlayerCode::Nothing && status.queued == 0;
 }
 
-// A frame holding the panel in English, which runs the engine on the track.
+// A frame holding the panel in English, which runs the engine on the track; the settings start
+// as saved.
 struct Viewer {
     explicit Viewer(const std::string& track,
                     CControlPanel::Placement placement = CControlPanel::Placement::OwnWindow,
-                    CControlPanel::TrackChooser chooser = {}) {
+                    CControlPanel::TrackChooser chooser = {},
+                    platform::MemorySettingsStore saved = {})
+        : settings(std::move(saved)) {
         auto owned = std::make_unique<ControlPanelLink>(placement, Language::English);
         panel = &owned->panel();
         panel->setTrackChooser(chooser ? std::move(chooser) : [](QWidget*, const std::string&) {

@@ -103,7 +103,9 @@ TEST(PipelineFieldCodec, NegativeDataLengthMeansNoData) {
         RgbImage image;
         EXPECT_TRUE(pipeline.submitPicture(1, record.data(), record.size()));
         EXPECT_TRUE(pipeline.decodeNext(image));
-        return Bytes(image.pixels, image.pixels + image.bytesPerRow() * image.height);
+        return image.pixels == nullptr
+                   ? Bytes()
+                   : Bytes(image.pixels, image.pixels + image.bytesPerRow() * image.height);
     };
     const Bytes first = testkit::encodeScenePicture(1, testkit::VideoStandard::Lines625);
     const Bytes shown = decodeOnce(first);
@@ -111,7 +113,11 @@ TEST(PipelineFieldCodec, NegativeDataLengthMeansNoData) {
     EXPECT_NE(decodeOnce(other), shown);
     decodeOnce(first);
     writeLe32(other.data() + 512, 0x80000010u); // negative
-    EXPECT_EQ(decodeOnce(other), shown);        // the previous picture stays
+    // No stream: the picture is rejected and no image is delivered, although the decoder's
+    // buffer still holds the previous picture.
+    EXPECT_EQ(decodeOnce(other), Bytes());
+    EXPECT_EQ(pipeline.damage(), PictureDamage::Rejected);
+    EXPECT_EQ(decoder.damage(), PictureDamage::Rejected);
 }
 
 TEST_F(Pipeline, JpegDataProblems) {

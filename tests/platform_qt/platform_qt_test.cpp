@@ -8,12 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <future>
 #include <mutex>
@@ -59,6 +68,87 @@ TEST(QtSettingsStore, AValueThatIsNoIntegerReadsAsTheDefault) {
     }
     platform::qt::QtSettingsStore store;
     EXPECT_EQ(store.readInt(Setting::PanelXPos, 5), 5);
+}
+
+// A settings file that anything may have replaced, in a configuration folder of its own.
+class HostileSettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        ASSERT_TRUE(QDir(config_.path()).mkpath("Veltrano"));
+        path = QFile::encodeName(config_.filePath("Veltrano/PVidoria.conf")).toStdString();
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", previous_); }
+
+    std::string beside(const char* name) const {
+        return QFile::encodeName(config_.filePath(name)).toStdString();
+    }
+    static void writeText(const std::string& file, const std::string& text) {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs(text.c_str(), out);
+        std::fclose(out);
+    }
+    static struct stat statusOf(const std::string& file, bool follow = true) {
+        struct stat status {};
+        EXPECT_EQ(follow ? ::stat(file.c_str(), &status) : ::lstat(file.c_str(), &status), 0);
+        return status;
+    }
+    // Opens a store over the file, reads a setting, changes one and lets the store go.
+    static int readThenWrite() {
+        platform::qt::QtSettingsStore store;
+        const int read = store.readInt(Setting::ViewXPos, -1);
+        store.writeInt(Setting::ViewXPos, 9);
+        store.writeStrings("RecentTracks", {"/t/a.trk"});
+        return read;
+    }
+
+    std::string path;
+
+private:
+    QTemporaryDir config_;
+    QByteArray previous_;
+};
+
+TEST_F(HostileSettingsFile, AFifoReadsAsDefaultsAndIsNeverOpened) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Opening the FIFO would wait for a writer forever.
+    EXPECT_EQ(readThenWrite(), -1);
+    EXPECT_TRUE(S_ISFIFO(statusOf(path).st_mode));
+}
+
+TEST_F(HostileSettingsFile, ADeviceBehindALinkIsNeverReplaced) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a device node needs root";
+    }
+    const std::string node = beside("node");
+    ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); // a private null device
+    ASSERT_EQ(::symlink(node.c_str(), path.c_str()), 0);
+    EXPECT_EQ(readThenWrite(), -1);
+    EXPECT_TRUE(S_ISLNK(statusOf(path, false).st_mode));
+    const struct stat device = statusOf(node, false);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+    EXPECT_EQ(device.st_rdev, makedev(1, 3));
+}
+
+TEST_F(HostileSettingsFile, AHugeFileReadsAsDefaultsAndIsKept) {
+    writeText(path, "[PVidoria]\nViewXPos=5\n");
+    constexpr off_t kTenGiB = off_t{10} << 30; // sparse: no disk space needed
+    ASSERT_EQ(::truncate(path.c_str(), kTenGiB), 0);
+    EXPECT_EQ(readThenWrite(), -1);
+    EXPECT_EQ(statusOf(path).st_size, kTenGiB);
+}
+
+TEST_F(HostileSettingsFile, ALinkToARegularFileIsReadAndWrittenThrough) {
+    const std::string target = beside("kept.conf");
+    writeText(target, "[PVidoria]\nViewXPos=5\n");
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_EQ(readThenWrite(), 5);
+    EXPECT_TRUE(S_ISLNK(statusOf(path, false).st_mode));
+    QFile kept(QFile::decodeName(target.c_str()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("ViewXPos=9"));
 }
 
 TEST(AnsiText, ConvertsWindows1252NotLatin1) {
@@ -126,6 +216,26 @@ TEST(QueuedMessageBoxes, ShowsMessagesAfterTheLockIsReleasedInTheOrderRaised) {
     EXPECT_EQ(shown, (std::vector<QString>{"CD Video Player: first", "CD Video Player: second",
                                            QString::fromUtf8("CD Video Player: Caméra")}));
     EXPECT_TRUE(lockFreeWhileShown);
+}
+
+TEST(QueuedMessageBoxes, OpenOverTheWindowAToolWindowBelongsTo) {
+    QWidget frame;
+    frame.resize(300, 200);
+    auto* panel = new QWidget(&frame, Qt::Tool);
+    panel->resize(100, 50);
+    frame.show();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    for (QWidget* active : {&frame, panel}) {
+        QApplication::setActiveWindow(active);
+        EXPECT_EQ(platform::qt::messageBoxOwner(), &frame);
+    }
+    // A dialog keeps its own boxes.
+    QDialog dialog(panel);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(platform::qt::messageBoxOwner(), &dialog);
 }
 
 class VideoSurfaceTest : public ::testing::Test {

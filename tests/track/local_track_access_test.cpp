@@ -5,6 +5,7 @@
 #include "track_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -141,14 +142,31 @@ TEST_F(TrackReader, OpenFailuresShowTheirMessageAndLeaveNoTrackOpen) {
         EXPECT_EQ(failures.texts[0], lookupText(c.key));
         EXPECT_EQ(failures.captions[0], "CD Video Player");
     }
-    // A recognised track whose newest picture cannot be parsed fails without a message box.
-    failures = RecordedFailures{};
+    // A recognised track whose newest picture cannot be parsed, or that was cut short before
+    // it, shows the read's reason, and the idle screen keeps it after later moves.
     const std::string emptySlots =
         writeTrack({.slotSizeKiB = 8, .slotCount = 4, .writeIndex = 3}, {0, 1});
-    EXPECT_FALSE(reader.open(emptySlots));
-    EXPECT_TRUE(failures.texts.empty());
-    EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
-    EXPECT_FALSE(reader.isOpen());
+    const std::string cut = writeTrack({.slotSizeKiB = 8, .slotCount = 4, .writeIndex = 4}, {0, 3});
+    struct stat whole {};
+    ASSERT_EQ(::stat(cut.c_str(), &whole), 0);
+    ASSERT_EQ(::truncate(cut.c_str(), whole.st_size / 2), 0); // before the newest picture
+    for (const std::string& path : {emptySlots, cut}) {
+        failures = RecordedFailures{};
+        EXPECT_FALSE(reader.open(path));
+        EXPECT_FALSE(reader.isOpen());
+        ASSERT_EQ(failures.texts.size(), 1u) << path;
+        EXPECT_EQ(failures.texts[0], lookupText("cantreadpic"));
+        EXPECT_EQ(failures.captions[0], "CD Video Player");
+        EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
+        reader.clearMessageText();
+        EXPECT_FALSE(reader.step(1));
+        const char* status = reader.statusText();
+        ASSERT_NE(status, nullptr);
+        EXPECT_NE(std::string(status).find(lookupText("cantreadpic")), std::string::npos);
+    }
+    // A track that opens ends it.
+    ASSERT_TRUE(reader.open(valid));
+    EXPECT_EQ(reader.statusText(), nullptr);
 }
 
 TEST_F(TrackReader, ReadsBeyondFourGibibytes) {

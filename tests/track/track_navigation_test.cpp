@@ -2,6 +2,7 @@
 
 #include "base/checksums.h"
 #include "testkit/field_codec_encoder.h"
+#include "testkit/scene.h"
 #include "text/text.h"
 #include "track_files.h"
 
@@ -96,6 +97,25 @@ TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
     EXPECT_EQ(reader.statusText(), nullptr); // a filtered picture is no failure: no message
     reader.report("%s", "note");
     EXPECT_STREQ(reader.statusText(), "note"); // no "Error!" line after a filtered move
+}
+
+// Moves past filtered pictures keep the picture shown before; its description goes on naming
+// that picture's own position, not the filtered one the move stopped at.
+TEST_F(Navigation, FilteredMovesKeepDescribingTheShownPicture) {
+    std::vector<uint8_t> cameras(30, 1);
+    cameras[0] = 0;
+    openJpegTrack(30, 30, cameras);
+    ASSERT_TRUE(reader.moveTo(0, true));
+    const PictureInfo shown = reader.fillPictureInfo();
+    reader.setCameraMask(0x1);
+    EXPECT_FALSE(reader.move(1, true));
+    EXPECT_TRUE(reader.lastMoveFiltered());
+    EXPECT_EQ(reader.currentPosition(), 20);
+    ASSERT_TRUE(reader.hasPicture());
+    const PictureInfo& info = reader.fillPictureInfo();
+    EXPECT_EQ(info.index, 0);
+    EXPECT_STREQ(info.indexText, "0");
+    EXPECT_STREQ(info.time, shown.time);
 }
 
 TEST_F(Navigation, PicturesWithoutADecoderLeaveNoPicture) {
@@ -263,7 +283,9 @@ TEST_F(FieldPairing, MovesPairsAndTheShownRecord) {
         openFields(c.fields);
         reader.setCurrentPosition(c.start);
         ASSERT_TRUE(reader.step(c.delta));
-        EXPECT_TRUE(reader.hasPicture());
+        // The data is no field stream: the picture is reached and found damaged, not shown.
+        EXPECT_FALSE(reader.hasPicture());
+        EXPECT_EQ(reader.pictureDamage(), PictureDamage::Rejected);
         EXPECT_EQ(reader.currentPosition(), c.position);
         EXPECT_EQ(reader.pairShown(), c.pair);
         EXPECT_EQ(reader.currentHeader().pictureNumber, c.shown);
@@ -271,6 +293,40 @@ TEST_F(FieldPairing, MovesPairsAndTheShownRecord) {
         EXPECT_EQ(reader.dataChecksum1(), crc32Bzip2(data.data(), data.size()));
         if (c.pair) {
             EXPECT_EQ(reader.partnerHeader().pictureNumber, c.partner);
+        }
+    }
+}
+
+// A frame shows the data of both its fields: one whose second field was altered is marked
+// modified just as one whose first field was, from either of its positions.
+TEST_F(FieldPairing, AFrameWithAnAlteredFieldIsModified) {
+    const auto scene = testkit::renderScene(3, 720, 576);
+    const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
+    const Bytes streams[2] = {testkit::encodeField(frame, 0, {}),
+                              testkit::encodeField(frame, 1, {})};
+    for (const int altered : {-1, 0, 1}) {
+        SCOPED_TRACE(altered);
+        testkit::TrackBuilder track(
+            {.slotSizeKiB = static_cast<uint16_t>(streams[0].size() / 1024 + 2),
+             .slotCount = 3,
+             .writeIndex = 2});
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t flags = i == 0 ? testkit::kFirstFieldFlag | testkit::kFieldPictureFlag
+                                         : testkit::kFieldPictureFlag;
+            const uint32_t crc = crc32Bzip2(streams[i].data(), streams[i].size()) ^ (i == altered);
+            const Bytes header = testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, flags,
+                                                           static_cast<uint16_t>(i),
+                                                           static_cast<uint32_t>(i + 1), crc);
+            track.setRecord(static_cast<uint32_t>(i),
+                            testkit::pictureRecord(header, streams[i], track.slotSize()));
+        }
+        openBytes(track.bytes());
+        reader.setFieldPairing(true);
+        for (const TrackPosition p : {0, 1}) {
+            ASSERT_TRUE(reader.moveTo(p, true));
+            ASSERT_TRUE(reader.hasPicture());
+            ASSERT_TRUE(reader.pairShown());
+            EXPECT_EQ(reader.fillPictureInfo().modified, altered >= 0 ? 1 : 0) << p;
         }
     }
 }

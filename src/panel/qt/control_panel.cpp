@@ -1,6 +1,7 @@
 #include "panel/qt/control_panel.h"
 
 #include "base/log.h"
+#include "panel/dock_position.h"
 #include "panel/filter_latches.h"
 #include "panel/panel_layout.h"
 #include "panel/panel_skin.h"
@@ -15,8 +16,11 @@
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
+#include "panel/qt/window_placement.h"
 #include "platform/message_box.h"
+#include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/local_path.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
 
@@ -28,7 +32,6 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,6 +40,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 #include <cinttypes>
 #include <cstdarg>
@@ -161,7 +165,9 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
         const QRect owner = frame.frameGeometry();
         setGeometry(owner.left() + (owner.width() - pristine_->width) / 2,
                     owner.top() + owner.height(), pristine_->width, pristine_->height);
-        restorePlacement();
+        restored_ = restorePlacement();
+        // Shown once the owner is on screen (see eventFilter).
+        frame.installEventFilter(this);
     } else {
         setParent(&frame);
         setFixedSize(pristine_->width, pristine_->height);
@@ -183,16 +189,46 @@ bool CControlPanel::createPanel(QWidget& frame, platform::Window& videoWindow,
     // Without a working engine the panel still runs; its requests then do nothing.
     player_.startPlayer(&videoWindow, &messages_);
     setPanel(kPlayback);
-    show();
-    if (!initialPath_.empty()) {
+    chooseFirstTrack_ = initialPath_.empty();
+    if (placement_ == Placement::InsideFrame) {
+        showPanel();
+    }
+    if (!chooseFirstTrack_) {
         openTrackAndRange(initialPath_);
-    } else {
-        // The open dialog comes up as soon as the event loop runs.
-        QMetaObject::invokeMethod(
-            this, [this] { command(kEject); }, Qt::QueuedConnection);
     }
     logMessage("createPanel OK.\n");
     return true;
+}
+
+void CControlPanel::showPanel() {
+    show();
+    if (chooseFirstTrack_) {
+        // The open dialog comes up as soon as the event loop runs, over the shown panel.
+        chooseFirstTrack_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { command(kEject); }, Qt::QueuedConnection);
+    }
+}
+
+bool CControlPanel::eventFilter(QObject* watched, QEvent* event) {
+    // A window manager keeps an owned window above its owner, and minimises it with the owner,
+    // only when the owner was already its window when the owned one came: the panel is shown
+    // after the video window's first exposure, not before. Until then the moves and resizes
+    // of the first show are no user's, and a restored placement stays as it was saved.
+    if (watched == owner_ && event->type() == QEvent::Show && owner_->windowHandle() != nullptr) {
+        owner_->removeEventFilter(this);
+        owner_->windowHandle()->installEventFilter(this);
+    } else if (owner_ != nullptr && watched == owner_->windowHandle() &&
+               event->type() == QEvent::Expose && owner_->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        ownerShown_ = true;
+        // Now with the window manager's frame, if it has one.
+        if (!restored_) {
+            redock();
+        }
+        showPanel();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CControlPanel::createControls() {
@@ -402,12 +438,12 @@ std::optional<std::string> CControlPanel::chooseTrackFile(QWidget* parent,
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!initial.empty()) {
-        dialog.selectFile(QString::fromStdString(initial));
+        dialog.selectFile(platform::qt::displayedPath(initial));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().front().toStdString();
+    return platform::qt::pathFromToolkit(dialog.selectedFiles().front());
 }
 
 void CControlPanel::openTrackCommand() {
@@ -455,12 +491,21 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     if (!player_.openTrack(path)) {
         initialPath_.clear();
     } else if (settings_ != nullptr) {
-        rememberTrack(*settings_,
-                      QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+        rememberTrack(*settings_, platform::absolutePath(path));
     }
     request(kFirst);
     sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
     update(kCaptionRect);
+    if (hashProgress_ == nullptr) {
+        hashProgress_ = new QTimer(this);
+        connect(hashProgress_, &QTimer::timeout, this, [this] {
+            update(kCaptionRect);
+            if (player_.trackHash().state != TrackHashJob::State::Running) {
+                hashProgress_->stop();
+            }
+        });
+    }
+    hashProgress_->start(250);
 }
 
 void CControlPanel::enterProcessing() {
@@ -610,6 +655,7 @@ void CControlPanel::received(const platform::PostedMessage& message) {
         }
         break;
     case UM_BOUNDARY:
+    case UM_PLAYSTOPPED:
         releaseDirectionButtons();
         playMode_ = 0;
         break;
@@ -696,6 +742,16 @@ bool CControlPanel::handleKey(const QKeyEvent& event) {
     return false;
 }
 
+bool CControlPanel::canExportVideo() {
+    return videoExport_ && !initialPath_.empty() && player_.pictureCount() > 0;
+}
+
+void CControlPanel::exportVideo() {
+    if (canExportVideo()) {
+        videoExport_();
+    }
+}
+
 std::vector<std::string> CControlPanel::recentTracks() const {
     return settings_ != nullptr ? ::recentTracks(*settings_) : std::vector<std::string>{};
 }
@@ -712,42 +768,40 @@ void CControlPanel::showAbout() {
 }
 
 void CControlPanel::redock() {
-    if (owner_ == nullptr || placement_ != Placement::OwnWindow) {
+    if (owner_ == nullptr || placement_ != Placement::OwnWindow || !ownerShown_) {
         return;
     }
-    const QRect owner = owner_->frameGeometry();
-    const int ownerRight = owner.left() + owner.width();
-    const int ownerBottom = owner.top() + owner.height();
-    const int x = owner.left() + (ownerRight - width() - owner.left()) / 2;
-    int y = ownerBottom;
-    if (const QScreen* screen = owner_->screen()) {
-        const QRect desktop = screen->virtualGeometry();
-        const int desktopBottom = desktop.top() + desktop.height();
-        if (ownerBottom + height() > desktopBottom) {
-            y = desktopBottom - height();
-        }
-    }
-    move(x, y);
+    const auto edges = [](const QRect& rect) {
+        return platform::Rect{rect.left(), rect.top(), rect.left() + rect.width(),
+                              rect.top() + rect.height()};
+    };
+    const QScreen* screen = owner_->screen();
+    const DockPoint docked =
+        dockedPosition(edges(owner_->frameGeometry()), width(), height(),
+                       screen != nullptr ? edges(screen->availableGeometry()) : platform::Rect{});
+    move(docked.x, docked.y);
 }
 
-void CControlPanel::restorePlacement() {
-    using platform::Setting;
-    const int left = settings_->readInt(Setting::PanelXPos, 0);
-    const int top = settings_->readInt(Setting::PanelYPos, 0);
-    const int right = settings_->readInt(Setting::PanelCXPos, 0);
-    const int bottom = settings_->readInt(Setting::PanelCYPos, 0);
-    if (right > left && bottom > top) {
-        setGeometry(left, top, right - left, bottom - top);
+bool CControlPanel::restorePlacement() {
+    // A rectangle off every screen, or too small to hold a control, is not restored: the panel
+    // stays docked below the frame.
+    const std::optional<CheckedRect> saved = checkedRect(
+        readEdges(*settings_, platform::Setting::PanelXPos), screenAreas(), primaryScreenArea());
+    if (saved && saved->onScreen) {
+        setGeometry(saved->rect);
+        return true;
     }
+    return false;
 }
 
 void CControlPanel::savePlacement() {
-    using platform::Setting;
+    // Saved only as it would be restored.
     const QRect placed = frameGeometry();
-    settings_->writeInt(Setting::PanelXPos, placed.left());
-    settings_->writeInt(Setting::PanelYPos, placed.top());
-    settings_->writeInt(Setting::PanelCXPos, placed.left() + placed.width());
-    settings_->writeInt(Setting::PanelCYPos, placed.top() + placed.height());
+    const std::optional<CheckedRect> usable =
+        checkedRect(edgesOf(placed), screenAreas(), primaryScreenArea());
+    if (usable && usable->onScreen) {
+        writeEdges(*settings_, platform::Setting::PanelXPos, placed);
+    }
 }
 
 // ---- the window itself
@@ -755,8 +809,14 @@ void CControlPanel::savePlacement() {
 QString CControlPanel::caption() const {
     QString text = QStringLiteral("Vidoria");
     if (!initialPath_.empty()) {
-        const QString path = QString::fromStdString(initialPath_);
+        const QString path = platform::qt::displayedPath(initialPath_);
         text += QStringLiteral(" \u00B7 ") + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    // A large track takes a while to hash: the caption shows how far it got.
+    constexpr uint64_t kLargeTrackBytes = uint64_t{64} << 20;
+    const TrackHashJob::Status hash = player_.trackHash();
+    if (hash.state == TrackHashJob::State::Running && hash.total >= kLargeTrackBytes) {
+        text += QStringLiteral(" \u00B7 SHA-256 %1 %").arg(hash.done * 100 / hash.total);
     }
     return text;
 }

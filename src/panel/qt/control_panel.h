@@ -18,6 +18,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -65,6 +66,8 @@ public:
         std::function<void()> printPicture;
     };
     void setPictureOutput(PictureOutput output) { pictureOutput_ = std::move(output); }
+    // What the context menu's export of a range as video runs; without it the entry is off.
+    void setVideoExport(std::function<void()> run) { videoExport_ = std::move(run); }
     // Told by the picture output: playback was stopped (both play buttons released, no play
     // mode), and the export dialog opened or closed (the export button pushed and locked).
     void playbackStopped();
@@ -84,7 +87,9 @@ public:
     // A click at a pixel of the video window's client area; only in processing mode.
     void zoomAbout(int x, int y, bool zoomOut);
     void blackbox(const platform::Rect& rectangle);
-    // Moves the panel window centred below the owner, never past the desktop's bottom.
+    // Moves the panel window centred below the owner's frame, inside the owner's screen. Only
+    // once the owner has been on screen: the moves of its first show leave the panel where it
+    // was placed.
     void redock();
     bool request(int buttonId);
     // A key pressed in either window: runs what its shortcut stands for (panel_keys) when that
@@ -104,6 +109,9 @@ public:
     std::vector<std::string> recentTracks() const;
     void showShortcuts();
     void showAbout();
+    // The context menu's "Export range as video": available with recorded pictures.
+    bool canExportVideo();
+    void exportVideo();
 
     // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
     void setPanel(int mode);
@@ -144,10 +152,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Watches the owner for its first exposure.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool createControls();
-    void restorePlacement();
+    void showPanel();
+    // True when a saved placement was put back.
+    bool restorePlacement();
     void savePlacement();
     void releaseDirectionButtons();
     void runDirection(int id);
@@ -169,6 +181,9 @@ private:
     std::unique_ptr<QStyle> toolTipStyle_; // the controls' tool tip timing
     QPoint dragAnchor_;
     bool draggingPanel_ = false;
+    bool restored_ = false;         // the panel window stands where it was saved
+    bool ownerShown_ = false;       // the owner's window has been exposed
+    bool chooseFirstTrack_ = false; // the open dialog comes once the panel is shown
 
     // The skin as loaded, the working copy with the mode's texts (as drawn and as a toolkit
     // image), and the picture painted on screen, into which the display and the caption are
@@ -187,8 +202,11 @@ private:
     bool fieldView_ = false;
     CInfoDisplay display_;
     std::optional<QFont> captionFont_;
+    // Repaints the caption while the track's SHA-256 runs, which it shows on a large track.
+    QTimer* hashProgress_ = nullptr;
     std::string initialPath_;
     PictureOutput pictureOutput_;
+    std::function<void()> videoExport_;
     PictureInfo lastInfo_; // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     platform::qt::MessageWindow messages_;

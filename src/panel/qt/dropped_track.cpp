@@ -1,6 +1,8 @@
 #include "panel/qt/dropped_track.h"
 
-#include <QFileInfo>
+#include "platform/path_status.h"
+#include "platform/qt/local_path.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -8,13 +10,9 @@ std::optional<std::string> droppedTrack(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
         return std::nullopt;
     }
-    const QUrl url = data->urls().front();
-    if (!url.isLocalFile()) {
+    const std::optional<std::string> path = platform::qt::localFileOf(data->urls().front());
+    if (!path || platform::pathStatus(*path).kind != platform::PathKind::Regular) {
         return std::nullopt;
     }
-    const QFileInfo file(url.toLocalFile());
-    if (!file.isFile()) {
-        return std::nullopt;
-    }
-    return file.absoluteFilePath().toStdString();
+    return path;
 }

@@ -1,9 +1,15 @@
 #include "panel/qt/panel_menu.h"
 
+#include "base/log.h"
 #include "panel/qt/control_panel.h"
+#include "panel/qt/history_dialog.h"
+#include "panel/qt/report_writer.h"
+#include "platform/path_status.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/local_path.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace {
 
@@ -11,9 +17,22 @@ constexpr int kEject = 110, kExport = 113, kPrint = 126, kSearch = 127, kCameraF
 
 // A path as a menu entry: an ampersand would otherwise mark a mnemonic.
 QString entryText(int number, const std::string& path) {
-    QString shown = QString::fromStdString(path);
+    QString shown = platform::qt::displayedPath(path);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
+
+// The compare window is a program run of its own, on the open track and one more chosen now;
+// the paths go to it as arguments, never through a shell.
+void compareWithAnotherTrack(CControlPanel& panel) {
+    const std::string open = panel.initialPath();
+    const std::optional<std::string> other = CControlPanel::chooseTrackFile(&panel, open);
+    if (other &&
+        !QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                 {QStringLiteral("--compare"), QString::fromStdString(open),
+                                  QString::fromStdString(*other)})) {
+        logMessage("compareWithAnotherTrack: the compare window could not be started.\n");
+    }
 }
 
 } // namespace
@@ -40,7 +59,7 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         QAction* action = menu->addAction(entryText(number++, path), &panel,
                                           [&panel, path] { panel.openTrack(path); });
         action->setEnabled(panel.commandAvailable(kEject) &&
-                           QFileInfo(QString::fromStdString(path)).isFile());
+                           platform::pathStatus(path).kind == platform::PathKind::Regular);
     }
     menu->addSeparator();
     addCommand("menu-search", kSearch)
@@ -49,6 +68,15 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
         ->setEnabled(panel.commandAvailable(kCameraFilter) && panel.player().pictureCount() > 0);
     addCommand("menu-export", kExport);
     addCommand("menu-print", kPrint);
+    menu->addAction(text("menu-history"), &panel,
+                    [&panel] { CHistoryDlg(&panel, panel.player(), panel.language()).exec(); });
+    menu->addAction(text("menu-report"), &panel,
+                    [&panel] { writeTrackReport(&panel, panel.player(), panel.language()); })
+        ->setEnabled(panel.player().pictureCount() > 0);
+    menu->addAction(text("menu-video"), &panel, [&panel] { panel.exportVideo(); })
+        ->setEnabled(panel.canExportVideo());
+    menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })
+        ->setEnabled(panel.player().pictureCount() > 0);
     menu->addSeparator();
     menu->addAction(text("menu-keys"), &panel, [&panel] { panel.showShortcuts(); });
     menu->addAction(text("menu-about"), &panel, [&panel] { panel.showAbout(); });

@@ -2,6 +2,7 @@
 
 #include "engine/player.h"
 #include "panel/qt/dialog_layout.h"
+#include "panel/qt/typed_picker.h"
 #include "platform/qt/ansi_text.h"
 
 #include <QDateEdit>
@@ -21,22 +22,6 @@ QTime timeOf(const CalendarTime& t) {
     return {t.hour, t.minute, t.second};
 }
 
-// The locale's short date, with four-digit years: a track can span the turn of a century.
-QString shortDateFormat(const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy"))) {
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    }
-    return format;
-}
-
-// The locale's time with seconds and without the zone's name.
-QString timeFormat(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-    return format.trimmed();
-}
-
 QLabel* label(QWidget* parent, CSearchDlg::Control id, const char* key, Language language,
               const QRect& place, int gap, QWidget* buddy) {
     auto* text = new QLabel(platform::qt::fromAnsi(lookupTextIn(key, language)), parent);
@@ -51,23 +36,35 @@ QLabel* label(QWidget* parent, CSearchDlg::Control id, const char* key, Language
 
 } // namespace
 
+QString shortDateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy"))) {
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    }
+    return format;
+}
+
+QString timeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return format.trimmed();
+}
+
 CSearchDlg::CSearchDlg(const SearchRange& range, QWidget* owner, Language language)
-    : QDialog(owner), range_(range), first_(localTimeOfMoment(range.minimum())),
-      last_(localTimeOfMoment(range.maximum())), selected_(range.minimum()) {
+    : QDialog(owner), range_(range), selected_(range.minimum()) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(platform::qt::fromAnsi(lookupTextIn("Suchen Dialog", language)));
     const DialogUnits units = layOutDialog(*this, 218, 53);
 
-    date_ = new QDateEdit(this);
+    date_ = new TypedPicker<QDateEdit>(this);
     date_->setObjectName(QString::number(kDatePicker));
     date_->setDisplayFormat(shortDateFormat(date_->locale()));
     date_->setCalendarPopup(false);
     date_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    date_->setDateRange(dateOf(first_), dateOf(last_));
     date_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     date_->setGeometry(units.rect(44, 7, 56, 15));
 
-    time_ = new QTimeEdit(this);
+    time_ = new TypedPicker<QTimeEdit>(this);
     time_->setObjectName(QString::number(kTimePicker));
     time_->setDisplayFormat(timeFormat(time_->locale()));
     time_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -105,7 +102,6 @@ SearchRequest CSearchDlg::request() const {
 }
 
 void CSearchDlg::combineDateTime() {
-    limitTimeToDate();
     const QDate date = date_->date();
     const QTime time = time_->time();
     const CalendarTime day{date.year(), date.month(), date.day()};
@@ -115,28 +111,6 @@ void CSearchDlg::combineDateTime() {
     if (combined.clamped) {
         showMoment(combined.moment);
     }
-}
-
-void CSearchDlg::limitTimeToDate() {
-    // On the first and the last day the time picker itself keeps to the track, so that typing
-    // and stepping stop at the first or last picture's time. The times of the two ends can be
-    // out of order on a track of one day when the clock was turned back for the end of summer
-    // time; the combination with the date keeps the moment inside then.
-    const QDate date = date_->date();
-    QTime from(0, 0, 0);
-    QTime to(23, 59, 59);
-    if (date == dateOf(first_)) {
-        from = timeOf(first_);
-    }
-    if (date == dateOf(last_)) {
-        to = timeOf(last_);
-    }
-    if (from > to) {
-        from = QTime(0, 0, 0);
-        to = QTime(23, 59, 59);
-    }
-    const QSignalBlocker blocker(time_);
-    time_->setTimeRange(from, to);
 }
 
 void CSearchDlg::accept() {
@@ -156,7 +130,6 @@ void CSearchDlg::showMoment(int64_t moment) {
     const QSignalBlocker dateBlocker(date_);
     const QSignalBlocker timeBlocker(time_);
     date_->setDate(dateOf(t));
-    limitTimeToDate();
     time_->setTime(timeOf(t));
 }
 

@@ -12,6 +12,7 @@
 
 class CPlayer;
 class QDateEdit;
+class QLocale;
 class QLabel;
 class QPushButton;
 class QTimeEdit;
@@ -41,7 +42,8 @@ public:
     SearchRequest request() const;
 
     // Combines the pickers' date and time of day into the chosen moment. A combination outside
-    // the range becomes the nearer end, and the pickers show it.
+    // the range becomes the nearer end, and the pickers show it. Runs whenever a picker's value
+    // is entered (never while a field is being typed).
     void combineDateTime();
 
     // OK: combines once more, then closes.
@@ -49,16 +51,17 @@ public:
 
 private:
     void showMoment(int64_t moment);
-    // Limits the time picker to the part of the picked date that the track covers.
-    void limitTimeToDate();
 
     SearchRange range_;
-    CalendarTime first_; // the range's ends as local times
-    CalendarTime last_;
     int64_t selected_;
     QDateEdit* date_;
     QTimeEdit* time_;
 };
+
+// The pickers' formats: the locale's short date with four-digit years (a track can span the
+// turn of a century), and its time with seconds and without the zone's name.
+QString shortDateFormat(const QLocale& locale);
+QString timeFormat(const QLocale& locale);
 
 // Shows the search dialog for a track whose first and last pictures carry these local times;
 // true, with the chosen local date and time, when the user confirmed. False without showing

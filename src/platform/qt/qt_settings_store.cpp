@@ -1,6 +1,12 @@
 #include "platform/qt/qt_settings_store.h"
 
+#include "base/log.h"
+#include "platform/path_status.h"
+
+#include <QFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace platform::qt {
 
@@ -25,40 +31,107 @@ QString itemKey(const std::string& group, int index) {
 
 } // namespace
 
-QtSettingsStore::QtSettingsStore() : settings_(storeFile(), QSettings::IniFormat) {}
+QtSettingsStore::QtSettingsStore() : fileName_(storeFile()) {}
 
 QtSettingsStore::~QtSettingsStore() {
-    settings_.sync();
+    save();
+}
+
+bool QtSettingsStore::fileUsable(const char* purpose) const {
+    const std::string path = QFile::encodeName(fileName_).toStdString();
+    const PathStatus status = pathStatus(path);
+    switch (status.kind) {
+    case PathKind::Missing:
+        return true;
+    case PathKind::Regular:
+        if (status.size <= kMostFileBytes) {
+            return true;
+        }
+        logMessage("Settings not %s: %s is larger than %llu bytes.\n", purpose, path.c_str(),
+                   static_cast<unsigned long long>(kMostFileBytes));
+        return false;
+    case PathKind::Other:
+        break;
+    }
+    logMessage("Settings not %s: %s is not a regular file.\n", purpose, path.c_str());
+    return false;
+}
+
+QSettings* QtSettingsStore::stored() {
+    if (!checked_) {
+        checked_ = true;
+        if (fileUsable("read")) {
+            read_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+            // Reads the file now, right after it was checked.
+            read_->contains(keyOf(Setting::ViewXPos));
+        }
+    }
+    return read_.get();
 }
 
 int QtSettingsStore::readInt(Setting setting, int defaultValue) {
+    if (const std::optional<int>& written = writtenInts_[static_cast<size_t>(setting)]) {
+        return *written;
+    }
+    QSettings* const file = stored();
+    if (file == nullptr) {
+        return defaultValue;
+    }
     bool ok = false;
-    const int value = settings_.value(keyOf(setting)).toInt(&ok);
+    const int value = file->value(keyOf(setting)).toInt(&ok);
     return ok ? value : defaultValue;
 }
 
 void QtSettingsStore::writeInt(Setting setting, int value) {
-    settings_.setValue(keyOf(setting), value);
+    writtenInts_[static_cast<size_t>(setting)] = value;
 }
 
 std::vector<std::string> QtSettingsStore::readStrings(const std::string& group) {
+    if (const auto written = writtenLists_.find(group); written != writtenLists_.end()) {
+        return written->second;
+    }
     std::vector<std::string> values;
-    for (int index = 0; index < kMostListItems; ++index) {
-        const QVariant value = settings_.value(itemKey(group, index));
+    QSettings* const file = stored();
+    for (int index = 0; file != nullptr && index < kMostListItems; ++index) {
+        const QVariant value = file->value(itemKey(group, index));
         if (!value.isValid()) {
             break;
         }
-        values.push_back(value.toString().toStdString());
+        // A byte array as written, or the UTF-8 bytes of a text.
+        values.push_back(value.toByteArray().toStdString());
     }
     return values;
 }
 
 void QtSettingsStore::writeStrings(const std::string& group,
                                    const std::vector<std::string>& values) {
-    settings_.remove(QString::fromStdString(group));
-    for (size_t index = 0; index < values.size(); ++index) {
-        settings_.setValue(itemKey(group, static_cast<int>(index)),
-                           QString::fromStdString(values[index]));
+    writtenLists_[group] = values;
+}
+
+void QtSettingsStore::save() {
+    const bool changed =
+        !writtenLists_.empty() || std::any_of(writtenInts_.begin(), writtenInts_.end(),
+                                              [](const std::optional<int>& v) { return v; });
+    if (!changed || !fileUsable("saved")) {
+        return;
+    }
+    QSettings settings(fileName_, QSettings::IniFormat);
+    for (int i = 0; i < kSettingCount; ++i) {
+        if (const std::optional<int>& written = writtenInts_[static_cast<size_t>(i)]) {
+            settings.setValue(keyOf(static_cast<Setting>(i)), *written);
+        }
+    }
+    for (const auto& [group, values] : writtenLists_) {
+        settings.remove(QString::fromStdString(group));
+        for (size_t index = 0; index < values.size(); ++index) {
+            settings.setValue(itemKey(group, static_cast<int>(index)),
+                              QByteArray::fromStdString(values[index]));
+        }
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        logMessage("Settings not saved: %s could not be written.\n",
+                   QFile::encodeName(fileName_).constData());
     }
 }
 

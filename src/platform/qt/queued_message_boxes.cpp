@@ -9,21 +9,25 @@
 
 namespace platform::qt {
 
-namespace {
-
-// The window a box belongs to, so that it opens centred over the viewer: the active one, or
-// at start-up, before any window is active, the first one shown.
-QWidget* ownerWindow() {
-    if (QWidget* active = QApplication::activeWindow()) {
-        return active;
-    }
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible()) {
-            return top;
+QWidget* messageBoxOwner() {
+    QWidget* owner = QApplication::activeWindow();
+    if (owner == nullptr) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible()) {
+                owner = top;
+                break;
+            }
         }
     }
-    return nullptr;
+    // A tool window (the control panel) hands its boxes to the window it belongs to.
+    while (owner != nullptr && owner->windowType() == Qt::Tool &&
+           owner->parentWidget() != nullptr) {
+        owner = owner->parentWidget()->window();
+    }
+    return owner;
 }
+
+namespace {
 
 void showModal(const QueuedMessage& message) {
     QMessageBox::Icon icon = QMessageBox::Information;
@@ -34,7 +38,7 @@ void showModal(const QueuedMessage& message) {
     } else if (message.icon == MessageIcon::Warning) {
         icon = QMessageBox::Warning;
     }
-    QMessageBox box(icon, message.caption, message.text, QMessageBox::Ok, ownerWindow());
+    QMessageBox box(icon, message.caption, message.text, QMessageBox::Ok, messageBoxOwner());
     box.exec();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -15,6 +16,10 @@
 #include <string>
 
 namespace platform::qt {
+
+// The window a box opens centred over: the active window, or at start-up, before any window
+// is active, the first one shown; a tool window's owner in its place.
+QWidget* messageBoxOwner();
 
 struct QueuedMessage {
     QString caption;

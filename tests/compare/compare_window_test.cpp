@@ -1,0 +1,293 @@
+// The compare window on two tracks: at every step its tiles show the pictures that
+// vidoria-cli sync names for the same master time and offsets.
+#include "app/compare_offsets.h"
+#include "app/compare_sheet.h"
+#include "app/compare_window.h"
+#include "base/time_stamp.h"
+#include "sync/picture_time_reader.h"
+#include "testkit/header_writer.h"
+#include "testkit/jpeg_writer.h"
+#include "testkit/track_writer.h"
+#include "track/local_track_access.h"
+
+#include "cli/cli_runner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+// A track of JPEG pictures under early headers stamped 1999-03-04 05:06 and the seconds given;
+// the picture at modifiedAt is marked modified.
+std::string writeTrack(const QTemporaryDir& folder, const char* name,
+                       const std::vector<int>& seconds, int modifiedAt = -1) {
+    const testkit::Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
+    const auto count = static_cast<uint32_t>(seconds.size());
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = count + 1, .writeIndex = count});
+    for (uint32_t p = 0; p < count; ++p) {
+        testkit::EarlyHeaderSpec spec;
+        spec.second = seconds[p];
+        spec.modified = static_cast<int>(p) == modifiedAt ? 1 : 0;
+        track.setRecord(p,
+                        testkit::pictureRecord(testkit::earlyHeader(spec), jpeg, track.slotSize()));
+    }
+    const std::string path = QDir(folder.path()).filePath(name).toStdString();
+    EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+    return path;
+}
+
+std::vector<tracksync::PictureTimes> readTimes(const std::vector<std::string>& paths) {
+    std::vector<tracksync::PictureTimes> times;
+    for (const std::string& path : paths) {
+        CLocalTrackAccessOrlo reader;
+        EXPECT_TRUE(reader.open(path));
+        times.push_back(tracksync::readPictureTimes(reader).times);
+    }
+    return times;
+}
+
+std::string localTime(int64_t masterMs) {
+    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+// The positions vidoria-cli sync names, one per track (none before a track's first picture).
+std::vector<std::optional<int32_t>> cliPositions(const std::string& arguments) {
+    const clitest::CliResult run = clitest::runCli("sync " + arguments + " --json");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::optional<int32_t>> positions;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        positions.push_back(object["position"].is_null()
+                                ? std::nullopt
+                                : std::optional<int32_t>(object["position"].get<int32_t>()));
+    }
+    return positions;
+}
+
+bool tilesShowWhatTheyAskFor(const CompareWindow& window) {
+    for (size_t i = 0; i < window.tileCount(); ++i) {
+        const CompareTile& tile = window.tile(i);
+        if (tile.requestedPosition() && tile.shownPosition() != tile.requestedPosition()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
+    const QTemporaryDir folder;
+    // The second track's recorder runs a second behind, and its clock was set back once.
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
+                                            writeTrack(folder, "two.trk", {1, 3, 2})};
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setOffset(1, 1000);
+    window.toFirst();
+
+    // On the master clock: track one at 0, 2, 4, 6 s, track two at 2, 4, 3 s.
+    std::vector<int64_t> visited;
+    for (;;) {
+        const int64_t master = window.model().master();
+        visited.push_back(master);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+        const std::vector<std::optional<int32_t>> named = cliPositions(
+            paths[0] + " " + paths[1] + " --at \"" + localTime(master) + "\" --offset 2=1000");
+        ASSERT_EQ(named.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(window.tile(i).requestedPosition(), named[i]) << "tile " << i;
+            if (named[i]) {
+                EXPECT_EQ(window.tile(i).shownPosition(), named[i]) << "tile " << i;
+            }
+        }
+        window.stepForward();
+        if (window.model().master() == master) {
+            break;
+        }
+    }
+    ASSERT_EQ(visited.size(), 5u);
+    EXPECT_EQ(visited[1] - visited[0], 2000);
+    EXPECT_EQ(visited[2] - visited[0], 3000);
+    // At 3 s the second track shows its picture stamped after the clock was set back.
+    window.setMaster(visited[2]);
+    EXPECT_EQ(window.tile(1).requestedPosition(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("two.trk")));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("05:06:02")));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("(0 ms)")));
+    EXPECT_TRUE(window.tile(0).caption().contains(QStringLiteral("05:06:02")));
+    EXPECT_TRUE(window.tile(0).caption().contains(QStringLiteral("(-1000 ms)")));
+}
+
+TEST(CompareWindow, AligningATileMakesItsPictureTheMasterTime) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
+                                            writeTrack(folder, "two.trk", {1, 3, 2})};
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.setMaster(window.model().master() + 5000); // track one at 4 s, track two at 3 s
+    EXPECT_EQ(window.model().differenceMs(1), -2000);
+    window.setOffset(1, *window.model().alignedOffset(1));
+    EXPECT_EQ(window.model().offset(1), 2000);
+    EXPECT_EQ(window.model().differenceMs(1), 0);
+    EXPECT_EQ(window.tile(1).requestedPosition(), 1);
+}
+
+TEST(CompareWindow, OffsetsComeBackForTheSameTracksInTheSameOrder) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
+                                            writeTrack(folder, "two.trk", {1, 3})};
+    platform::MemorySettingsStore settings;
+    {
+        CompareWindow window(paths, readTimes(paths), settings);
+        window.setOffset(1, -1500);
+    }
+    CompareWindow again(paths, readTimes(paths), settings);
+    EXPECT_EQ(again.model().offset(0), 0);
+    EXPECT_EQ(again.model().offset(1), -1500);
+    const std::vector<std::string> swapped = {paths[1], paths[0]};
+    EXPECT_TRUE(loadCompareOffsets(settings, swapped).empty());
+
+    // Stored values are untrusted: anything but one plain number per track is ignored.
+    const std::string group = compareOffsetsGroup(paths);
+    for (const std::vector<std::string>& stored :
+         std::vector<std::vector<std::string>>{{"0", "12 "}, {"0"}, {"0", "1", "2"}, {"x", "1"}}) {
+        settings.writeStrings(group, stored);
+        EXPECT_TRUE(loadCompareOffsets(settings, paths).empty()) << stored.size();
+    }
+    settings.writeStrings(group, {"-99999999999999999", "7"});
+    CompareWindow clamped(paths, readTimes(paths), settings);
+    EXPECT_EQ(clamped.model().offset(0), -tracksync::kMaxOffsetMs);
+    EXPECT_EQ(clamped.model().offset(1), 7);
+}
+
+TEST(CompareWindow, TheGridExportsAsOnePictureWithEveryTilesData) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
+                                            writeTrack(folder, "two.trk", {1, 3}, 0),
+                                            writeTrack(folder, "three.trk", {5})};
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.setMaster(window.model().master() + 1000); // the third track has no picture yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+    ASSERT_FALSE(window.tile(2).requestedPosition());
+    EXPECT_FALSE(window.tile(0).caption().contains(QStringLiteral("Modified")));
+    EXPECT_TRUE(window.tile(1).caption().contains(QStringLiteral("Modified")));
+
+    const QImage sheet = window.sheet();
+    for (const char* name : {"grid.bmp", "grid.jpg"}) {
+        const std::string path = QDir(folder.path()).filePath(name).toStdString();
+        ASSERT_TRUE(window.exportSheetTo(path)) << name;
+        const QImage written(QString::fromStdString(path));
+        ASSERT_FALSE(written.isNull()) << name;
+        EXPECT_EQ(written.size(), sheet.size()) << name;
+    }
+    const QImage bitmap(QDir(folder.path()).filePath("grid.bmp"));
+    EXPECT_EQ(bitmap.convertToFormat(QImage::Format_RGB888), sheet);
+
+    EXPECT_EQ(sheet.width(), 2 * (64 + 16)); // two columns of 64 x 32 pictures
+}
+
+TEST(CompareSheet, EachPictureSitsCentredInItsCellWithTheDataBelow) {
+    QImage red(100, 50, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    QImage blue(60, 40, QImage::Format_RGB888);
+    blue.fill(Qt::blue);
+    const QImage sheet = composeCompareSheet(
+        {{red, {"one.trk", "camera"}}, {blue, {"two.trk"}}, {std::nullopt, {"three.trk"}}},
+        "Master time");
+    EXPECT_EQ(sheet.width(), 2 * (100 + 16));
+    // Down the middle of the first column: white heading, the red picture, white data lines,
+    // then the black cell of the third tile.
+    std::vector<QColor> runs;
+    int redTop = -1;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const QColor c = sheet.pixelColor(104, y); // right of every text
+        if (c == Qt::red && redTop < 0) {
+            redTop = y;
+        }
+        if (c == Qt::red || c == Qt::black || c == Qt::white) {
+            if (runs.empty() || runs.back() != c) {
+                runs.push_back(c);
+            }
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<QColor>{Qt::white, Qt::red, Qt::white, Qt::black, Qt::white}));
+    ASSERT_GT(redTop, 0);
+    EXPECT_EQ(sheet.pixelColor(8, redTop), QColor(Qt::red));
+    EXPECT_EQ(sheet.pixelColor(107, redTop + 49), QColor(Qt::red));
+    // The smaller picture is centred in its cell, black around it.
+    const int blueLeft = 116 + 8 + 20;
+    EXPECT_EQ(sheet.pixelColor(blueLeft, redTop + 5), QColor(Qt::blue));
+    EXPECT_EQ(sheet.pixelColor(blueLeft - 1, redTop + 5), QColor(Qt::black));
+    EXPECT_EQ(sheet.pixelColor(blueLeft + 59, redTop + 44), QColor(Qt::blue));
+    EXPECT_EQ(sheet.pixelColor(blueLeft, redTop + 4), QColor(Qt::black));
+}
+
+TEST(CompareCommandLine, TakesTwoToFourTracks) {
+    for (const char* tracks : {"one.trk", "1 2 3 4 5"}) {
+        const clitest::CliResult run =
+            clitest::runShell("env QT_QPA_PLATFORM=offscreen LC_ALL=C " +
+                              std::string(VIDORIA_VIEWER) + " --compare " + tracks);
+        EXPECT_EQ(run.status, 2) << tracks;
+        EXPECT_TRUE(clitest::contains(run.err, "--compare needs two to four tracks.")) << run.err;
+    }
+}
+
+TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
+    const QTemporaryDir folder;
+    const auto typedTrack = [&](const char* name, const std::vector<int>& milliseconds) {
+        const auto count = static_cast<uint32_t>(milliseconds.size());
+        testkit::TrackBuilder track(
+            {.slotSizeKiB = 1, .slotCount = count + 1, .writeIndex = count});
+        for (uint32_t p = 0; p < count; ++p) {
+            testkit::TypedHeaderSpec spec;
+            spec.second = milliseconds[p] / 1000;
+            spec.milliseconds = static_cast<uint16_t>(milliseconds[p] % 1000);
+            track.setRecord(p, testkit::pictureRecord(testkit::typedHeader(spec), {1, 2, 3, 4},
+                                                      track.slotSize()));
+        }
+        const std::string path = QDir(folder.path()).filePath(name).toStdString();
+        EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+        return path;
+    };
+    // Track one: a frame of two fields at 0 and 1 ms, then a picture at 2 s; track two: 0.5 s.
+    const std::vector<std::string> paths = {typedTrack("one.trk", {0, 1, 2000}),
+                                            typedTrack("two.trk", {500})};
+    platform::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    window.toFirst();
+    const int64_t start = window.model().master();
+    window.stepForward(); // over the second field at 1 ms, which shows the same frame
+    EXPECT_EQ(window.model().master() - start, 500);
+    window.stepForward();
+    EXPECT_EQ(window.model().master() - start, 2000);
+    window.stepBack();
+    EXPECT_EQ(window.model().master() - start, 500);
+    window.stepBack(); // track two's picture goes: a new frame at 1 ms
+    EXPECT_EQ(window.model().master() - start, 1);
+    window.stepBack(); // only the first field of the same frame is left
+    EXPECT_EQ(window.model().master() - start, 0);
+}
