@@ -46,10 +46,10 @@ bool exportPictureTo(CPlayer& player, const std::string& path) {
         copied = copyRegionFor(format, picture.pixels, picture.header.width, picture.header.height,
                                region, copy);
         // A frame shown as its first field alone is recorded as damaged.
-        record.evidence = shownPictureEvidence(
-            *picture.reader, picture.reader->pictureDamage() == PictureDamage::SecondField
-                                 ? PictureCondition::Damaged
-                                 : PictureCondition::Intact);
+        record.evidence = shownPictureEvidence(*picture.reader, picture.reader->pictureDamage() ==
+                                                                        PictureDamage::SecondField
+                                                                    ? PictureCondition::Damaged
+                                                                    : PictureCondition::Intact);
         if (picture.reader->processingActive()) {
             record.history.steps = historyOf(picture.reader->imageProcessor());
         }

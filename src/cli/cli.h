@@ -7,15 +7,11 @@
 #include <string>
 
 class CLocalTrackAccessOrlo;
-class TimeStamp;
 
 namespace cli {
 
 // Escapes text for a JSON string value; Windows-1252 text is converted to UTF-8 first.
 std::string jsonString(const std::string& ansiText);
-
-// A local date and time "YYYY-MM-DD HH:MM:SS", as search --at and report --start take it.
-bool parseLocalTime(const std::string& text, TimeStamp& target);
 
 // The reader's message text as UTF-8 on one line.
 std::string readerMessage(const CLocalTrackAccessOrlo& reader);
@@ -34,5 +30,6 @@ int runExportAll(const Arguments& args);
 int runSync(const Arguments& args);
 int runExportVideo(const Arguments& args);
 int runReport(const Arguments& args);
+int runTimeline(const Arguments& args);
 
 } // namespace cli

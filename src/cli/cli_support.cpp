@@ -48,21 +48,6 @@ std::string jsonString(const std::string& ansiText) {
     return out + "\"";
 }
 
-bool parseLocalTime(const std::string& text, TimeStamp& target) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &year, &month, &day, &hour, &minute,
-                    &second, &tail) != 6) {
-        return false;
-    }
-    return target.setLocal(day, month, year, hour, minute, second, 0, false);
-}
-
 std::string readerMessage(const CLocalTrackAccessOrlo& reader) {
     std::string text = platform::ansiToUtf8(reader.messageText());
     for (char& c : text) {

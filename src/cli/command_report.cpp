@@ -1,9 +1,9 @@
 // vidoria-cli report TRACK -o FILE: the chain-of-custody report of a track, as JSON or PDF.
 #include "cli/cli.h"
 #include "cli/export_recorder.h"
+#include "cli/range_options.h"
 
 #include "base/sha256.h"
-#include "base/time_stamp.h"
 #include "evidence/track_report.h"
 #include "platform/replacing_file.h"
 #include "track/local_track_access.h"
@@ -50,21 +50,6 @@ bool endsWith(const std::string& text, const char* tail) {
     return true;
 }
 
-// False (after printing why) when a time option is not a date and time.
-bool takeTime(const CommandLine& line, const char* option, std::optional<int64_t>& ms) {
-    if (!line.has(option)) {
-        return true;
-    }
-    TimeStamp t;
-    if (!parseLocalTime(line.value(option), t)) {
-        line.usageError(std::string(option) + " is not a date and time: " + line.value(option) +
-                        " (expected YYYY-MM-DD HH:MM:SS)");
-        return false;
-    }
-    ms = t.toMs();
-    return true;
-}
-
 } // namespace
 
 int runReport(const Arguments& args) {
@@ -80,13 +65,9 @@ int runReport(const Arguments& args) {
         return *status;
     }
     ReportRequest request;
-    request.range.to = 0x7FFFFFFF;
     int64_t mask = request.range.cameraMask;
-    if (!line.number("--from", 10, 0, 0x7FFFFFFF, request.range.from) ||
-        !line.number("--to", 10, 0, 0x7FFFFFFF, request.range.to) ||
-        !line.number("--camera-mask", 16, 0, 0xFFFFFFFFll, mask) ||
-        !takeTime(line, "--start", request.range.startMs) ||
-        !takeTime(line, "--end", request.range.endMs)) {
+    if (!takeRangeOptions(line, request.range) ||
+        !line.number("--camera-mask", 16, 0, 0xFFFFFFFFll, mask)) {
         return kExitUsage;
     }
     request.range.cameraMask = static_cast<uint32_t>(mask);

@@ -24,6 +24,8 @@ constexpr Command kCommands[] = {
     {"sync", cli::runSync, "the pictures several tracks show at one moment of a common clock"},
     {"export-video", cli::runExportVideo, "write a range as a video timed by the recording"},
     {"report", cli::runReport, "the chain-of-custody report of a track, as JSON or PDF"},
+    {"timeline", cli::runTimeline,
+     "the timeline plot of a track (cameras, gaps, damage) as PNG or SVG"},
 };
 
 void printUsage(std::FILE* out) {

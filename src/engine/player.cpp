@@ -118,7 +118,16 @@ bool CPlayer::openTrack(const std::string& path) {
     } else {
         trackHash_.reset();
     }
+    trackIndex_.reset();
+    indexPath_ = opened ? path : std::string();
     return opened;
+}
+
+void CPlayer::indexTrack() {
+    if (!indexPath_.empty()) {
+        trackIndex_.start(indexPath_);
+        indexPath_.clear();
+    }
 }
 
 bool CPlayer::request(PanelButton button) {

@@ -11,6 +11,7 @@
 #include "engine/player_command.h"
 #include "evidence/processing_history.h"
 #include "evidence/track_hash_job.h"
+#include "evidence/track_index_job.h"
 #include "imaging/undo_progress.h"
 #include "platform/window.h"
 #include "runtime/worker_thread.h"
@@ -88,6 +89,11 @@ public:
     std::optional<ProcessingHistory> processingHistory();
     // The SHA-256 of the open track, computed once per open on a thread of its own.
     TrackHashJob::Status trackHash() const { return trackHash_.status(); }
+    // The index of the open track (the timeline window, the report), built once per open on a
+    // thread of its own with a reader of its own. indexTrack starts it for the open track when
+    // it has not run for this open yet (user-interface thread); reading it is safe anywhere.
+    void indexTrack();
+    const TrackIndexJob& trackIndex() const { return trackIndex_; }
     // Draws the shown picture, or the idle screen, into the video window, under the lock
     // (normally already held by the step that calls it).
     void present();
@@ -193,4 +199,6 @@ private:
     std::atomic<int> scale_{0};
 
     TrackHashJob trackHash_;
+    TrackIndexJob trackIndex_;
+    std::string indexPath_; // the open track, until its index is started
 };

@@ -1,5 +1,9 @@
 #include "evidence/track_index.h"
 
+#include "platform/code_page.h"
+
+#include <cstring>
+
 #include <algorithm>
 #include <memory>
 
@@ -22,6 +26,8 @@ void describe(const PictureHeader& header, IndexEntry& entry) {
     entry.secondField = header.fieldPicture && !header.firstField;
     entry.local = {header.year,   header.month,  header.day,         header.hour,
                    header.minute, header.second, header.milliseconds};
+    entry.cameraName = platform::oemToAnsi(
+        std::string_view(header.cameraName, strnlen(header.cameraName, sizeof header.cameraName)));
 }
 
 } // namespace
@@ -35,7 +41,7 @@ void TrackIndex::clear() {
 }
 
 bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
-                       const IndexProgress& progress) {
+                       const IndexProgress& progress, const std::function<void()>& headersDone) {
     clear();
     heldSlots_ = slotsInFile(reader.layout(), reader.fileSize());
     from_ = std::max<int64_t>(range.from, 0);
@@ -131,11 +137,16 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
         }
     }
 
+    if (headersDone) {
+        headersDone();
+    }
+
     // Second pass: the data checksums.
     done = walked;
     const int64_t total = walked + static_cast<int64_t>(entries_.size());
     for (IndexEntry& entry : entries_) {
         entry.recordRead = reader.readPicture(entry.position, record.get(), &entry.computedCrc);
+        entry.checked = true;
         reader.clearMessageText();
         if (entry.readable()) {
             entry.checksum = checksumState(entry.typedBinary, entry.storedCrc, entry.computedCrc);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct IndexEntry {
@@ -27,9 +28,11 @@ struct IndexEntry {
     uint32_t storedCrc = 0;
     uint32_t computedCrc = 0;
     ChecksumState checksum = ChecksumState::None;
+    bool checked = false; // the second pass has come to this picture
     bool typedBinary = false;
     bool secondField = false; // a field picture not marked first field
     CalendarTime local;       // the header's local date and time, as stored
+    std::string cameraName;   // the header's camera name (Windows-1252)
 
     bool headerValid() const { return headerResult == kHeaderOk; }
     bool readable() const { return recordRead && headerValid(); }
@@ -56,9 +59,11 @@ class TrackIndex {
 public:
     // Indexes the recorded positions of the range; a time range keeps the positions from the
     // first picture at or after the start to the last at or before the end. False when
-    // cancelled (the index is then empty).
+    // cancelled (the index is then empty). headersDone runs between the passes, when every
+    // entry but its checksum is known; during the second pass the progress callback may read
+    // entries(), whose checked flags tell how far it got.
     bool build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
-               const IndexProgress& progress = {});
+               const IndexProgress& progress = {}, const std::function<void()>& headersDone = {});
 
     const std::vector<IndexEntry>& entries() const { return entries_; }
     // The positions of the range (after the time cut) whose slots lie beyond the file.

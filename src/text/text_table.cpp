@@ -188,6 +188,8 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Affiche les raccourcis clavier"},
     {"key-close", "Programm beenden", "Quit the program", "Quitter le programme"},
     {"key-title", "Tastenk\xFCrzel", "Keyboard shortcuts", "Raccourcis clavier"},
+    {"key-timeline", "Zeigt die Zeitleiste der Spur", "Shows the timeline of the track",
+     "Affiche la chronologie de la piste"},
     // The panel's context menu and its About box.
     {"menu-open",
      "Spur \xF6"
@@ -313,6 +315,40 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
     {"menu-report", "Bericht der Spur schreiben...", "Write track report...",
      "\xC9"
      "crire le rapport de la piste..."},
+    {"menu-timeline", "Zeitleiste", "Timeline", "Chronologie"},
+    // The timeline window.
+    {"tl-title", "Zeitleiste", "Timeline", "Chronologie"},
+    {"tl-unchecked",
+     "Ungepr\xFC"
+     "ft",
+     "Not checked yet", "Pas encore v\xE9rifi\xE9"},
+    {"tl-shown", "Gezeigtes Bild", "Shown picture",
+     "Image affich\xE9"
+     "e"},
+    {"tl-headers", "Die Bildk\xF6pfe werden gelesen... %1 %", "Reading the picture headers... %1 %",
+     "Lecture des en-t\xEAtes... %1 %"},
+    {"tl-checksums",
+     "Die Pr\xFC"
+     "fsummen werden gepr\xFC"
+     "ft... %1 %",
+     "Checking the checksums... %1 %", "V\xE9rification des sommes de contr\xF4le... %1 %"},
+    {"tl-complete",
+     "%1 Bilder, %2 Kameras, alle Pr\xFC"
+     "fsummen gepr\xFC"
+     "ft",
+     "%1 pictures, %2 cameras, all checksums checked",
+     "%1 images, %2 cam\xE9ras, toutes les sommes de contr\xF4le v\xE9rifi\xE9"
+     "es"},
+    {"tl-failed", "Die Spur kann nicht gelesen werden: %1", "The track cannot be read: %1",
+     "La piste ne peut pas \xEAtre lue : %1"},
+    {"tl-notrack",
+     "Keine Spur ge\xF6"
+     "ffnet.",
+     "No track open.", "Aucune piste ouverte."},
+    {"tl-hint", "Mausrad: Zoom, Ziehen: Verschieben, Pos1: ganze Spur, Klick: Bild zeigen",
+     "Wheel: zoom, drag: pan, Home: whole track, click: show the picture",
+     "Molette : zoom, glisser : d\xE9placer, Origine : piste enti\xE8re, clic : afficher l'image"},
+    {"tl-position", "Position %1", "Position %1", "Position %1"},
     {"hist-title", "Bearbeitungsverlauf", "Processing history", "Historique du traitement"},
     {"hist-none", "Keine Bearbeitungsschritte.", "No processing steps.",
      "Aucune \xE9tape de traitement."},

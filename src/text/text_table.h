@@ -11,6 +11,6 @@ struct TextEntry {
     const char* french;
 };
 
-inline constexpr size_t kTextTableRows = 198;
+inline constexpr size_t kTextTableRows = 210;
 
 extern const std::array<TextEntry, kTextTableRows> kTextTable;

@@ -2,8 +2,10 @@
 #include "engine_fixture.h"
 
 #include <any>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -517,6 +519,37 @@ TEST_F(EngineTest, IdleScreenWiderThanItsBufferIsStretched) {
     EXPECT_EQ(picture.colourAt(0, 0), 0x101040u);
     EXPECT_EQ(picture.colourAt(999, 0), gradientAt(gradient, CPlayer::kIdleWidth, 767, 0));
     EXPECT_EQ(picture.colourAt(500, 299), gradientAt(gradient, CPlayer::kIdleWidth, 384, 299));
+}
+
+TEST_F(EngineTest, TrackIndexIsBuiltOncePerOpenWhenAskedFor) {
+    const std::string path = writeTrack(6);
+    ASSERT_TRUE(player.openTrack(path));
+    EXPECT_EQ(player.trackIndex().status().state, TrackIndexJob::State::Idle);
+    player.indexTrack();
+    const auto ready = [&] {
+        return player.trackIndex().status().state == TrackIndexJob::State::Ready;
+    };
+    for (int i = 0; i < 2000 && !ready(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(ready());
+    const uint64_t generation = player.trackIndex().status().generation;
+    ASSERT_NE(player.trackIndex().snapshot(), nullptr);
+    EXPECT_EQ(player.trackIndex().snapshot()->index.entries().size(), 6u);
+    EXPECT_EQ(player.trackIndex().snapshot()->path, path);
+    // Asking again keeps the index of this open; opening again drops it until asked for.
+    player.indexTrack();
+    EXPECT_EQ(player.trackIndex().status().generation, generation);
+    EXPECT_EQ(player.trackIndex().status().state, TrackIndexJob::State::Ready);
+    ASSERT_TRUE(player.openTrack(path));
+    EXPECT_EQ(player.trackIndex().snapshot(), nullptr);
+    EXPECT_EQ(player.trackIndex().status().state, TrackIndexJob::State::Idle);
+    player.indexTrack();
+    EXPECT_EQ(player.trackIndex().status().generation, generation + 1);
+    // A track that cannot be opened has none.
+    EXPECT_FALSE(player.openTrack(path + ".missing"));
+    player.indexTrack();
+    EXPECT_EQ(player.trackIndex().status().state, TrackIndexJob::State::Idle);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,41 @@ TEST_F(EvidenceCli, ReportAsPdfA) {
     EXPECT_NE(pdf.find("pdfaid:part=\"1\""), std::string::npos);
     EXPECT_EQ(cli("report " + path("anomalies.trk") + " -o " + path("report.txt")), 2);
     EXPECT_EQ(cli("report " + path("anomalies.trk") + " --start 'yesterday' -o " + out), 2);
+}
+
+TEST_F(EvidenceCli, TimelineAsPngAndSvgOrOneLineWithoutTheToolkit) {
+#ifndef VIDORIA_PDF_REPORTS
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") + " -o " + path("t.png")), 2);
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+    GTEST_SKIP() << "a build without Qt draws no timeline";
+#endif
+    // The damaged pictures are a finding; the first eight pictures are clean.
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") + " -o " + path("t.png") +
+                  " --width 800 --height 240"),
+              1)
+        << err_;
+    EXPECT_TRUE(err_.empty()) << err_;
+    const std::string png = readText(path("t.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // Width and height stand big-endian at bytes 16 and 20.
+    EXPECT_EQ(static_cast<uint8_t>(png[18]) * 256 + static_cast<uint8_t>(png[19]), 800);
+    EXPECT_EQ(static_cast<uint8_t>(png[22]) * 256 + static_cast<uint8_t>(png[23]), 240);
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") + " --to 7 -o " + path("t.svg")), 0) << err_;
+    EXPECT_NE(readText(path("t.svg")).find("<svg"), std::string::npos);
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") +
+                  " --start '2005-07-15 12:00:02' --end "
+                  "'2005-07-15 12:00:05' -o " +
+                  path("t.svg")),
+              0)
+        << err_;
+
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") + " -o " + path("t.pdf")), 2);
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") + " -o " + path("t.png") + " --width 5"), 2);
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") + " --end never -o " + path("t.png")), 2);
+    EXPECT_EQ(cli("timeline " + path("missing.trk") + " -o " + path("t.png")), 2);
+    EXPECT_EQ(cli("timeline " + path("anomalies.trk") + " -o " + path("no/dir/t.png")), 2);
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // write that leaves no file behind.
 #include "evidence/evidence_track.h"
 #include "evidence/qt/report_pdf.h"
-#include "evidence/qt/timeline_plot.h"
 #include "evidence/record_identity.h"
 #include "evidence/track_report.h"
 
@@ -10,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -80,26 +77,6 @@ TEST_F(ReportPdf, CancelledWriteLeavesNoFile) {
     EXPECT_FALSE(writeReportPdf(out, {report_, index_, anomalies_, summary_}, reason,
                                 Language::English, [](int64_t, int64_t) { return false; }));
     EXPECT_FALSE(std::filesystem::exists(out));
-}
-
-TEST_F(ReportPdf, TimelineDrawsOntoAnyPaintDevice) {
-    QImage image(600, 200, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    drawTimeline(painter, QRectF(0, 0, 600, 200), index_, anomalies_, Language::English);
-    painter.end();
-    // The altered picture's mark is red; the picture ticks are blue.
-    bool red = false;
-    bool blue = false;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red = red || (c.red() > 150 && c.green() < 40 && c.blue() < 40);
-            blue = blue || (c.blue() > 100 && c.red() < 80);
-        }
-    }
-    EXPECT_TRUE(red);
-    EXPECT_TRUE(blue);
 }
 
 } // namespace

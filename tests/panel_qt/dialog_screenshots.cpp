@@ -13,9 +13,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QTimeEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeEdit>
 
 #include <cstdio>
 #include <cstdlib>

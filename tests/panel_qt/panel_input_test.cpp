@@ -323,7 +323,7 @@ TEST_F(PanelInput, TheContextMenuListsTheCommandsAndTheRecentTracks) {
               (QStringList{"Open track...", "&1 " + b, "&2 " + g + " (off)", "&3 " + a,
                            "Picture search...", "Camera filter...", "Export picture...",
                            "Print picture...", "Processing history...", "Write track report...",
-                           "Export range as video...", "Compare with another track...",
+                           "Timeline", "Export range as video...", "Compare with another track...",
                            "Keyboard shortcuts...", "About Vidoria..."}));
     // A recent entry opens its track.
     menu->actions().at(4)->trigger();

@@ -1,6 +1,7 @@
 #include "evidence/qt/report_pdf.h"
 
-#include "evidence/qt/timeline_plot.h"
+#include "evidence/qt/gui_application.h"
+#include "evidence/qt/timeline_painter.h"
 #include "platform/qt/ansi_text.h"
 
 #include <QFile>
@@ -202,32 +203,11 @@ QString positionsText(const Anomaly& a) {
                                                         : QStringLiteral(", "));
 }
 
-bool ensureApplication(std::unique_ptr<QGuiApplication>& made) {
-    if (QGuiApplication::instance() != nullptr) {
-        return true;
-    }
-    static int argc = 1;
-    static char name[] = "vidoria-cli";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // The command line's stderr carries one-line errors only: Qt's own notes are dropped.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-        }
-    });
-    made = std::make_unique<QGuiApplication>(argc, argv);
-    return true;
-}
-
 } // namespace
 
 bool writeReportPdf(const std::string& path, const ReportContent& content, std::string& reason,
                     Language language, const PdfProgress& progress) {
-    std::unique_ptr<QGuiApplication> application;
-    ensureApplication(application);
+    std::unique_ptr<QGuiApplication> application = ensureGuiApplication();
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString().toStdString();
@@ -275,8 +255,11 @@ bool writeReportPdf(const std::string& path, const ReportContent& content, std::
         page.heading(label("rep-timeline", language));
         const double plotHeight = 55 * kMm;
         page.reserve(plotHeight);
-        drawTimeline(painter, QRectF(page.area().left(), page.y(), page.area().width(), plotHeight),
-                     content.index, content.anomalies, language);
+        const TimelineModel timeline(content.index, content.anomalies);
+        paintTimeline(painter,
+                      QRectF(page.area().left(), page.y(), page.area().width(), plotHeight),
+                      timeline, TimelineView::whole(timeline),
+                      {language, plotHeight / 14, true, std::nullopt});
         page.advance(plotHeight);
 
         page.heading(label("rep-anomalies", language));

@@ -16,6 +16,7 @@
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
 #include "panel/qt/skin_slider.h"
+#include "panel/qt/timeline_window.h"
 #include "panel/qt/window_placement.h"
 #include "platform/message_box.h"
 #include "platform/path_status.h"
@@ -493,6 +494,9 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     } else if (settings_ != nullptr) {
         rememberTrack(*settings_, platform::absolutePath(path));
     }
+    if (timeline_ != nullptr) {
+        timeline_->trackChanged();
+    }
     request(kFirst);
     sliders_.at(kPositionSlider)->setRange(0, player_.pictureCount() - 1);
     update(kCaptionRect);
@@ -663,6 +667,9 @@ void CControlPanel::received(const platform::PostedMessage& message) {
         if (!sliders_.at(kPositionSlider)->isDragging()) {
             sliders_.at(kPositionSlider)->setPos(static_cast<int>(message.lParam));
         }
+        if (timeline_ != nullptr) {
+            timeline_->showPosition(static_cast<int32_t>(message.lParam));
+        }
         break;
     case UM_SEARCHDONE:
         if (playMode_ != 0) {
@@ -738,6 +745,9 @@ bool CControlPanel::handleKey(const QKeyEvent& event) {
     case KeyAction::Help:
         showShortcuts();
         return true;
+    case KeyAction::Timeline:
+        showTimeline();
+        return true;
     }
     return false;
 }
@@ -761,6 +771,25 @@ std::vector<std::string> CControlPanel::recentTracks() const {
 void CControlPanel::showShortcuts() {
     CShortcutsDlg dialog(owner_ != nullptr ? owner_ : this, language_);
     dialog.exec();
+}
+
+void CControlPanel::showTimeline() {
+    if (timeline_ == nullptr) {
+        // A click shows its picture as the position slider does: playing goes on from there.
+        timeline_ = new CTimelineWindow(
+            this, language_, player_.trackIndex(), [this] { player_.indexTrack(); },
+            [this](int32_t position) {
+                player_.gotoPicture(position);
+                if (playMode_ != 0) {
+                    request(playMode_);
+                }
+            },
+            [this](const QKeyEvent& event) { return handleKey(event); });
+        timeline_->showPosition(player_.status().index);
+    }
+    timeline_->show();
+    timeline_->raise();
+    timeline_->activateWindow();
 }
 
 void CControlPanel::showAbout() {

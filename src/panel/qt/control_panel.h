@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+class CTimelineWindow;
+
 class CLatchButton;
 class CSkinButton;
 class CSkinSlider;
@@ -112,6 +114,9 @@ public:
     // The context menu's "Export range as video": available with recorded pictures.
     bool canExportVideo();
     void exportVideo();
+    // Shows the timeline window of the open track (made at the first call, then raised).
+    void showTimeline();
+    CTimelineWindow* timelineWindow() const { return timeline_; }
 
     // Redraws the skin for a mode (kPlayback or kProcessing) and shows that mode's controls.
     void setPanel(int mode);
@@ -207,7 +212,8 @@ private:
     std::string initialPath_;
     PictureOutput pictureOutput_;
     std::function<void()> videoExport_;
-    PictureInfo lastInfo_; // the last picture shown, for the printed page
+    CTimelineWindow* timeline_ = nullptr; // a child window, made when first asked for
+    PictureInfo lastInfo_;                // the last picture shown, for the printed page
     TrackChooser trackChooser_;
     platform::qt::MessageWindow messages_;
     CPlayer player_; // declared last: stops first, while everything it posts to still exists

@@ -29,6 +29,7 @@ const Shortcut kShortcuts[] = {
     {Qt::Key_P, kCtrl, kButton, 126, "tip-print"},
     {Qt::Key_F11, kNone, KeyAction::FullScreen, 0, "key-fullscreen"},
     {Qt::Key_F1, kNone, KeyAction::Help, 0, "key-help"},
+    {Qt::Key_T, kNone, KeyAction::Timeline, 0, "key-timeline"},
     {Qt::Key_Q, kCtrl, KeyAction::Close, 0, "key-close"},
 };
 

@@ -16,6 +16,7 @@ enum class KeyAction {
     FullScreen, // the video window fills the screen or comes back
     Close,      // closes the program, saving the placements
     Help,       // the list of shortcuts
+    Timeline,   // the timeline window
 };
 
 struct Shortcut {

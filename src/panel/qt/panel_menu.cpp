@@ -73,6 +73,7 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
     menu->addAction(text("menu-report"), &panel,
                     [&panel] { writeTrackReport(&panel, panel.player(), panel.language()); })
         ->setEnabled(panel.player().pictureCount() > 0);
+    menu->addAction(text("menu-timeline"), &panel, [&panel] { panel.showTimeline(); });
     menu->addAction(text("menu-video"), &panel, [&panel] { panel.exportVideo(); })
         ->setEnabled(panel.canExportVideo());
     menu->addAction(text("menu-compare"), &panel, [&panel] { compareWithAnotherTrack(panel); })

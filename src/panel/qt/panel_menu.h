@@ -1,6 +1,7 @@
 // The panel's context menu (a right click on its surface): open, the recent tracks, search,
-// camera filter, export, print, the export of a range as video, the keyboard shortcuts and About.
-// Entries that would do nothing now are disabled, as are recent tracks whose files are gone.
+// camera filter, export, print, the processing history, the report, the timeline, the export of
+// a range as video, the compare window, the keyboard shortcuts and About. Entries that would do
+// nothing now are disabled, as are recent tracks whose files are gone.
 #pragma once
 
 #include <QMenu>

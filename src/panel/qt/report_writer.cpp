@@ -99,13 +99,17 @@ void runReport(ReportJob& job) {
     }
     ReportRequest request;
     request.range.to = 0x7FFFFFFF;
-    TrackIndex index;
-    if (!index.build(reader, request.range, [&](int64_t done, int64_t total) {
+    // The whole track's index the timeline had built for this open serves as it is.
+    const std::shared_ptr<const IndexSnapshot> cached = job.player->trackIndex().snapshot();
+    const bool reuse = cached != nullptr && cached->complete && cached->path == job.trackPath;
+    TrackIndex built;
+    if (!reuse && !built.build(reader, request.range, [&](int64_t done, int64_t total) {
             return job.progressed(300, 400, done, total);
         })) {
         return;
     }
-    const std::vector<Anomaly> anomalies = findAnomalies(index);
+    const TrackIndex& index = reuse ? cached->index : built;
+    const std::vector<Anomaly> anomalies = reuse ? cached->anomalies : findAnomalies(index);
     const ReportSummary summary = summarize(index, anomalies);
     const RecordJson identity =
         recordIdentity({"vidoria", VIDORIA_VERSION, std::nullopt, std::nullopt},
