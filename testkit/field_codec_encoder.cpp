@@ -209,8 +209,8 @@ FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
     return field;
 }
 
-Bytes encodeFieldPlanes(const FieldPlanes& field, int parity, const EncoderSettings& settings) {
-    std::array<std::vector<double>, kPlaneCount> planes = field.planes;
+Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& settings) {
+    std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
     std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
     for (int p = 0; p < kPlaneCount; ++p) {
         const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;

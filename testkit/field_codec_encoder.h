@@ -108,7 +108,8 @@ struct FieldPlanes {
     std::array<std::vector<double>, field_codec::kPlaneCount> planes;
 };
 FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity);
-Bytes encodeFieldPlanes(const FieldPlanes& field, int parity, const EncoderSettings& settings);
+// The planes are analysed in place: pass a copy to keep them.
+Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& settings);
 
 // A field stream from ready-made slices, indexed by slice number, each the words of
 // field_codec::encodeSlice or field_codec::emptySlice (or any words, for streams a decoder

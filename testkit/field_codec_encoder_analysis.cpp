@@ -34,35 +34,101 @@ int mirror(int i, int n) {
     return i < n ? i : period - i;
 }
 
+// Room for the filters' reach on both sides of an extended line.
+constexpr int kMargin = 4;
+
+// The input of one analysis (half a unit added) extended by kMargin samples on each side.
+void extend(const double* samples, int n, int stride, std::vector<double>& x) {
+    x.resize(static_cast<std::size_t>(n + 2 * kMargin));
+    for (int i = -kMargin; i < n + kMargin; ++i) {
+        const int from = i >= 0 && i < n ? i : mirror(i, n);
+        x[static_cast<std::size_t>(i + kMargin)] =
+            samples[static_cast<std::ptrdiff_t>(from) * stride] + kFloorCompensation;
+    }
+}
+
 } // namespace
 
 void analyse(double* samples, int n, int stride) {
     if (n < 2) {
         return; // a single sample is its own low part
     }
-    std::vector<double> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        x[i] = samples[static_cast<std::ptrdiff_t>(i) * stride] + kFloorCompensation;
-    }
-    const auto at = [&](int i) { return x[mirror(i, n)]; };
+    thread_local std::vector<double> line;
+    extend(samples, n, stride, line);
+    const double* x = line.data() + kMargin;
     const int lows = lowHalf(n);
     for (int k = 0; k < lows; ++k) {
         const int c = 2 * k;
-        double sum = kLowPass[0] * at(c);
+        double sum = kLowPass[0] * x[c];
         for (int m = 1; m < static_cast<int>(kLowPass.size()); ++m) {
-            sum += kLowPass[m] * (at(c - m) + at(c + m));
+            sum += kLowPass[m] * (x[c - m] + x[c + m]);
         }
         samples[static_cast<std::ptrdiff_t>(k) * stride] = sum;
     }
     for (int k = 0; k < highHalf(n); ++k) {
         const int c = 2 * k + 1;
-        double sum = kHighPass[0] * at(c);
+        double sum = kHighPass[0] * x[c];
         for (int m = 1; m < static_cast<int>(kHighPass.size()); ++m) {
-            sum += kHighPass[m] * (at(c - m) + at(c + m));
+            sum += kHighPass[m] * (x[c - m] + x[c + m]);
         }
         samples[static_cast<std::ptrdiff_t>(lows + k) * stride] = sum;
     }
 }
+
+namespace {
+
+// The analysis of `columns` neighbouring columns of n samples, rows `stride` apart: the same
+// sums as analyse on each column, computed a row of outputs at a time so that the loops run
+// along memory.
+void analyseColumns(double* base, int columns, int n, int stride) {
+    if (n < 2) {
+        return;
+    }
+    thread_local std::vector<double> block;
+    const auto width = static_cast<std::size_t>(columns);
+    block.resize(static_cast<std::size_t>(n + 2 * kMargin) * width);
+    for (int i = -kMargin; i < n + kMargin; ++i) {
+        const double* from = base + static_cast<std::ptrdiff_t>(mirror(i, n)) * stride;
+        double* to = block.data() + static_cast<std::size_t>(i + kMargin) * width;
+        for (std::size_t j = 0; j < width; ++j) {
+            to[j] = from[j] + kFloorCompensation;
+        }
+    }
+    const auto row = [&](int i) {
+        return block.data() + static_cast<std::ptrdiff_t>(i + kMargin) * columns;
+    };
+    const int lows = lowHalf(n);
+    for (int k = 0; k < n; ++k) {
+        const bool low = k < lows;
+        const int c = low ? 2 * k : 2 * (k - lows) + 1;
+        double* out = base + static_cast<std::ptrdiff_t>(k) * stride;
+        const double* centre = row(c);
+        if (low) {
+            const double *a1 = row(c - 1), *b1 = row(c + 1), *a2 = row(c - 2), *b2 = row(c + 2),
+                         *a3 = row(c - 3), *b3 = row(c + 3), *a4 = row(c - 4), *b4 = row(c + 4);
+            for (std::size_t j = 0; j < width; ++j) {
+                double sum = kLowPass[0] * centre[j];
+                sum += kLowPass[1] * (a1[j] + b1[j]);
+                sum += kLowPass[2] * (a2[j] + b2[j]);
+                sum += kLowPass[3] * (a3[j] + b3[j]);
+                sum += kLowPass[4] * (a4[j] + b4[j]);
+                out[j] = sum;
+            }
+        } else {
+            const double *a1 = row(c - 1), *b1 = row(c + 1), *a2 = row(c - 2), *b2 = row(c + 2),
+                         *a3 = row(c - 3), *b3 = row(c + 3);
+            for (std::size_t j = 0; j < width; ++j) {
+                double sum = kHighPass[0] * centre[j];
+                sum += kHighPass[1] * (a1[j] + b1[j]);
+                sum += kHighPass[2] * (a2[j] + b2[j]);
+                sum += kHighPass[3] * (a3[j] + b3[j]);
+                out[j] = sum;
+            }
+        }
+    }
+}
+
+} // namespace
 
 void analysePlane(std::vector<double>& plane, int width, int height) {
     double* base = plane.data();
@@ -75,9 +141,7 @@ void analysePlane(std::vector<double>& plane, int width, int height) {
         for (int row = 0; row < h; ++row) {
             analyse(base + static_cast<std::ptrdiff_t>(row) * width, w, 1);
         }
-        for (int column = 0; column < w; ++column) {
-            analyse(base + column, h, width);
-        }
+        analyseColumns(base, w, h, width);
         w = lowHalf(w);
         h = lowHalf(h);
     }

@@ -120,13 +120,22 @@ TableId tableFor(Alphabet alphabet, int plane) {
 }
 
 void BitWriter::put(uint32_t bits, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        if (bitCount_ % 32 == 0) {
+    if (counting_) {
+        bitCount_ += static_cast<size_t>(std::max(count, 0));
+        return;
+    }
+    // The low `count` bits, most significant first, as many at a time as the last word holds.
+    while (count > 0) {
+        const int used = static_cast<int>(bitCount_ % 32);
+        if (used == 0) {
             words_.push_back(0);
         }
-        const uint32_t bit = (bits >> i) & 1u;
-        words_.back() |= bit << (31 - bitCount_ % 32);
-        ++bitCount_;
+        const int room = 32 - used;
+        const int take = std::min(room, count);
+        const uint32_t mask = take == 32 ? 0xFFFFFFFFu : (1u << take) - 1;
+        words_.back() |= ((bits >> (count - take)) & mask) << (room - take);
+        bitCount_ += static_cast<size_t>(take);
+        count -= take;
     }
 }
 
@@ -160,6 +169,13 @@ int32_t quantise(double c, int16_t q, int32_t limit) {
     if (q == 0) {
         return 0;
     }
+    // Most coefficients lie nearer 0 than half of what +1 and -1 dequantise to, and 0 is
+    // their nearest value: no other candidate needs to be tried.
+    const int64_t one =
+        std::min(std::llabs((int64_t{q} + 4) >> 3), std::llabs((4 - int64_t{q}) >> 3));
+    if (2 * std::fabs(c) <= static_cast<double>(one)) {
+        return 0;
+    }
     const double estimate = std::round(8.0 * c / q);
     int32_t best = 0;
     double bestError = std::numeric_limits<double>::infinity();
@@ -189,7 +205,7 @@ int32_t quantise(double c, int16_t q, int32_t limit) {
 }
 
 size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane) {
-    BitWriter out;
+    BitWriter out = BitWriter::counter();
     putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
     return out.bitCount();
 }

@@ -28,6 +28,13 @@ TableId tableFor(Alphabet alphabet, int plane);
 // Writes bits most significant first into 32-bit words.
 class BitWriter {
 public:
+    BitWriter() = default;
+    // A writer that only counts the bits it is given (words() stays empty).
+    static BitWriter counter() {
+        BitWriter writer;
+        writer.counting_ = true;
+        return writer;
+    }
     void put(uint32_t bits, int count);
     void padToWord(); // zero bits up to the next word boundary
     size_t bitCount() const { return bitCount_; }
@@ -36,6 +43,7 @@ public:
 private:
     std::vector<uint32_t> words_;
     size_t bitCount_ = 0;
+    bool counting_ = false;
 };
 
 // The codes of one coded value or one run of zeros (including escape bits).

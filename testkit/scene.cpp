@@ -10,8 +10,17 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
+// without the library call (v - trunc(v) is exact, so the halves are decided exactly).
 uint8_t toByte(double v) {
-    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    if (!(v >= 0.5)) {
+        return 0; // also NaN, as the clamp of lround's unspecified result would not promise
+    }
+    if (v >= 255) {
+        return 255;
+    }
+    const auto whole = static_cast<int>(v);
+    return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
 }
 
 // A small integer hash, so that noise is the same everywhere without a random engine.
@@ -145,6 +154,7 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
     const double discY = height * (0.5 + 0.25 * std::sin(t * 4 * kPi / 240));
     const double discRadius = std::min(width, height) * 0.18;
     const Colour discColour = {235, 200, 40};
+    const double discReach = (discRadius + 7) * (discRadius + 7);
     const int barX = static_cast<int>(std::fmod(t * 6, width + 80.0)) - 80;
     const int barTop = height * 3 / 4;
     const int barBottom = barTop + height / 12;
@@ -174,9 +184,14 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
             const double u = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
             Colour c = mix(left, right, u);
 
-            const double distance = std::hypot(x - discX, y - discY);
-            const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
-            c = mix(c, discColour, edge * (0.9 - 0.3 * distance / discRadius));
+            // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep c.
+            const double dx = x - discX;
+            const double dy = y - discY;
+            if (dx * dx + dy * dy < discReach) {
+                const double distance = std::hypot(dx, dy);
+                const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
+                c = mix(c, discColour, edge * (0.9 - 0.3 * distance / discRadius));
+            }
 
             if (style == SceneStyle::Realistic) {
                 if (x >= barX && x < barX + 80 && y >= barTop && y < barBottom) {

@@ -9,7 +9,11 @@
 // "/2threads"); the reduced steps decode one field. Times are wall-clock times, so that the
 // helper thread's share is in them.
 //
-//     BM_FieldCodecFrame/<core>/<step>/<scene>[/<threads>]   BM_JpegFrame/<scene>
+// The paced forms decode as the viewer does: one picture, then the engine's 10 ms sleep, so
+// that the working set is cold and the helper thread idle when the next picture comes. They
+// time the decode alone (manual time; the sleep left out).
+//
+//     BM_FieldCodecFrame/<core>/<step>/<scene>[/<threads>][/paced]   BM_JpegFrame/<scene>[/paced]
 #include "decode/field_codec.h"
 #include "decode/field_codec_core.h"
 #include "decode/field_codec_decoder.h"
@@ -20,13 +24,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// The engine's sleep between two steps.
+constexpr auto kEngineSleep = std::chrono::milliseconds(10);
+
+// Runs one decode per iteration; paced, it sleeps between decodes as the engine does and sets
+// the iteration's time to the decode's.
+template <typename Decode> void timeDecodes(benchmark::State& state, bool paced, Decode decode) {
+    for (auto _ : state) {
+        if (!paced) {
+            decode();
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        decode();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(kEngineSleep);
+    }
+}
 
 struct Scene {
     const char* name;
@@ -63,8 +88,8 @@ struct Core {
     unsigned simdMask;
 };
 
-void fieldCodecFrame(benchmark::State& state, Core core, int step, const Scene* scene,
-                     int threads) {
+void fieldCodecFrame(benchmark::State& state, Core core, int step, const Scene* scene, int threads,
+                     bool paced) {
     fieldcodec::forceFieldCodecCore(core.kind);
     fieldcodec::setSimdMask(core.simdMask);
     fieldcodec::setDecodeThreads(threads);
@@ -80,10 +105,10 @@ void fieldCodecFrame(benchmark::State& state, Core core, int step, const Scene* 
     PictureHeader header;
     header.parse(input.data(), input.length());
     decoder.setOutputSize(step, 0, 0);
-    for (auto _ : state) {
+    timeDecodes(state, paced, [&] {
         decoder.decode(input, header);
         benchmark::DoNotOptimize(decoder.pixels());
-    }
+    });
     if (decoder.lastErrorCode() != fieldcodec::kSuccess) {
         state.SkipWithError("stream did not decode");
     }
@@ -97,10 +122,14 @@ struct JpegError {
     std::jmp_buf exit;
 };
 
-void jpegFrame(benchmark::State& state, const Scene* scene) {
+void jpegFrame(benchmark::State& state, const Scene* scene, bool paced) {
     const testkit::Bytes& jpeg = material(*scene).jpeg;
     std::vector<uint8_t> rgb(720 * 576 * 3);
-    for (auto _ : state) {
+    bool failed = false;
+    timeDecodes(state, paced, [&] {
+        if (failed) {
+            return;
+        }
         jpeg_decompress_struct info{};
         JpegError error{};
         info.err = jpeg_std_error(&error.manager);
@@ -109,7 +138,7 @@ void jpegFrame(benchmark::State& state, const Scene* scene) {
         };
         if (setjmp(error.exit)) {
             jpeg_destroy_decompress(&info);
-            state.SkipWithError("libjpeg failed");
+            failed = true;
             return;
         }
         jpeg_create_decompress(&info);
@@ -124,6 +153,9 @@ void jpegFrame(benchmark::State& state, const Scene* scene) {
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(rgb.data());
+    });
+    if (failed) {
+        state.SkipWithError("libjpeg failed");
     }
     state.counters["bytes"] = static_cast<double>(jpeg.size());
 }
@@ -145,7 +177,7 @@ const bool registered = [] {
                                          std::to_string(step) + "/" + scene.name;
                 if (step > 0) {
                     benchmark::RegisterBenchmark(name.c_str(), fieldCodecFrame, core, step, &scene,
-                                                 1)
+                                                 1, false)
                         ->Unit(benchmark::kMillisecond)
                         ->UseRealTime();
                     continue;
@@ -153,16 +185,23 @@ const bool registered = [] {
                 for (const int threads : {1, 2}) {
                     const std::string threaded = name + (threads == 1 ? "/1thread" : "/2threads");
                     benchmark::RegisterBenchmark(threaded.c_str(), fieldCodecFrame, core, step,
-                                                 &scene, threads)
+                                                 &scene, threads, false)
                         ->Unit(benchmark::kMillisecond)
                         ->UseRealTime();
+                    benchmark::RegisterBenchmark((threaded + "/paced").c_str(), fieldCodecFrame,
+                                                 core, step, &scene, threads, true)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseManualTime();
                 }
             }
         }
-        benchmark::RegisterBenchmark((std::string("BM_JpegFrame/") + scene.name).c_str(), jpegFrame,
-                                     &scene)
+        const std::string jpegName = std::string("BM_JpegFrame/") + scene.name;
+        benchmark::RegisterBenchmark(jpegName.c_str(), jpegFrame, &scene, false)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark((jpegName + "/paced").c_str(), jpegFrame, &scene, true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     }
     return true;
 }();

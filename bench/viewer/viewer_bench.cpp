@@ -1,6 +1,7 @@
 // From the engine's present to the end of the video window's paint handler: the stretch into
 // the back buffer, the queued repaint and the copy to the window, for a 720 x 576 frame shown
-// in windows of three sizes.
+// in windows of three sizes. BM_CopyBackBuffer copies a back buffer's bytes once, the floor
+// that the present is read against in the same run.
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/video_surface.h"
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,9 +65,9 @@ Viewer& viewer() {
     return *theViewer;
 }
 
-void presentToPaint(benchmark::State& state) {
+void presentToPaint(benchmark::State& state, int width, int height) {
     Viewer& v = viewer();
-    v.surface.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    v.surface.resize(width, height);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         const int paints = v.surface.paintCount();
@@ -74,12 +78,33 @@ void presentToPaint(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
-BENCHMARK(presentToPaint)
-    ->Args({720, 576})
-    ->Args({360, 288})
-    ->Args({1440, 1152})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+
+// A memcpy of the bytes of a 32-bit back buffer of the window's size.
+void copyBackBuffer(benchmark::State& state, int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    std::vector<uint8_t> from(bytes, 0x40);
+    std::vector<uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+const bool registered = [] {
+    constexpr int kSizes[][2] = {{720, 576}, {360, 288}, {1440, 1152}};
+    for (const auto& size : kSizes) {
+        const std::string suffix = "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        benchmark::RegisterBenchmark(("BM_PresentToPaint" + suffix).c_str(), presentToPaint,
+                                     size[0], size[1])
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("BM_CopyBackBuffer/720x576", copyBackBuffer, 720, 576)
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 // The paint handler alone: copying the back buffer to the window.
 void paintOnly(benchmark::State& state) {

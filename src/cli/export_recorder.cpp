@@ -31,30 +31,47 @@ bool ExportRecorder::wanted(const std::string& out) const {
     return !noRecord_ && out != platform::kStandardOutput;
 }
 
-std::optional<std::string> ExportRecorder::trackHash(const CLocalTrackAccessOrlo& reader) {
-    if (!trackHash_) {
+std::optional<std::string> ExportRecorder::hashTrack(const CLocalTrackAccessOrlo& reader,
+                                                     std::string& error) {
+    std::lock_guard<std::mutex> guard(hashLock_);
+    if (!hashed_) {
+        hashed_ = true;
         trackHash_ = sha256OfFile(reader.path());
         if (!trackHash_) {
-            printError("cannot read " + reader.path() + " to hash it");
+            hashError_ = "cannot read " + reader.path() + " to hash it";
         }
     }
+    error = hashError_;
     return trackHash_;
+}
+
+std::optional<std::string> ExportRecorder::trackHash(const CLocalTrackAccessOrlo& reader) {
+    std::string error;
+    const std::optional<std::string> hash = hashTrack(reader, error);
+    if (!hash) {
+        printError(error);
+    }
+    return hash;
 }
 
 bool ExportRecorder::record(const CLocalTrackAccessOrlo& reader, const std::string& out,
                             PictureFormat format, const ProcessingHistory& history, int width,
-                            int height, PictureCondition condition) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(out, error)) {
-        // A device or FIFO cannot be read back for its hash; such an output gets no record.
+                            int height, PictureCondition condition, std::string& error,
+                            RecordFiles files) {
+    // A device or FIFO cannot be read back for its hash; such an output gets no record. An
+    // uncommitted picture is read back under its temporary name.
+    std::error_code status;
+    const std::string written = files.picture != nullptr ? files.picture->temporaryPath() : out;
+    if (written.empty() || !std::filesystem::is_regular_file(written, status)) {
         return true;
     }
-    const std::optional<std::string> track = trackHash(reader);
-    const std::optional<std::string> picture = sha256OfFile(out);
-    if (!track || !picture) {
-        if (!picture) {
-            printError("cannot read " + out + " back to hash it");
-        }
+    const std::optional<std::string> track = hashTrack(reader, error);
+    if (!track) {
+        return false;
+    }
+    const std::optional<std::string> picture = sha256OfFile(written);
+    if (!picture) {
+        error = "cannot read " + out + " back to hash it";
         return false;
     }
     const TrackIdentity identity{reader.path(), reader.fileSize(), *track};
@@ -65,8 +82,8 @@ bool ExportRecorder::record(const CLocalTrackAccessOrlo& reader, const std::stri
                      shownPictureEvidence(reader, condition), history, output);
     std::string reason;
     const std::string path = recordPathFor(out);
-    if (!writeTextFile(path, jsonText(record), reason)) {
-        printError("cannot write " + path + ": " + reason);
+    if (!writeTextFile(path, jsonText(record), reason, files.record)) {
+        error = "cannot write " + path + ": " + reason;
         return false;
     }
     return true;

@@ -116,7 +116,10 @@ int replayExport(const CommandLine& line) {
     }
     if (recorder.wanted(out)) {
         const ProcessingHistory history{historyOf(reader.imageProcessor()), r};
-        if (!recorder.record(reader, out, format, history, r.width, r.height)) {
+        std::string error;
+        if (!recorder.record(reader, out, format, history, r.width, r.height,
+                             PictureCondition::Intact, error)) {
+            printError(error);
             return kExitUsage;
         }
     }

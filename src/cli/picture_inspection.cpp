@@ -16,10 +16,11 @@ void PictureInspector::inspect(TrackPosition position, PictureInspection& out) {
     reader_.clearMessageText();
     out.read = reader_.readPicture(position, record_.get(), &out.dataCrc);
     if (!out.read) {
-        out.reason = reader_.messageText()[0] != '\0' ? readerMessage(reader_)
-                                                      : "the record holds no picture data";
+        const bool failed = reader_.messageText()[0] != '\0';
+        out.reason = failed ? readerMessage(reader_) : "the record holds no picture data";
         reader_.clearMessageText();
-        out.headerParsed = reader_.readPicture(position, record_.get(), nullptr);
+        // Without a message the header is in the buffer already: an empty slot costs one read.
+        out.headerParsed = !failed || reader_.readPicture(position, record_.get(), nullptr);
         reader_.clearMessageText();
     } else {
         out.headerParsed = true;

@@ -74,8 +74,10 @@ std::string jsonText(const RecordJson& json, int indent) {
     return json.dump(indent, ' ', false, RecordJson::error_handler_t::replace) + "\n";
 }
 
-bool writeTextFile(const std::string& path, const std::string& text, std::string& reason) {
-    platform::ReplacingFile file;
+bool writeTextFile(const std::string& path, const std::string& text, std::string& reason,
+                   platform::ReplacingFile* pending) {
+    platform::ReplacingFile own;
+    platform::ReplacingFile& file = pending != nullptr ? *pending : own;
     std::FILE* out = file.open(path);
     if (out == nullptr) {
         reason = file.error();
@@ -86,7 +88,7 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
         reason = file.error().empty() ? "write failed" : file.error();
         return false;
     }
-    if (!file.commit()) {
+    if (!(pending != nullptr ? file.sync() : file.commit())) {
         reason = file.error();
         return false;
     }

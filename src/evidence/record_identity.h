@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class ReplacingFile;
+}
+
 struct RecordAuthor {
     std::string program; // "vidoria-cli", "vidoria"
     std::string version;
@@ -38,5 +42,7 @@ int64_t unixMsOf(int64_t msSince1601);
 // JSON text as written to a file: indented, invalid UTF-8 replaced, a final line break.
 std::string jsonText(const RecordJson& json, int indent = 2);
 // Writes text to path (replacing an existing file only when the write is complete; "-" is
-// standard output); false with the reason.
-bool writeTextFile(const std::string& path, const std::string& text, std::string& reason);
+// standard output); false with the reason. Given `pending`, writes into it instead and leaves
+// it synced but uncommitted (platform::ReplacingFile::sync), for the caller to commit.
+bool writeTextFile(const std::string& path, const std::string& text, std::string& reason,
+                   platform::ReplacingFile* pending = nullptr);

@@ -71,9 +71,9 @@ bool failWith(std::string* reason, const std::string& text) {
 
 // Commits a written file, or gives it up when writing failed; the reason is the stream's error
 // or, when the stream did not fail, the given text.
-bool finish(platform::ReplacingFile& file, bool written, const char* otherwise,
+bool finish(platform::ReplacingFile& file, bool written, bool pending, const char* otherwise,
             std::string* reason) {
-    if (written && file.commit()) {
+    if (written && (pending ? file.sync() : file.commit())) {
         return true;
     }
     if (!written) {
@@ -123,21 +123,22 @@ void bgrBottomUpToRgbTopDown(uint8_t* pixels, int width, int height) {
 }
 
 bool writeJpegFile(const std::string& path, int quality, const uint8_t* pixels, int width,
-                   int height, std::string* reason) {
+                   int height, std::string* reason, platform::ReplacingFile* pending) {
     if (pixels == nullptr || width <= 0 || height <= 0) {
         return failWith(reason, "there is no picture");
     }
-    platform::ReplacingFile file;
+    platform::ReplacingFile own;
+    platform::ReplacingFile& file = pending != nullptr ? *pending : own;
     std::FILE* stream = file.open(path);
     if (stream == nullptr) {
         return failWith(reason, file.error());
     }
     const bool written = compressJpeg(stream, quality, pixels, width, height);
-    return finish(file, written, "the JPEG encoder failed", reason);
+    return finish(file, written, pending != nullptr, "the JPEG encoder failed", reason);
 }
 
 bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int height,
-                  std::string* reason) {
+                  std::string* reason, platform::ReplacingFile* pending) {
     if (pixels == nullptr || width <= 0 || height <= 0) {
         return failWith(reason, "there is no picture");
     }
@@ -154,12 +155,13 @@ bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int
     writeLe16(headers + 26, 1);
     writeLe16(headers + 28, 24);
     writeLe32(headers + 34, dataBytes);
-    platform::ReplacingFile file;
+    platform::ReplacingFile own;
+    platform::ReplacingFile& file = pending != nullptr ? *pending : own;
     std::FILE* stream = file.open(path);
     if (stream == nullptr) {
         return failWith(reason, file.error());
     }
     const bool written = std::fwrite(headers, 1, sizeof headers, stream) == sizeof headers &&
                          std::fwrite(pixels, 1, dataBytes, stream) == dataBytes;
-    return finish(file, written, "the file could not be written", reason);
+    return finish(file, written, pending != nullptr, "the file could not be written", reason);
 }

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class ReplacingFile;
+}
+
 struct PictureRegion {
     int left = 0;
     int top = 0; // counted from the first stored row (the bottom row of a bottom-up picture)
@@ -27,13 +31,18 @@ bool cropRegion(const uint8_t* pixels, int sourceRowLength, int sourceHeight,
 // Turns packed blue-green-red rows, bottom row first, into red-green-blue rows, top row first.
 void bgrBottomUpToRgbTopDown(uint8_t* pixels, int width, int height);
 
+// Both writers commit the file they wrote. Given `pending`, they write into it instead and
+// leave it synced but uncommitted (ReplacingFile::sync), for a caller that commits several
+// files together; on failure it is given up.
+
 // Writes top-down rows of width x 3 bytes (red, green, blue, unpadded) as a baseline JPEG.
 bool writeJpegFile(const std::string& path, int quality, const uint8_t* pixels, int width,
-                   int height, std::string* reason = nullptr);
+                   int height, std::string* reason = nullptr,
+                   platform::ReplacingFile* pending = nullptr);
 
 // Writes bottom-up rows of blue-green-red pixels, each row padded to a multiple of 4 bytes, as
 // an uncompressed 24-bit BMP file.
 bool writeBmpFile(const std::string& path, const uint8_t* pixels, int width, int height,
-                  std::string* reason = nullptr);
+                  std::string* reason = nullptr, platform::ReplacingFile* pending = nullptr);
 
 enum class PictureFormat { Bitmap, Jpeg };

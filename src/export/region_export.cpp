@@ -13,14 +13,15 @@ bool copyRegionFor(PictureFormat format, const uint8_t* pixels, int rowLength, i
 }
 
 bool writeRegionCopy(PictureFormat format, const std::string& path, const ByteBuffer& copy,
-                     int width, int height, std::string* reason) {
+                     int width, int height, std::string* reason, platform::ReplacingFile* pending) {
     return format == PictureFormat::Jpeg
-               ? writeJpegFile(path, 100, copy.data(), width, height, reason)
-               : writeBmpFile(path, copy.data(), width, height, reason);
+               ? writeJpegFile(path, 100, copy.data(), width, height, reason, pending)
+               : writeBmpFile(path, copy.data(), width, height, reason, pending);
 }
 
 bool exportPicture(const std::string& path, PictureFormat format, const uint8_t* pixels,
-                   int rowLength, int height, const PictureRegion& region, std::string* reason) {
+                   int rowLength, int height, const PictureRegion& region, std::string* reason,
+                   platform::ReplacingFile* pending) {
     ByteBuffer copy;
     if (!copyRegionFor(format, pixels, rowLength, height, region, copy)) {
         if (reason != nullptr) {
@@ -28,5 +29,5 @@ bool exportPicture(const std::string& path, PictureFormat format, const uint8_t*
         }
         return false;
     }
-    return writeRegionCopy(format, path, copy, region.width, region.height, reason);
+    return writeRegionCopy(format, path, copy, region.width, region.height, reason, pending);
 }

@@ -17,11 +17,13 @@ bool copyRegionFor(PictureFormat format, const uint8_t* pixels, int rowLength, i
                    const PictureRegion& region, ByteBuffer& copy);
 
 // Writes a copy made by copyRegionFor (JPEG at quality 100). False when the file cannot be
-// written; an existing file is then unchanged.
+// written; an existing file is then unchanged. With `pending`, the file is left uncommitted
+// in it, as the writers of export_files.h do.
 bool writeRegionCopy(PictureFormat format, const std::string& path, const ByteBuffer& copy,
-                     int width, int height, std::string* reason = nullptr);
+                     int width, int height, std::string* reason = nullptr,
+                     platform::ReplacingFile* pending = nullptr);
 
 // Both steps at once, for callers that hold the picture still themselves.
 bool exportPicture(const std::string& path, PictureFormat format, const uint8_t* pixels,
                    int rowLength, int height, const PictureRegion& region,
-                   std::string* reason = nullptr);
+                   std::string* reason = nullptr, platform::ReplacingFile* pending = nullptr);

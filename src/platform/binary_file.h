@@ -27,14 +27,25 @@ public:
     bool seek(uint64_t offset);
     uint64_t position() const { return position_; }
     // Reads up to length bytes at the read position; returns the bytes read (short at the end
-    // of the file or on an error).
+    // of the file or on an error). Bytes inside a hole of a sparse file are zeros without
+    // being read; the holes are asked of the file system as the reads come to them.
     size_t read(void* buffer, size_t length);
 
 private:
+    // A run of the file that is all data or all hole, as the file system told it.
+    struct Extent {
+        uint64_t start = 0;
+        uint64_t end = 0;
+        bool hole = false;
+    };
+    // True when offset .. offset + length lies inside the file and inside one hole.
+    bool insideHole(uint64_t offset, size_t length);
+
     int descriptor_ = -1;
     const uint8_t* memory_ = nullptr;
     uint64_t size_ = 0;
     uint64_t position_ = 0;
+    Extent extent_;
 };
 
 // Makes BinaryFile::open(path) read the given bytes instead of a file, so that fuzzers and

@@ -51,6 +51,28 @@ bool BinaryFile::open(const std::string& path) {
     return true;
 }
 
+bool BinaryFile::insideHole(uint64_t offset, size_t length) {
+    if (offset >= size_ || length > size_ - offset) {
+        return false;
+    }
+    if (offset < extent_.start || offset >= extent_.end) {
+        extent_ = {offset, size_, false};
+        const off_t data = lseek(descriptor_, static_cast<off_t>(offset), SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            extent_.hole = true; // no data from here to the end
+        } else if (data > static_cast<off_t>(offset)) {
+            extent_ = {offset, std::min(static_cast<uint64_t>(data), size_), true};
+        } else if (data == static_cast<off_t>(offset)) {
+            const off_t hole = lseek(descriptor_, static_cast<off_t>(offset), SEEK_HOLE);
+            if (hole > data) {
+                extent_.end = std::min(static_cast<uint64_t>(hole), size_);
+            }
+        }
+        // Otherwise the file system cannot tell: everything is read.
+    }
+    return extent_.hole && offset + length <= extent_.end;
+}
+
 void BinaryFile::close() {
     if (descriptor_ >= 0) {
         ::close(descriptor_);
@@ -58,6 +80,7 @@ void BinaryFile::close() {
     }
     memory_ = nullptr;
     size_ = 0;
+    extent_ = {};
 }
 
 bool BinaryFile::seek(uint64_t offset) {
@@ -83,6 +106,13 @@ size_t BinaryFile::read(void* buffer, size_t length) {
     }
     if (descriptor_ < 0) {
         return 0;
+    }
+    if (insideHole(position_, length)) {
+        // Nothing was ever written there: the bytes are zeros, and reading them would only
+        // make the system zero pages (sparse tracks hold gigabytes of such slots).
+        std::memset(out, 0, length);
+        position_ += length;
+        return length;
     }
     size_t done = 0;
     while (done < length) {

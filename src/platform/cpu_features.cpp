@@ -6,6 +6,9 @@ namespace platform {
 bool cpuHasSse2() {
     return __builtin_cpu_supports("sse2");
 }
+bool cpuHasSsse3() {
+    return __builtin_cpu_supports("ssse3");
+}
 bool cpuHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
@@ -14,6 +17,9 @@ bool cpuHasPclmulAndSse41() {
 }
 #else
 bool cpuHasSse2() {
+    return false;
+}
+bool cpuHasSsse3() {
     return false;
 }
 bool cpuHasAvx2() {

@@ -4,6 +4,7 @@
 namespace platform {
 
 bool cpuHasSse2();
+bool cpuHasSsse3();
 bool cpuHasAvx2();
 // Carry-less multiplication (PCLMULQDQ) and SSE4.1 together, as the folding CRC needs them.
 bool cpuHasPclmulAndSse41();

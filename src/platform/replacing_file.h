@@ -27,8 +27,12 @@ public:
     std::FILE* open(const std::string& path);
     // Flushes and closes the stream and renames the temporary file onto the target; false on
     // any error (the target is then unchanged and the temporary file removed), with the
-    // reason in error().
+    // reason in error(). The file is synced to disk first unless sync() did it.
     bool commit();
+    // Flushes the stream and waits until the file is on disk, keeping it uncommitted; on
+    // failure gives it up as commit() does. Writers of many files sync them on several threads
+    // at once and then commit them together.
+    bool sync();
     // Gives the write up: the temporary file is removed and error() holds the stream's error
     // (empty when the stream itself did not fail). Returns false.
     bool abandon();
@@ -47,10 +51,15 @@ private:
 
     std::FILE* file_ = nullptr;
     Mode mode_ = Mode::Replace;
+    bool synced_ = false;
     std::string target_;
     std::string temporary_;
     std::string error_;
 };
+
+// Makes the names in a folder durable after files were renamed into it (syncs the folder);
+// false with the system's reason.
+bool syncFolder(const std::string& folder, std::string* reason);
 
 // Makes SIGINT, SIGTERM and SIGHUP remove every temporary file of an uncommitted
 // ReplacingFile before the process ends as the signal says.

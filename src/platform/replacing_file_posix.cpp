@@ -20,7 +20,8 @@ namespace {
 // Names of the temporary files not yet committed, for the signal handler: lock-free slots,
 // each holding a name the slot owns.
 static_assert(std::atomic<char*>::is_always_lock_free);
-std::array<std::atomic<char*>, 8> pendingTemporaries{};
+// A batch export keeps a window of files open at once.
+std::array<std::atomic<char*>, 512> pendingTemporaries{};
 
 void rememberTemporary(const std::string& name) {
     char* copy = strdup(name.c_str());
@@ -165,6 +166,7 @@ std::FILE* ReplacingFile::open(const std::string& path) {
         ::close(descriptor);
     }
     mode_ = Mode::Replace;
+    synced_ = false;
     const int descriptor = makeTemporary(target_ + ".XXXXXX", temporary_);
     if (descriptor < 0) {
         fail(errno);
@@ -177,7 +179,7 @@ std::FILE* ReplacingFile::open(const std::string& path) {
     return attach(descriptor);
 }
 
-bool ReplacingFile::commit() {
+bool ReplacingFile::sync() {
     if (file_ == nullptr) {
         return false;
     }
@@ -185,12 +187,22 @@ bool ReplacingFile::commit() {
     if (std::ferror(file_) != 0 || std::fflush(file_) != 0) {
         return fail(errno);
     }
+    if (mode_ == Mode::Replace && !synced_) {
+        if (fsync(fileno(file_)) != 0) {
+            return fail(errno);
+        }
+        synced_ = true;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit() {
+    if (!sync()) {
+        return false;
+    }
     if (mode_ == Mode::StandardOutput) {
         file_ = nullptr;
         return true;
-    }
-    if (mode_ == Mode::Replace && fsync(fileno(file_)) != 0) {
-        return fail(errno);
     }
     std::FILE* file = file_;
     file_ = nullptr;
@@ -221,6 +233,22 @@ void ReplacingFile::discard() {
         forgetTemporary(temporary_);
         temporary_.clear();
     }
+}
+
+bool syncFolder(const std::string& folder, std::string* reason) {
+    const int descriptor =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0 && fsync(descriptor) == 0) {
+        ::close(descriptor);
+        return true;
+    }
+    if (reason != nullptr) {
+        *reason = std::strerror(errno);
+    }
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    return false;
 }
 
 void removeTemporaryFilesOnSignal() {

@@ -1,8 +1,9 @@
 #include "platform/stretch.h"
 
+#include "platform/stretch_kernels.h"
+
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace platform {
 
@@ -32,6 +33,12 @@ Span visibleSteps(int32_t origin, int64_t length, int sign, int32_t limit) {
     return span;
 }
 
+void prefetchBytes(const uint8_t* bytes, size_t length) {
+    for (size_t at = 0; at < length; at += 64) {
+        __builtin_prefetch(bytes + at);
+    }
+}
+
 } // namespace
 
 int64_t dibStride(int32_t width, int bitCount) {
@@ -41,6 +48,12 @@ int64_t dibStride(int32_t width, int bitCount) {
 bool stretchDib(const PixelTarget& target, const StretchArea& destination,
                 const StretchArea& source, const BitmapInfoHeader& header, const uint8_t* bits,
                 size_t byteCount) {
+    return stretchDib(target, destination, source, header, bits, byteCount, bestStretchKernels());
+}
+
+bool stretchDib(const PixelTarget& target, const StretchArea& destination,
+                const StretchArea& source, const BitmapInfoHeader& header, const uint8_t* bits,
+                size_t byteCount, const StretchKernels& kernels) {
     const int64_t rows = header.height < 0 ? -static_cast<int64_t>(header.height) : header.height;
     if (bits == nullptr || target.pixels == nullptr || header.size < 40 || header.planes != 1 ||
         header.bitCount != 24 || header.compression != 0 || header.width <= 0 ||
@@ -54,54 +67,80 @@ bool stretchDib(const PixelTarget& target, const StretchArea& destination,
     const int signY = destination.height > 0 ? 1 : -1;
     const int64_t lengthX = static_cast<int64_t>(destination.width) * signX;
     const int64_t lengthY = static_cast<int64_t>(destination.height) * signY;
-    const Span spanX = visibleSteps(destination.x, lengthX, signX, target.width);
+    Span spanX = visibleSteps(destination.x, lengthX, signX, target.width);
     const Span spanY = visibleSteps(destination.y, lengthY, signY, target.height);
 
-    // The source column of every visible destination column, or -1 outside the bitmap.
-    std::vector<int64_t> columns(static_cast<size_t>(spanX.end - spanX.first));
+    // The source column of step k grows with k, so the steps whose column lies inside the
+    // bitmap form one run: drop those before and after it.
+    const auto columnOf = [&](int64_t k) { return source.x + k * source.width / lengthX; };
+    while (spanX.first < spanX.end && columnOf(spanX.first) < 0) {
+        ++spanX.first;
+    }
+    while (spanX.end > spanX.first && columnOf(spanX.end - 1) >= header.width) {
+        --spanX.end;
+    }
+    if (spanX.first == spanX.end) {
+        return true;
+    }
+    // The byte offset of the source pixel of every visible destination column, left to right.
+    StretchColumns columns;
+    columns.offsets.resize(static_cast<size_t>(spanX.end - spanX.first));
     for (int64_t k = spanX.first; k < spanX.end; ++k) {
-        const int64_t column = source.x + k * source.width / lengthX;
-        columns[static_cast<size_t>(k - spanX.first)] =
-            column >= 0 && column < header.width ? column * 3 : -1;
+        const size_t j = signX > 0 ? static_cast<size_t>(k - spanX.first)
+                                   : static_cast<size_t>(spanX.end - 1 - k);
+        columns.offsets[j] = static_cast<int32_t>(columnOf(k) * 3);
     }
-    // Every visible column inside the bitmap lets a repeated row be copied whole; a straight
-    // copy serves when each column also takes the next source column in order.
-    bool allInside = true;
-    bool contiguous = signX > 0;
-    for (size_t j = 0; j < columns.size(); ++j) {
-        allInside = allInside && columns[j] >= 0;
-        contiguous = contiguous && (j == 0 || columns[j] == columns[j - 1] + 3);
-    }
-    contiguous = contiguous && allInside;
-    const size_t rowBytes = columns.size() * 3;
-    const int64_t firstX = destination.x + spanX.first * signX;
     const int64_t leftmostX =
-        signX > 0 ? firstX : firstX - static_cast<int64_t>(columns.size()) + 1;
+        signX > 0 ? destination.x + spanX.first : destination.x - (spanX.end - 1);
+    const size_t count = columns.offsets.size();
+    const bool wide = target.format == TargetFormat::Rgb32;
+    const size_t pixelBytes = wide ? 4 : 3;
+    const size_t rowBytes = count * pixelBytes;
+    if (wide) {
+        kernels.prepare(columns);
+    }
+    // A straight copy serves a 24-bit target when each column takes the next source column.
+    bool contiguous = true;
+    for (size_t j = 1; j < count && contiguous; ++j) {
+        contiguous = columns.offsets[j] == columns.offsets[0] + static_cast<int32_t>(3 * j);
+    }
+
+    // The source row of destination step k; rows of the source area count from its top, as it
+    // is seen upright.
+    const auto rowOf = [&](int64_t k) {
+        const int64_t fromTop = k * source.height / lengthY;
+        return bottomUp ? source.y + source.height - 1 - fromTop : source.y + fromTop;
+    };
     const uint8_t* previousDrawn = nullptr; // the last destination row drawn, and its source
     int64_t previousRow = -1;
     for (int64_t k = spanY.first; k < spanY.end; ++k) {
-        // Rows of the source area counted from its top, as it is seen upright.
-        const int64_t fromTop = k * source.height / lengthY;
-        const int64_t row = bottomUp ? source.y + source.height - 1 - fromTop : source.y + fromTop;
+        const int64_t row = rowOf(k);
         if (row < 0 || row >= rows || (row + 1) * stride > static_cast<int64_t>(byteCount)) {
             continue;
         }
         const int64_t y = destination.y + k * signY;
-        uint8_t* to = target.pixels + static_cast<size_t>(y) * target.stride;
-        if (row == previousRow && allInside) {
+        uint8_t* to = target.pixels + static_cast<size_t>(y) * target.stride +
+                      static_cast<size_t>(leftmostX) * pixelBytes;
+        if (row == previousRow) {
             // An enlarged row: the same pixels as the row drawn before.
-            std::memcpy(to + leftmostX * 3, previousDrawn + leftmostX * 3, rowBytes);
+            std::memcpy(to, previousDrawn, rowBytes);
             continue;
         }
         const uint8_t* from = bits + row * stride;
-        if (contiguous) {
-            std::memcpy(to + firstX * 3, from + columns.front(), rowBytes);
+        // The picture is cold by the time it is shown again: ask for the next row early.
+        const int64_t next = rowOf(k + 1);
+        if (next != row && next >= 0 && next < rows &&
+            (next + 1) * stride <= static_cast<int64_t>(byteCount)) {
+            prefetchBytes(bits + next * stride, static_cast<size_t>(stride));
+        }
+        if (wide) {
+            kernels.row32(columns, reinterpret_cast<uint32_t*>(to), from,
+                          byteCount - static_cast<size_t>(row * stride));
+        } else if (contiguous) {
+            std::memcpy(to, from + columns.offsets[0], rowBytes);
         } else {
-            for (int64_t j = spanX.first; j < spanX.end; ++j) {
-                const int64_t offset = columns[static_cast<size_t>(j - spanX.first)];
-                if (offset >= 0) {
-                    std::memcpy(to + (destination.x + j * signX) * 3, from + offset, 3);
-                }
+            for (size_t j = 0; j < count; ++j) {
+                std::memcpy(to + j * 3, from + columns.offsets[j], 3);
             }
         }
         previousDrawn = to;

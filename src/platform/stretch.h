@@ -1,5 +1,5 @@
-// The 24-bit stretch of a device-independent bitmap onto a block of client pixels, by nearest
-// sample: the platform-neutral core of DrawingContext::stretchBits.
+// The stretch of a 24-bit device-independent bitmap onto a block of client pixels of 24 or 32
+// bits, by nearest sample: the platform-neutral core of DrawingContext::stretchBits.
 #pragma once
 
 #include "platform/window.h"
@@ -9,12 +9,20 @@
 
 namespace platform {
 
-// A block of 24-bit pixels (blue, green, red), top row first, rows stride bytes apart.
+struct StretchKernels;
+
+enum class TargetFormat {
+    Bgr24, // 3 bytes: blue, green, red
+    Rgb32  // 32-bit words 0xFFRRGGBB (bytes blue, green, red, 0xFF), 4-byte aligned
+};
+
+// A block of pixels, top row first, rows stride bytes apart.
 struct PixelTarget {
     uint8_t* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     size_t stride = 0;
+    TargetFormat format = TargetFormat::Bgr24;
 };
 
 // Copies the source area of the bitmap onto the destination area of the target, each
@@ -26,6 +34,10 @@ struct PixelTarget {
 bool stretchDib(const PixelTarget& target, const StretchArea& destination,
                 const StretchArea& source, const BitmapInfoHeader& header, const uint8_t* bits,
                 size_t byteCount);
+// The same with the given row kernels for 32-bit targets (the tests compare them).
+bool stretchDib(const PixelTarget& target, const StretchArea& destination,
+                const StretchArea& source, const BitmapInfoHeader& header, const uint8_t* bits,
+                size_t byteCount, const StretchKernels& kernels);
 
 // Bytes per row of a bitmap of this width and bit count (rows are 4-byte aligned).
 int64_t dibStride(int32_t width, int bitCount);

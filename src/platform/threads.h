@@ -21,6 +21,9 @@ bool setThreadPriority(int64_t threadId, ThreadPriority priority);
 // value; raising a priority may need a privilege). Returns whether the system accepted it.
 bool copyThreadPriority(int64_t from, int64_t to);
 
+// The processors this process may run on (its affinity mask), at least 1.
+int availableCores();
+
 // An event that stays signalled until one waiter has been released by it.
 class AutoResetEvent {
 public:

@@ -1,12 +1,23 @@
 #include "platform/threads.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
+
+int availableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+}
 
 int64_t currentThreadId() {
     return static_cast<int64_t>(syscall(SYS_gettid));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <unistd.h>
 
 namespace platform {
@@ -12,9 +13,18 @@ namespace {
 
 constexpr int64_t kHour = 3600;
 
+// The C library keeps one zone for the whole process, set up by tzset: its setup and the
+// conversions that read it are taken one thread at a time (POSIX does not promise that tzset
+// may run beside them, and the command line's jobs parse headers side by side).
+std::mutex& libraryZoneLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 std::optional<int64_t> offsetFromLibrary(int64_t unixSeconds) {
     const time_t t = static_cast<time_t>(unixSeconds);
     tm local{};
+    std::lock_guard<std::mutex> guard(libraryZoneLock());
     if (localtime_r(&t, &local) == nullptr) {
         return std::nullopt;
     }
@@ -62,7 +72,10 @@ private:
             (!set || std::strcmp(zone, zone_.data()) == 0)) {
             return;
         }
-        tzset();
+        {
+            std::lock_guard<std::mutex> guard(libraryZoneLock());
+            tzset();
+        }
         known_ = set ? length < zone_.size() : true;
         zoneSet_ = set;
         if (known_ && set) {
@@ -94,6 +107,7 @@ int64_t currentUtcOffset() {
 }
 
 int64_t standardUtcOffset() {
+    std::lock_guard<std::mutex> guard(libraryZoneLock());
     tzset();
     // POSIX keeps the zone's standard offset as seconds west of UTC.
     return -static_cast<int64_t>(timezone);
@@ -116,6 +130,8 @@ std::string timeZoneName(int64_t unixSeconds) {
     }
     const time_t t = static_cast<time_t>(unixSeconds);
     tm local{};
+    // tm_zone points into the C library's zone, which the lock keeps from changing.
+    std::lock_guard<std::mutex> guard(libraryZoneLock());
     if (localtime_r(&t, &local) != nullptr && local.tm_zone != nullptr && local.tm_zone[0]) {
         return local.tm_zone;
     }

@@ -46,7 +46,8 @@ public:
     void close();
     bool isOpen() const { return file_.isOpen(); }
     bool seekPicture(TrackPosition position, bool headerWanted, uint64_t extra);
-    // Reads the whole record (when a checksum is wanted) or only its 512-byte header.
+    // Reads the whole record (when a checksum is wanted) or only its 512-byte header; see
+    // TrackFile::readPicture.
     bool readPicture(TrackPosition position, uint8_t* buffer, uint32_t* dataChecksum);
     bool passesCameraFilter(TrackPosition position);
     int pictureCount() const { return file_.pictureCount(); }

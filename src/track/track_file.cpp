@@ -65,15 +65,18 @@ uint64_t TrackFile::recordCapacity() const {
     return singlePicture() ? layout_.slotSize + 4 : layout_.slotSize;
 }
 
+uint64_t TrackFile::slotStart(TrackPosition position) const {
+    if (position >= -63 && position <= -1) {
+        position = 0;
+    }
+    return slotOffset(layout_, slotOfPosition(layout_, position));
+}
+
 bool TrackFile::seekPicture(TrackPosition position, bool headerWanted, uint64_t extra) {
     if (!isOpen() || slotCount() == 0) {
         return false;
     }
-    if (position >= -63 && position <= -1) {
-        position = 0;
-    }
-    const uint32_t slot = slotOfPosition(layout_, position);
-    uint64_t offset = slotOffset(layout_, slot) + extra;
+    uint64_t offset = slotStart(position) + extra;
     if (singlePicture() && headerWanted) {
         offset += layout_.headerOffset;
     }
@@ -89,25 +92,54 @@ bool TrackFile::readPicture(TrackPosition position, uint8_t* buffer, uint32_t* c
         return false;
     }
     const bool whole = checksum != nullptr;
-    const uint64_t length = whole ? layout_.slotSize : kPictureHeaderBytes;
-    if (!seekPicture(position, !whole && singlePicture(), 0)) {
+    if (whole && singlePicture()) {
+        return readSinglePicture(buffer, checksum, usedLength);
+    }
+    if (!seekPicture(position, singlePicture(), 0)) {
         return false;
     }
-    if (file_.read(buffer, length) != length) {
+    // The header and the length word first: only the data they announce is read, so that an
+    // empty slot, or one of a sparse track, costs one small read.
+    const uint64_t first = whole ? kRecordDataOffset : kPictureHeaderBytes;
+    if (file_.read(buffer, first) != first) {
         return messages_.reportKey("cantreadpic");
     }
     if (!whole) {
         return true;
     }
-    if (singlePicture()) {
-        // Header to the front, then the data length F - 512, then the data (marker included).
-        const uint64_t dataBytes = layout_.slotSize - kPictureHeaderBytes;
-        uint8_t header[kPictureHeaderBytes];
-        std::memcpy(header, buffer + dataBytes, kPictureHeaderBytes);
-        std::memmove(buffer + kRecordDataOffset, buffer, dataBytes);
-        std::memcpy(buffer, header, kPictureHeaderBytes);
-        writeLe32(buffer + kPictureHeaderBytes, static_cast<uint32_t>(dataBytes));
+    if (slotStart(position) + layout_.slotSize > fileSize_) {
+        // A slot cut short by the end of the file is unreadable, however short its data.
+        return messages_.reportKey("cantreadpic");
     }
+    const std::optional<uint32_t> used =
+        usableDataLength(recordDataLength(buffer), recordCapacity());
+    if (!used) {
+        return false;
+    }
+    if (file_.read(buffer + kRecordDataOffset, *used) != *used) {
+        return messages_.reportKey("cantreadpic");
+    }
+    *checksum = crc32Bzip2(buffer + kRecordDataOffset, *used);
+    if (usedLength != nullptr) {
+        *usedLength = *used;
+    }
+    return true;
+}
+
+bool TrackFile::readSinglePicture(uint8_t* buffer, uint32_t* checksum, uint32_t* usedLength) {
+    if (!seekPicture(0, false, 0)) {
+        return false;
+    }
+    if (file_.read(buffer, layout_.slotSize) != layout_.slotSize) {
+        return messages_.reportKey("cantreadpic");
+    }
+    // Header to the front, then the data length F - 512, then the data (marker included).
+    const uint64_t dataBytes = layout_.slotSize - kPictureHeaderBytes;
+    uint8_t header[kPictureHeaderBytes];
+    std::memcpy(header, buffer + dataBytes, kPictureHeaderBytes);
+    std::memmove(buffer + kRecordDataOffset, buffer, dataBytes);
+    std::memcpy(buffer, header, kPictureHeaderBytes);
+    writeLe32(buffer + kPictureHeaderBytes, static_cast<uint32_t>(dataBytes));
     const std::optional<uint32_t> used =
         usableDataLength(recordDataLength(buffer), recordCapacity());
     if (!used) {

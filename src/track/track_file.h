@@ -53,7 +53,11 @@ public:
     // of a single-picture file lies at its end. False (refused) without an open track.
     bool seekPicture(TrackPosition position, bool headerWanted, uint64_t extra);
     // The whole record (when a checksum is wanted; usedLength then gets the data bytes after the
-    // cut) or only its 512-byte header.
+    // cut) or only its 512-byte header. A record is read as its header and length word, then
+    // only the data they announce (cut to the slot); bytes of the buffer beyond are left as
+    // they were. A slot that the end of the file cuts short is unreadable. False with a message
+    // ("cantreadpic", "poserror") when reading failed; false without one only when the header
+    // was read but its length word announces no data.
     bool readPicture(TrackPosition position, uint8_t* buffer, uint32_t* checksum,
                      uint32_t* usedLength = nullptr);
     // The whole record into a record buffer, its header parsed ("cantreadpic" when it does not).
@@ -75,6 +79,10 @@ public:
 
 private:
     const char* fail(const char* key);
+    // The file offset of the slot of a position (-63 ... -1 count as 0).
+    uint64_t slotStart(TrackPosition position) const;
+    // The record of a single-picture file, rearranged into the record layout.
+    bool readSinglePicture(uint8_t* buffer, uint32_t* checksum, uint32_t* usedLength);
 
     TrackMessages& messages_;
     platform::BinaryFile file_;

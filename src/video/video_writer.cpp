@@ -452,7 +452,7 @@ bool VideoWriter::flushPending(int64_t durationMs) {
     rect.ass = const_cast<char*>(event.c_str());
     subtitle.num_rects = 1;
     subtitle.rects = rects;
-    subtitle.pts = av_rescale_q(s.pendingTime, kMilliseconds, AV_TIME_BASE_Q);
+    subtitle.pts = av_rescale_q(s.pendingTime, kMilliseconds, AVRational{1, AV_TIME_BASE});
     subtitle.end_display_time = static_cast<uint32_t>(std::min<int64_t>(durationMs, UINT32_MAX));
     uint8_t buffer[4096];
     const int size =

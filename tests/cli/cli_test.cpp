@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -405,6 +407,116 @@ std::string writeDamagedTrack(const std::filesystem::path& dir) {
     return path;
 }
 
+// 27 JPEG pictures of which camera 0 recorded only positions 0, 2 and 26, the others camera 1.
+constexpr uint32_t kCameraTrackPictures = 27;
+bool cameraZeroRecorded(uint32_t p) {
+    return p == 0 || p == 2 || p == 26;
+}
+
+std::string writeCameraTrack(const std::filesystem::path& dir) {
+    constexpr uint32_t kCount = kCameraTrackPictures;
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = kCount + 1, .writeIndex = kCount});
+    for (uint32_t p = 0; p < kCount; ++p) {
+        testkit::EarlyHeaderSpec spec;
+        spec.second = static_cast<int>(p % 60);
+        spec.camera = cameraZeroRecorded(p) ? 0 : 1;
+        Bytes header = testkit::earlyHeader(spec);
+        header[48] = spec.camera;
+        const auto scene = testkit::renderScene(static_cast<int>(p), 64, 32);
+        track.setRecord(p,
+                        testkit::pictureRecord(header, testkit::encodeJpeg(scene.rgb, 64, 32, 90),
+                                               track.slotSize()));
+    }
+    const std::string path = (dir / "cameras.trk").string();
+    EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
+    return path;
+}
+
+// The names in a folder and the bytes of its files.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        contents[entry.path().filename().string()] =
+            entry.is_regular_file() ? readText(entry.path()) : "(folder)";
+    }
+    return contents;
+}
+
+TEST_F(Cli, EveryJobCountGivesWhatOneJobGives) {
+    const std::string mixed = (dir_ / "mixed.trk").string();
+    ASSERT_EQ(runShell(std::string(VIDORIA_MKTRACK) + " " + mixed + " --preset mixed --pictures 10")
+                  .status,
+              0);
+    const std::string damaged = writeDamagedTrack(dir_);
+    const std::string cameras = writeCameraTrack(dir_);
+    struct Case {
+        std::string track;
+        std::string options;
+        const char* failing; // a picture that is written when nothing fails
+        int status;          // when nothing fails
+    };
+    const Case cases[] = {{mixed, "", "picture_7.bmp", 1},
+                          {track_, "--no-record", "picture_1.bmp", 1},
+                          {damaged, "--case C-17 --examiner E", "picture_2.bmp", 1},
+                          {damaged, "--pair-fields", "picture_3.bmp", 1},
+                          {cameras, "--camera-mask 1", "picture_2.bmp", 0}};
+    // What is left in the folder besides the moment each record was written.
+    const auto withoutTimes = [](std::map<std::string, std::string> contents) {
+        for (auto& [name, bytes] : contents) {
+            if (name.ends_with(".json")) {
+                bytes = std::regex_replace(bytes, std::regex("\"utcTime\": \"[^\"]*\""), "");
+            }
+        }
+        return contents;
+    };
+    for (const Case& c : cases) {
+        const bool recorded = c.options.find("--no-record") == std::string::npos;
+        // The picture's folder, or its record's, where the file goes.
+        for (const std::string& failing :
+             {std::string(), std::string(c.failing), std::string(c.failing) + ".json"}) {
+            if (!recorded && failing.ends_with(".json")) {
+                continue;
+            }
+            const auto exportWith = [&](int jobs) {
+                const std::filesystem::path out = dir_ / "out"; // named in the messages
+                std::filesystem::remove_all(out);
+                if (!failing.empty()) {
+                    std::filesystem::create_directories(out / failing);
+                }
+                const CliResult run = runCli("export-all " + c.track + " " + c.options + " -o " +
+                                             out.string() + " --jobs " + std::to_string(jobs));
+                return std::make_pair(run, withoutTimes(folderContents(out)));
+            };
+            const auto [one, leftByOne] = exportWith(1);
+            EXPECT_EQ(one.status, failing.empty() ? c.status : 2) << c.track << one.err;
+            // A picture whose record cannot be written is given up with it.
+            const std::string picture = c.failing;
+            EXPECT_EQ(leftByOne.count(picture), failing != picture + ".json") << c.track;
+            if (failing.empty()) {
+                EXPECT_EQ(leftByOne.count(picture + ".json"), recorded) << c.track;
+            }
+            for (const int jobs : {3, 8}) {
+                const auto [several, left] = exportWith(jobs);
+                EXPECT_EQ(several.status, one.status) << jobs;
+                EXPECT_EQ(several.out, one.out) << jobs;
+                EXPECT_EQ(several.err, one.err) << jobs;
+                EXPECT_TRUE(left == leftByOne)
+                    << c.track << " " << c.options << ", " << jobs << " jobs, failing " << failing;
+            }
+        }
+    }
+    for (const std::string& track : {mixed, track_, damaged}) {
+        const CliResult verify = runCli("verify --json " + track + " --jobs 1");
+        for (const int jobs : {2, 8}) {
+            const CliResult several =
+                runCli("verify --json " + track + " --jobs " + std::to_string(jobs));
+            EXPECT_EQ(several.out, verify.out);
+            EXPECT_EQ(several.status, verify.status);
+        }
+    }
+    EXPECT_EQ(runCli("verify " + mixed + " --jobs 0").status, 2);
+}
+
 TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
     const std::string damaged = writeDamagedTrack(dir_);
     const auto exportTo = [&](const std::string& options, const std::filesystem::path& out) {
@@ -460,29 +572,15 @@ TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
 // name: neither the next admitted picture nor the one written before goes out under the name
 // of a filtered position, however long the run of filtered pictures.
 TEST_F(Cli, ExportAllWithACameraMaskWritesEachPictureUnderItsOwnPosition) {
-    constexpr uint32_t kCount = 27;
-    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = kCount + 1, .writeIndex = kCount});
-    const auto admitted = [](uint32_t p) { return p == 0 || p == 2 || p == 26; };
-    for (uint32_t p = 0; p < kCount; ++p) {
-        testkit::EarlyHeaderSpec spec;
-        spec.second = static_cast<int>(p % 60);
-        spec.camera = admitted(p) ? 0 : 1;
-        Bytes header = testkit::earlyHeader(spec);
-        header[48] = spec.camera;
-        const auto scene = testkit::renderScene(static_cast<int>(p), 64, 32);
-        track.setRecord(p,
-                        testkit::pictureRecord(header, testkit::encodeJpeg(scene.rgb, 64, 32, 90),
-                                               track.slotSize()));
-    }
-    const std::string path = write("cameras.trk", track.bytes());
+    const std::string path = writeCameraTrack(dir_);
     const std::filesystem::path all = dir_ / "masked";
     const CliResult run = runCli("export-all " + path + " --camera-mask 1 -o " + all.string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "3 pictures written, 0 without a picture, 0 damaged")) << run.out;
-    for (uint32_t p = 0; p < kCount; ++p) {
+    for (uint32_t p = 0; p < kCameraTrackPictures; ++p) {
         const auto file = all / ("picture_" + std::to_string(p) + ".bmp");
-        ASSERT_EQ(std::filesystem::exists(file), admitted(p)) << p;
-        if (admitted(p)) {
+        ASSERT_EQ(std::filesystem::exists(file), cameraZeroRecorded(p)) << p;
+        if (cameraZeroRecorded(p)) {
             const auto alone = dir_ / ("alone_" + std::to_string(p) + ".bmp");
             ASSERT_EQ(runCli("export " + path + " --position " + std::to_string(p) + " -o " +
                              alone.string())

@@ -1,8 +1,10 @@
 #include "platform/stretch.h"
+#include "platform/stretch_kernels.h"
 #include "testkit/recording_window.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -143,6 +145,93 @@ TEST(Stretch, HugeDestinationsVisitOnlyVisiblePixels) {
     const TestBitmap bitmap(2, 2);
     const auto picture = draw(bitmap, 4, 4, {0, 0, 1 << 30, 1 << 30}, {0, 0, 2, 2});
     EXPECT_EQ(picture.colourAt(3, 3), sample(0, 1));
+}
+
+struct KernelCase {
+    int bitmapWidth;
+    int bitmapHeight;
+    int clientWidth;
+    int clientHeight;
+    StretchArea destination;
+    StretchArea source;
+};
+
+// Every size the stretch tests and the viewer draw: one to one, enlarged, reduced, mirrored,
+// clipped, a zoomed region and a field shown as a frame, with bitmaps whose rows are padded.
+const KernelCase kKernelCases[] = {
+    {5, 3, 5, 3, {0, 0, 5, 3}, {0, 0, 5, 3}},
+    {4, 2, 8, 4, {0, 0, 8, 4}, {0, 0, 4, 2}},
+    {4, 2, 2, 2, {0, 0, 2, 2}, {0, 0, 4, 2}},
+    {4, 6, 2, 2, {0, 0, 2, 2}, {1, 2, 2, 2}},
+    {3, 3, 3, 3, {0, 2, 3, -3}, {0, 0, 3, 3}},
+    {3, 3, 3, 3, {2, 0, -3, 3}, {0, 0, 3, 3}},
+    {2, 2, 4, 4, {3, 0, -4, 4}, {0, 0, 2, 2}},
+    {4, 4, 4, 4, {-2, -2, 8, 8}, {2, 2, 4, 4}},
+    {2, 2, 4, 4, {0, 0, 1 << 30, 1 << 30}, {0, 0, 2, 2}},
+    {720, 576, 720, 576, {0, 0, 720, 576}, {12, 6, 684, 568}},
+    {720, 576, 360, 288, {0, 0, 360, 288}, {12, 6, 684, 568}},
+    {720, 576, 1440, 1152, {0, 0, 1440, 1152}, {12, 6, 684, 568}},
+    {720, 576, 720, 576, {0, 0, 720, 576}, {0, 0, 720, 576}},
+    {720, 576, 733, 581, {0, 0, 733, 581}, {72, 58, 576, 460}},
+    {720, 288, 720, 576, {0, 0, 720, 576}, {0, 0, 720, 288}},
+    {720, 576, 640, 512, {639, 511, -640, -512}, {0, 0, 720, 576}},
+    {90, 72, 517, 333, {0, 0, 517, 333}, {2, 1, 84, 70}},
+    {171, 142, 701, 470, {-5, 3, 707, 468}, {0, 0, 171, 142}},
+};
+
+testkit::ClientPicture draw32(const TestBitmap& bitmap, const KernelCase& c, size_t byteCount,
+                              const platform::StretchKernels& kernels) {
+    testkit::ClientPicture picture{c.clientWidth, c.clientHeight, {}};
+    picture.pixels.assign(static_cast<size_t>(c.clientWidth) * c.clientHeight * 4, 0x11);
+    const platform::PixelTarget target{picture.pixels.data(), c.clientWidth, c.clientHeight,
+                                       static_cast<size_t>(c.clientWidth) * 4,
+                                       platform::TargetFormat::Rgb32};
+    EXPECT_TRUE(platform::stretchDib(target, c.destination, c.source, bitmap.header,
+                                     bitmap.bits.data(), byteCount, kernels));
+    return picture;
+}
+
+TEST(Stretch, EveryKernelWritesWhatThePlainOneWrites) {
+    const platform::StretchKernels& plain =
+        *platform::stretchKernels(platform::StretchLevel::Plain);
+    for (const KernelCase& c : kKernelCases) {
+        TestBitmap bitmap(c.bitmapWidth, c.bitmapHeight);
+        // Distinct bytes in every pixel, so that a shuffle picking a wrong byte shows.
+        for (size_t i = 0; i < bitmap.bits.size(); ++i) {
+            bitmap.bits[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        }
+        // The whole bitmap, and one cut short inside its last row, so that the kernels' reads
+        // near the end of the bytes are exercised.
+        for (const size_t byteCount :
+             {bitmap.bits.size(), bitmap.bits.size() - bitmap.stride / 2}) {
+            const testkit::ClientPicture want = draw32(bitmap, c, byteCount, plain);
+            // The 32-bit pixels are the 24-bit stretch's, made opaque.
+            std::vector<uint8_t> narrow(static_cast<size_t>(c.clientWidth) * c.clientHeight * 3,
+                                        0x11);
+            const platform::PixelTarget target{narrow.data(), c.clientWidth, c.clientHeight,
+                                               static_cast<size_t>(c.clientWidth) * 3};
+            ASSERT_TRUE(platform::stretchDib(target, c.destination, c.source, bitmap.header,
+                                             bitmap.bits.data(), byteCount));
+            int differing = 0;
+            for (size_t p = 0; p < narrow.size() / 3; ++p) {
+                const uint8_t* wide = &want.pixels[p * 4];
+                const bool drawn = wide[3] == 0xFF;
+                differing += drawn ? std::memcmp(wide, &narrow[p * 3], 3) != 0
+                                   : narrow[p * 3] != 0x11 || wide[0] != 0x11;
+            }
+            EXPECT_EQ(differing, 0) << c.clientWidth << "x" << c.clientHeight;
+            for (const auto level : {platform::StretchLevel::Ssse3, platform::StretchLevel::Avx2}) {
+                const platform::StretchKernels* kernels = platform::stretchKernels(level);
+                if (kernels == nullptr) {
+                    continue;
+                }
+                EXPECT_EQ(draw32(bitmap, c, byteCount, *kernels).pixels, want.pixels)
+                    << "level " << static_cast<int>(level) << ", " << c.bitmapWidth << "x"
+                    << c.bitmapHeight << " onto " << c.clientWidth << "x" << c.clientHeight << ", "
+                    << byteCount << " bytes";
+            }
+        }
+    }
 }
 
 } // namespace

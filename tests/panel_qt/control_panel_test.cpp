@@ -78,7 +78,7 @@ TEST_F(ControlPanel, WithoutATrackTheOpenDialogComesAndCancellingLeavesNoTrack) 
 }
 
 TEST_F(ControlPanel, PlayThenBackShowsTheRunningDirectionAndStopReleasesBoth) {
-    Viewer viewer(tracks.make("a.trk", 200));
+    Viewer viewer(sharedDemoTrack(200));
     ASSERT_TRUE(viewer.settledAt(0));
     viewer.panel->player().setDelay(100);
     viewer.click(ControlId::Play);
@@ -129,7 +129,7 @@ TEST_F(ControlPanel, PlayingThatStopsAtAnUnreadablePictureReleasesPlay) {
 }
 
 TEST_F(ControlPanel, DraggingThePositionWhilePlayingMovesThereAndPlaysOnFromIt) {
-    Viewer viewer(tracks.make("a.trk", 60)); // two fields a frame: 120 pictures
+    Viewer viewer(sharedDemoTrack(60)); // two fields a frame: 120 pictures
     ASSERT_TRUE(viewer.settledAt(0));
     ASSERT_EQ(viewer.panel->player().pictureCount(), 120);
     viewer.panel->player().setDelay(200);
@@ -555,7 +555,7 @@ TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {
 // Each button and slider is handled at once while the engine plays with the longest delay:
 // no handler waits behind the worker's wait for the next picture.
 TEST_F(ControlPanel, ControlsAnswerAtOnceWhileThePictureWaitIsLongest) {
-    Viewer viewer(tracks.make("a.trk", 60));
+    Viewer viewer(sharedDemoTrack(60));
     ASSERT_TRUE(viewer.settledAt(0));
     CSkinSlider& delay = viewer.slider(ControlId::DelaySlider);
     QTest::mousePress(&delay, Qt::LeftButton, {}, QPoint(0, 9));

@@ -75,7 +75,7 @@ TEST_F(PanelInput, KeysRunTheButtonsCommandsInBothWindows) {
     };
     for (const bool inPanel : {false, true}) {
         SCOPED_TRACE(inPanel ? "panel window" : "video window");
-        Viewer viewer(tracks.make("a.trk", 40));
+        Viewer viewer(sharedDemoTrack(40));
         ASSERT_TRUE(viewer.settledAt(0));
         viewer.panel->player().setDelay(1000);
         QWidget* target = inPanel ? static_cast<QWidget*>(viewer.panel)
@@ -124,7 +124,7 @@ TEST_F(PanelInput, KeysOfTheOtherModeDoNothing) {
 }
 
 TEST_F(PanelInput, HeldSpaceTogglesOnceAndNumberBlockArrowsStep) {
-    Viewer viewer(tracks.make("a.trk", 40));
+    Viewer viewer(sharedDemoTrack(40));
     ASSERT_TRUE(viewer.settledAt(0));
     viewer.panel->player().setDelay(1000);
     CControlPanel& panel = *viewer.panel;

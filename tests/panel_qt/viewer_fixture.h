@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,19 @@ public:
 private:
     QTemporaryDir folder_;
 };
+
+// A long demo track of this many frames, written once for the whole test program and shared
+// by its tests: the viewer only reads tracks.
+inline std::string sharedDemoTrack(int pictures) {
+    static DemoTracks tracks;
+    static std::map<int, std::string> written;
+    auto found = written.find(pictures);
+    if (found == written.end()) {
+        const std::string name = "shared" + std::to_string(pictures) + ".trk";
+        found = written.emplace(pictures, tracks.make(name.c_str(), pictures)).first;
+    }
+    return found->second;
+}
 
 inline bool engineIdle(CPlayer& player) {
     const PlayerStatus status = player.status();

@@ -1,3 +1,4 @@
+#include "platform/binary_file.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/locale.h"
@@ -5,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,6 +78,41 @@ TEST(ThreadPriority, BestEffortNiceValue) {
     });
     worker.join();
     EXPECT_TRUE(accepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BinaryFile, ReadsTheHolesOfASparseFileAsZeros) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vidoria_sparse_" + std::to_string(getpid()));
+    // Data at 0 and at 1 MiB + 10, holes (where the file system keeps them) between and after.
+    constexpr uint64_t kFar = (1u << 20) + 10;
+    constexpr uint64_t kSize = 8u << 20;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write("head", 4);
+        out.seekp(static_cast<std::streamoff>(kFar));
+        out.write("tail", 4);
+    }
+    std::filesystem::resize_file(path, kSize);
+    platform::BinaryFile file;
+    ASSERT_TRUE(file.open(path.string()));
+    const auto readAt = [&](uint64_t offset, size_t length) {
+        std::vector<char> bytes(length, 'x');
+        EXPECT_TRUE(file.seek(offset));
+        bytes.resize(file.read(bytes.data(), length));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    // In any order: a read inside a hole, one across the data, one at the end of the file.
+    EXPECT_EQ(readAt(kSize - 516, 516), std::string(516, '\0'));
+    EXPECT_EQ(readAt(kFar - 2, 8), std::string("\0\0tail\0\0", 8));
+    EXPECT_EQ(readAt(4096 * 4, 516), std::string(516, '\0'));
+    EXPECT_EQ(readAt(0, 6), std::string("head\0\0", 6));
+    EXPECT_EQ(readAt(kSize - 2, 8), std::string(2, '\0'));
+    EXPECT_EQ(readAt(kSize, 8), "");
+    std::filesystem::remove(path);
 }
 
 } // namespace

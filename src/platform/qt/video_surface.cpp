@@ -34,14 +34,15 @@ public:
         QImage& buffer = surface_.buffer_;
         if (buffer.size() != surface_.deviceSize_) {
             // Resized since the last drawing: the engine repaints the whole client area next.
-            buffer = QImage(surface_.deviceSize_, QImage::Format_BGR888);
+            buffer = QImage(surface_.deviceSize_, QImage::Format_RGB32);
             if (buffer.isNull()) {
                 return false;
             }
             buffer.fill(Qt::black);
         }
+        // The screen's own format: the paint copies the buffer without converting it.
         const PixelTarget target{buffer.bits(), buffer.width(), buffer.height(),
-                                 static_cast<size_t>(buffer.bytesPerLine())};
+                                 static_cast<size_t>(buffer.bytesPerLine()), TargetFormat::Rgb32};
         if (!stretchDib(target, destination, source, header, bits, byteCount)) {
             return false;
         }

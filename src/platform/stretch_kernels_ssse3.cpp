@@ -1,0 +1,62 @@
+// The SSSE3 row kernel of the stretch onto 32-bit pixels: four destination pixels whose
+// source pixels lie within 16 bytes (any enlargement, and reductions to about two thirds) are
+// picked by one byte shuffle; other groups and the row's tail take the plain path.
+#include "platform/stretch_kernels.h"
+
+#include <tmmintrin.h>
+
+namespace platform {
+
+// Declared where it is chosen, in stretch_kernels.cpp.
+const StretchKernels& ssse3StretchKernels();
+
+namespace {
+
+constexpr size_t kGroup = 4;
+
+__m128i shuffledGroup(const StretchColumns& columns, const uint8_t* from, size_t g) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + columns.groupBase[g]));
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.groupShuffle.data() + g * 16));
+    return _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle),
+                        _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+void row32Ssse3(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
+                size_t available) {
+    row32Ssse3From(columns, to, from, available, 0);
+}
+
+constexpr StretchKernels kSsse3{prepareShuffleGroups, row32Ssse3};
+
+} // namespace
+
+void row32Ssse3From(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
+                    size_t available, size_t firstGroup) {
+    const int32_t* offsets = columns.offsets.data();
+    const size_t count = columns.offsets.size();
+    const size_t groups = columns.groupBase.size();
+    const bool allShuffled =
+        columns.groupReach >= 0 && static_cast<size_t>(columns.groupReach) <= available;
+    for (size_t g = firstGroup; g < groups; ++g) {
+        const int32_t base = columns.groupBase[g];
+        if (allShuffled || (base >= 0 && static_cast<size_t>(base) + 16 <= available)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + g * kGroup),
+                             shuffledGroup(columns, from, g));
+        } else {
+            for (size_t j = g * kGroup; j < g * kGroup + kGroup; ++j) {
+                to[j] = opaquePixelAt(from, offsets[j], available);
+            }
+        }
+    }
+    for (size_t j = groups * kGroup; j < count; ++j) {
+        to[j] = opaquePixelAt(from, offsets[j], available);
+    }
+}
+
+const StretchKernels& ssse3StretchKernels() {
+    return kSsse3;
+}
+
+} // namespace platform
