@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QSettings>
 #include <QUrl>
 
 #include <cstdio>
@@ -301,6 +302,30 @@ TEST(RecentTracks, PersistInTheirOwnGroupBesideThePlacements) {
     const QByteArray content = ini.readAll();
     EXPECT_TRUE(content.contains("[RecentTracks]")) << content.toStdString();
     EXPECT_TRUE(content.contains("[PVidoria]"));
+    qputenv("XDG_CONFIG_HOME", previous);
+}
+
+// Earlier versions kept the list as Item1, Item2, ...; such a file is read as it was written.
+TEST(RecentTracks, ASettingsFileOfAnEarlierVersionIsStillRead) {
+    QTemporaryDir config;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    {
+        platform::qt::QtSettingsStore store;
+        store.writeInt(platform::Setting::ViewXPos, 12); // creates the file
+    }
+    QString file;
+    {
+        platform::qt::QtSettingsStore store;
+        file = store.fileName();
+    }
+    {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("RecentTracks/Item1"), QByteArray("/t/new.trk"));
+        earlier.setValue(QStringLiteral("RecentTracks/Item2"), QByteArray("/t/caf\xE9.trk"));
+    }
+    platform::qt::QtSettingsStore store;
+    EXPECT_EQ(recentTracks(store), (std::vector<std::string>{"/t/new.trk", "/t/caf\xE9.trk"}));
     qputenv("XDG_CONFIG_HOME", previous);
 }
 

@@ -25,8 +25,17 @@ QString storeFile() {
 // A list is read up to its first missing item; a file edited by hand cannot make it long.
 constexpr int kMostListItems = 64;
 
-QString itemKey(const std::string& group, int index) {
+// Each entry of a list is one element of a settings array under this key.
+const QString kEntryKey = QStringLiteral("Entry");
+
+// Where earlier versions kept a list's entries: Item1, Item2, ... in the list's group.
+QString earlierItemKey(const std::string& group, int index) {
     return QString::fromStdString(group) + QStringLiteral("/Item") + QString::number(index + 1);
+}
+
+// Entries are byte arrays as written, or the UTF-8 bytes of a text.
+std::string entryBytes(const QVariant& value) {
+    return value.toByteArray().toStdString();
 }
 
 } // namespace
@@ -92,13 +101,27 @@ std::vector<std::string> QtSettingsStore::readStrings(const std::string& group) 
     }
     std::vector<std::string> values;
     QSettings* const file = stored();
-    for (int index = 0; file != nullptr && index < kMostListItems; ++index) {
-        const QVariant value = file->value(itemKey(group, index));
+    if (file == nullptr) {
+        return values;
+    }
+    const QString name = QString::fromStdString(group);
+    // The array's size is the file's word: no more entries are read than a list may hold.
+    const int size = std::min(file->beginReadArray(name), kMostListItems);
+    for (int index = 0; index < size; ++index) {
+        file->setArrayIndex(index);
+        const QVariant value = file->value(kEntryKey);
         if (!value.isValid()) {
             break;
         }
-        // A byte array as written, or the UTF-8 bytes of a text.
-        values.push_back(value.toByteArray().toStdString());
+        values.push_back(entryBytes(value));
+    }
+    file->endArray();
+    for (int index = 0; size == 0 && index < kMostListItems; ++index) {
+        const QVariant value = file->value(earlierItemKey(group, index));
+        if (!value.isValid()) {
+            break;
+        }
+        values.push_back(entryBytes(value));
     }
     return values;
 }
@@ -122,11 +145,14 @@ void QtSettingsStore::save() {
         }
     }
     for (const auto& [group, values] : writtenLists_) {
-        settings.remove(QString::fromStdString(group));
+        const QString name = QString::fromStdString(group);
+        settings.remove(name);
+        settings.beginWriteArray(name, static_cast<int>(values.size()));
         for (size_t index = 0; index < values.size(); ++index) {
-            settings.setValue(itemKey(group, static_cast<int>(index)),
-                              QByteArray::fromStdString(values[index]));
+            settings.setArrayIndex(static_cast<int>(index));
+            settings.setValue(kEntryKey, QByteArray::fromStdString(values[index]));
         }
+        settings.endArray();
     }
     settings.sync();
     if (settings.status() != QSettings::NoError) {
