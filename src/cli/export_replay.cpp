@@ -116,7 +116,11 @@ int replayExport(const CommandLine& line) {
     }
     if (recorder.wanted(out)) {
         const ProcessingHistory history{historyOf(reader.imageProcessor()), r};
-        if (!recorder.record(reader, out, format, history, r.width, r.height)) {
+        // A frame shown as its first field alone is damaged in the replay's record too.
+        const PictureCondition condition = reader.pictureDamage() == PictureDamage::SecondField
+                                               ? PictureCondition::Damaged
+                                               : PictureCondition::Intact;
+        if (!recorder.record(reader, out, format, history, r.width, r.height, condition)) {
             return kExitUsage;
         }
     }

@@ -430,6 +430,16 @@ TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
     EXPECT_EQ(countLines(pair.err), 1);
     EXPECT_TRUE(contains(pair.err, "second field at position 3 is damaged")) << pair.err;
     EXPECT_EQ(readText(dir_ / "pair3.bmp"), readText(dir_ / "field2.bmp"));
+    // Its record, and the record of its replay, say it is damaged.
+    const CliResult replay =
+        runCli("export " + damaged + " --steps " + (dir_ / "pair3.bmp.json").string() + " -o " +
+               (dir_ / "again3.bmp").string());
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    for (const char* name : {"pair3.bmp.json", "again3.bmp.json"}) {
+        const std::string record = readText(dir_ / name);
+        EXPECT_TRUE(contains(record, "\"condition\": \"damaged\"")) << name << record;
+        EXPECT_TRUE(contains(record, "\"intact\": false")) << name;
+    }
 
     // export-all leaves the rejected pictures out and counts them.
     const CliResult fields = runCli("export-all " + damaged + " -o " + (dir_ / "fields").string());
