@@ -49,7 +49,7 @@ struct ExportedFrame {
     int64_t timeMs = 0;   // in the video
     std::string recorded; // "15.07.2005 12:00:00.250", UTF-8
     std::string camera;
-    bool retimed = false; // its recording time was not later than the frame before
+    bool retimed = false; // no time of its own, or one not later than the frame before
 };
 
 struct LeftOutPicture {

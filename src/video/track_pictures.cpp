@@ -101,7 +101,8 @@ void TrackPictureReader::read(TrackPosition position, TrackPosition first, bool 
     out.width = shown.width;
     out.height = shown.height;
     out.recordedMs = header.time;
-    out.timeKnown = header.timeConverted;
+    // SNAKE headers, and INFO headers without a time, carry the time of the reading instead.
+    out.timeKnown = header.timeStored && header.timeConverted;
     out.date = info.date;
     out.time = std::string(info.time) + info.milliseconds;
     out.camera = info.camera;

@@ -97,8 +97,8 @@ nlohmann::ordered_json videoRecord(const RangeExport& job, const RangeExportResu
         }
     }
     record["frames"] = frames;
-    // Pictures whose recording time was not later than the frame before: each is shown 1 ms
-    // after it instead.
+    // Pictures without a time of their own, or whose recording time was not later than the
+    // frame before: each is shown 1 ms after it instead (the first frame at 0).
     record["retimed"] = retimed;
     nlohmann::ordered_json unreadable = nlohmann::ordered_json::array();
     for (const LeftOutPicture& picture : result.unreadable) {

@@ -126,8 +126,8 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // JPEG pictures under early headers at the given seconds; a negative second stands for a
-    // SNAKE picture, which shows nothing.
+    // JPEG pictures under early headers at the given seconds; -1 stands for a SNAKE picture,
+    // which shows nothing, and -2 for an INFO picture without a time of its own.
     std::string jpegTrack(const std::vector<int>& seconds) {
         testkit::TrackBuilder track({.slotSizeKiB = 16,
                                      .slotCount = static_cast<uint32_t>(seconds.size() + 1),
@@ -142,8 +142,9 @@ protected:
             spec.minute = 0;
             spec.second = seconds[p] < 0 ? 0 : seconds[p] % 60;
             spec.minute = seconds[p] < 0 ? 0 : seconds[p] / 60;
-            const Bytes header =
-                seconds[p] < 0 ? testkit::snakeHeader(1, 2) : testkit::earlyHeader(spec);
+            const Bytes header = seconds[p] == -2 ? testkit::infoHeader({})
+                                 : seconds[p] < 0 ? testkit::snakeHeader(1, 2)
+                                                  : testkit::earlyHeader(spec);
             track.setRecord(static_cast<uint32_t>(p),
                             testkit::pictureRecord(header, jpeg, track.slotSize()));
         }
@@ -269,6 +270,21 @@ TEST_F(VideoExport, FramesAreTimedByTheRecordingClock) {
     EXPECT_EQ(r["retimed"], nlohmann::json::array({2, 3}));
     EXPECT_EQ(r["frames"][4]["timeMs"], 60000);
     EXPECT_EQ(r["frames"][4]["recorded"], "04.03.1999 05:01:10.000");
+}
+
+TEST_F(VideoExport, APictureWithoutATimeOfItsOwnFollowsThePictureBefore) {
+    // The INFO picture would otherwise be timed by the clock of the export.
+    const struct {
+        std::vector<int> seconds;
+        std::vector<double> times;
+        int retimed;
+    } cases[] = {{{10, -2, 30}, {0, 0.001, 20}, 1}, {{-2, 10, 30}, {0, 0.001, 20.001}, 0}};
+    for (const auto& c : cases) {
+        const std::string video = path("untimed.mkv");
+        ASSERT_EQ(cli("export-video " + jpegTrack(c.seconds) + " -o " + video).status, 0);
+        EXPECT_EQ(ffprobeTimes(video, "v"), c.times) << c.retimed;
+        EXPECT_EQ(record(video)["retimed"], nlohmann::json::array({c.retimed}));
+    }
 }
 
 TEST_F(VideoExport, SubtitlesNameDateTimeAndCameraForAsLongAsThePictureShows) {
