@@ -258,6 +258,8 @@ RangeExportResult exportRange(const RangeExport& job) {
         frame.position = picture.position;
         frame.recorded = platform::ansiToUtf8(picture.date + " " + picture.time);
         frame.camera = platform::ansiToUtf8(picture.camera);
+        frame.damaged = picture.damaged;
+        result.damaged += picture.damaged ? 1 : 0;
         if (picture.timeKnown && !startKnown) {
             // The first picture with a time of its own follows the pictures without one.
             startMs = picture.recordedMs - (item == 0 ? 0 : lastTime + 1);

@@ -98,6 +98,7 @@ void TrackPictureReader::read(TrackPosition position, TrackPosition first, bool 
     const PictureHeader& header = reader_.currentHeader();
     const PictureInfo& info = reader_.fillPictureInfo();
     out.fate = PictureFate::Shown;
+    out.damaged = reader_.pictureDamage() == PictureDamage::SecondField;
     out.width = shown.width;
     out.height = shown.height;
     out.recordedMs = header.time;

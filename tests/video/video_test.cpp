@@ -1,6 +1,7 @@
 // Video export end to end: tracks written by testkit, exported by vidoria-cli export-video
 // (or the library, where a test must stop it), read back by Debian's ffmpeg and ffprobe as a
 // second opinion, and compared with what vidoria-cli export writes for each position.
+#include "cli/damaged_track.h"
 #include "testkit/demo_tracks.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
@@ -227,6 +228,18 @@ TEST_F(VideoExport, RejectedStreamsAreLeftOutNotShownAsThePictureBefore) {
     }
     EXPECT_TRUE(rejected) << r["leftOut"].dump();
     expectFramesMatchExports(track, video, "");
+}
+
+TEST_F(VideoExport, AFrameShownAsItsFirstFieldAloneIsRecordedDamaged) {
+    // Position 3's second field is rejected: the frame of positions 2 and 3 shows position 2
+    // alone, as export --pair-fields writes it, and is a finding.
+    const std::string track = clitest::writeDamagedTrack(dir_);
+    const std::string video = path("fields.mkv");
+    EXPECT_EQ(cli("export-video " + track + " --from 2 --to 4 --pair-fields -o " + video).status,
+              1);
+    const nlohmann::json r = record(video);
+    EXPECT_EQ(r["damaged"], nlohmann::json::array({2})) << r.dump();
+    EXPECT_EQ(r["frames"].size(), 2u) << r["frames"].dump();
 }
 
 TEST_F(VideoExport, WriterPadsOddH264SizesAndRefusesTimesThatDoNotIncrease) {
