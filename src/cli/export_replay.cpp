@@ -59,7 +59,8 @@ int replayExport(const CommandLine& line) {
     fieldcodec::forceFieldCodecCore(*fieldcodec::parseCoreKind(recorded.core));
 
     CLocalTrackAccessOrlo reader;
-    if (!reader.initialize() || !openTrack(reader, line.arguments()[0])) {
+    if (!reader.initialize() || !openTrack(reader, line.arguments()[0]) ||
+        outputIsTrack(reader, out)) {
         return kExitUsage;
     }
     reader.setDecoderScaleStep(recorded.scaleStep);
