@@ -10,17 +10,25 @@
 
 bool writeViewerExportRecord(QWidget* owner, CPlayer& player, const std::string& out,
                              PictureFormat format, const ShownForRecord& shown) {
-    const std::optional<std::string> trackHash = waitForTrackHash(owner, player, chosenLanguage());
-    const std::optional<std::string> outputHash = sha256OfFile(out);
-    if (!trackHash || !outputHash) {
+    if (!waitForTrackHash(owner, player, chosenLanguage())) {
         return false;
     }
-    const std::string track = player.trackHash().path;
+    // One look at the hash, which must be of the track the picture came from: a track opened
+    // since then has its own.
+    const TrackHashJob::Status hash = player.trackHash();
+    if (hash.state != TrackHashJob::State::Ready || hash.path != shown.trackPath) {
+        return false;
+    }
+    const std::optional<std::string> outputHash = sha256OfFile(out);
+    if (!outputHash) {
+        return false;
+    }
+    const std::string& track = hash.path;
     std::error_code error;
     const uint64_t size = std::filesystem::file_size(track, error);
     const RecordJson identity =
         recordIdentity({"vidoria", VIDORIA_VERSION, std::nullopt, std::nullopt},
-                       {track, error ? 0 : size, *trackHash}, currentUnixMs());
+                       {track, error ? 0 : size, hash.sha256}, currentUnixMs());
     const HistoryRegion& region = shown.history.region;
     const ExportOutput output{out, format == PictureFormat::Jpeg ? "jpg" : "bmp", region.width,
                               region.height, *outputHash};

@@ -15,11 +15,13 @@ class QWidget;
 
 // What the export took from the engine while it held the picture.
 struct ShownForRecord {
-    RecordJson evidence; // shownPictureEvidence
+    std::string trackPath; // the track the picture came from
+    RecordJson evidence;   // shownPictureEvidence
     ProcessingHistory history;
 };
 
 // Writes the record of the picture just written to out. False when the track's hash is not
-// available (cancelled, unreadable track) or the record cannot be written.
+// available (cancelled, unreadable track, or another track opened since the picture was
+// taken) or the record cannot be written.
 bool writeViewerExportRecord(QWidget* owner, CPlayer& player, const std::string& out,
                              PictureFormat format, const ShownForRecord& shown);

@@ -45,6 +45,7 @@ bool exportPictureTo(CPlayer& player, const std::string& path) {
                   picture.source.height()};
         copied = copyRegionFor(format, picture.pixels, picture.header.width, picture.header.height,
                                region, copy);
+        record.trackPath = picture.reader->path();
         // A frame shown as its first field alone is recorded as damaged.
         record.evidence = shownPictureEvidence(*picture.reader, picture.reader->pictureDamage() ==
                                                                         PictureDamage::SecondField

@@ -293,7 +293,8 @@ int runExport(const Arguments& args) {
         return line.usageError("standard output is a terminal: redirect it or name a file");
     }
     CLocalTrackAccessOrlo reader;
-    if (!openForViewing(reader, line.arguments()[0], options, false)) {
+    if (!openForViewing(reader, line.arguments()[0], options, false) ||
+        outputIsTrack(reader, out)) {
         return kExitUsage;
     }
     if (position >= reader.pictureCount()) {

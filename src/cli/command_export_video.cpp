@@ -106,10 +106,12 @@ const char* stageLabel(video::ExportStage stage) {
 void printSummary(const video::RangeExport& job, const video::RangeExportResult& result) {
     std::printf("%zu pictures written to %s (%d x %d, %s); left out: %zu unreadable, %" PRId64
                 " of other cameras, %" PRId64 " fields joined into frames, %" PRId64
-                " beyond the end of the file; %" PRId64 " shown 1 ms after an earlier time\n",
+                " beyond the end of the file; %" PRId64
+                " shown 1 ms after an earlier time; %" PRId64
+                " damaged, shown as their first field alone\n",
                 result.frames.size(), job.output.c_str(), result.width, result.height,
                 result.encoder.c_str(), result.unreadable.size(), result.otherCamera,
-                result.joinedFields, job.beyondFile, result.retimed);
+                result.joinedFields, job.beyondFile, result.retimed, result.damaged);
 }
 
 } // namespace
@@ -188,7 +190,9 @@ int runExportVideo(const Arguments& args) {
     switch (result.status) {
     case video::RangeExportResult::Status::Written:
         printSummary(job, result);
-        return result.unreadable.empty() && plan.beyondFile == 0 ? kExitOk : kExitFinding;
+        return result.unreadable.empty() && result.damaged == 0 && plan.beyondFile == 0
+                   ? kExitOk
+                   : kExitFinding;
     case video::RangeExportResult::Status::NoPicture:
         printError("no position from " + std::to_string(from) + " to " + std::to_string(to) +
                    " shows a picture: nothing written");

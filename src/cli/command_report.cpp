@@ -89,7 +89,8 @@ int runReport(const Arguments& args) {
     }
 #endif
     CLocalTrackAccessOrlo reader;
-    if (!openTrack(reader, line.arguments()[0], true)) {
+    if (!openTrack(reader, line.arguments()[0], true) ||
+        (out != platform::kStandardOutput && outputIsTrack(reader, out))) {
         return kExitUsage;
     }
     const std::optional<std::string> hash = [&] {

@@ -89,4 +89,15 @@ bool ExportRecorder::record(const CLocalTrackAccessOrlo& reader, const std::stri
     return true;
 }
 
+bool outputIsTrack(const CLocalTrackAccessOrlo& reader, const std::string& out) {
+    for (const std::string& path : {out, recordPathFor(out)}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(path, reader.path(), error)) {
+            printError(path + " is the track itself: choose another name");
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace cli

@@ -64,6 +64,10 @@ private:
     std::string hashError_;
 };
 
+// True (after printing why) when out, or the record beside it, is the open track: the track
+// is evidence and is never replaced by an export.
+bool outputIsTrack(const CLocalTrackAccessOrlo& reader, const std::string& out);
+
 // vidoria-cli export TRACK --steps RECORD -o OUT: replays the record and compares the
 // track's and the result's SHA-256 with it.
 int replayExport(const CommandLine& line);

@@ -59,7 +59,8 @@ int replayExport(const CommandLine& line) {
     fieldcodec::forceFieldCodecCore(*fieldcodec::parseCoreKind(recorded.core));
 
     CLocalTrackAccessOrlo reader;
-    if (!reader.initialize() || !openTrack(reader, line.arguments()[0])) {
+    if (!reader.initialize() || !openTrack(reader, line.arguments()[0]) ||
+        outputIsTrack(reader, out)) {
         return kExitUsage;
     }
     reader.setDecoderScaleStep(recorded.scaleStep);
@@ -116,9 +117,12 @@ int replayExport(const CommandLine& line) {
     }
     if (recorder.wanted(out)) {
         const ProcessingHistory history{historyOf(reader.imageProcessor()), r};
+        // A frame shown as its first field alone is damaged in the replay's record too.
+        const PictureCondition condition = reader.pictureDamage() == PictureDamage::SecondField
+                                               ? PictureCondition::Damaged
+                                               : PictureCondition::Intact;
         std::string error;
-        if (!recorder.record(reader, out, format, history, r.width, r.height,
-                             PictureCondition::Intact, error)) {
+        if (!recorder.record(reader, out, format, history, r.width, r.height, condition, error)) {
             printError(error);
             return kExitUsage;
         }

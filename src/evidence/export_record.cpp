@@ -110,7 +110,9 @@ bool isSha256Text(const std::string& text) {
 }
 
 json shownPictureEvidence(const CLocalTrackAccessOrlo& reader, PictureCondition condition) {
-    const TrackPosition position = reader.currentPosition();
+    // The shown picture's own position: after moves that ended filtered, the current one is
+    // another picture's.
+    const TrackPosition position = reader.shownPosition();
     const bool pair = reader.pairShown();
     json picture = {{"position", position}, {"slot", slotOfPosition(reader.layout(), position)}};
     picture.update(pictureOf(reader.currentHeader(), reader.dataChecksum1()));

@@ -91,7 +91,9 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
         }
     }
 
-    // The time range cuts the recording order at its first and last picture inside it.
+    // The time range cuts the recording order at its first and last picture inside it; a side
+    // without a time stays where the positions put it (so slots the file lacks at that end are
+    // still reported).
     int64_t cutFrom = from_;
     int64_t cutTo = to_;
     if (range.startMs || range.endMs) {
@@ -105,10 +107,14 @@ bool TrackIndex::build(CLocalTrackAccessOrlo& reader, const IndexRange& range,
             entries_.clear();
             cutTo = cutFrom - 1;
         } else {
-            cutFrom = firstIn->position;
-            cutTo = lastIn->position;
-            entries_.erase(lastIn.base(), entries_.end());
-            entries_.erase(entries_.begin(), firstIn);
+            if (range.endMs) {
+                cutTo = lastIn->position;
+                entries_.erase(lastIn.base(), entries_.end());
+            }
+            if (range.startMs) {
+                cutFrom = firstIn->position;
+                entries_.erase(entries_.begin(), firstIn);
+            }
         }
     }
     from_ = cutFrom;

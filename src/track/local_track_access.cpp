@@ -164,7 +164,7 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
     // names its position, not the one the moves stopped at.
     if (hasPicture() || info.damage == PictureDamage::Rejected) {
         const PictureHeader& h = currentHeader();
-        const TrackPosition position = navigator_.shownPosition();
+        const TrackPosition position = shownPosition();
         setField(info.date, formatDate(h.day, h.month, h.year).c_str());
         setField(info.time, formatTime(h.hour, h.minute, h.second).c_str());
         setField(info.milliseconds, formatMilliseconds(h.milliseconds).c_str());

@@ -99,6 +99,9 @@ public:
     const PictureInfo& fillPictureInfo();
 
     TrackPosition currentPosition() const { return navigator_.position(); }
+    // The position of the picture shown: moves that end on filtered pictures leave it shown
+    // while the current position goes on.
+    TrackPosition shownPosition() const { return navigator_.shownPosition(); }
     void setCurrentPosition(TrackPosition position) { navigator_.setPosition(position); }
     bool fieldPairing() const { return navigator_.fieldPairing(); }
     void setFieldPairing(bool on) { navigator_.setFieldPairing(on); }

@@ -233,6 +233,7 @@ RangeExportResult exportRange(const RangeExport& job) {
     // the encoder takes them in order.
     std::vector<TrackPicture> ahead(static_cast<size_t>(workers) * 2);
     int64_t startMs = 0;
+    bool startKnown = false;
     int64_t lastTime = 0;
     std::string error;
     OrderedWork encode;
@@ -257,13 +258,19 @@ RangeExportResult exportRange(const RangeExport& job) {
         frame.position = picture.position;
         frame.recorded = platform::ansiToUtf8(picture.date + " " + picture.time);
         frame.camera = platform::ansiToUtf8(picture.camera);
-        if (item == 0) {
-            startMs = picture.timeKnown ? picture.recordedMs : 0;
+        frame.damaged = picture.damaged;
+        result.damaged += picture.damaged ? 1 : 0;
+        if (picture.timeKnown && !startKnown) {
+            // The first picture with a time of its own follows the pictures without one.
+            startMs = picture.recordedMs - (item == 0 ? 0 : lastTime + 1);
+            startKnown = true;
+        }
+        if (item == 0 && picture.timeKnown) {
             frame.timeMs = 0;
         } else if (picture.timeKnown && picture.recordedMs - startMs > lastTime) {
             frame.timeMs = picture.recordedMs - startMs;
         } else {
-            frame.timeMs = lastTime + 1;
+            frame.timeMs = item == 0 ? 0 : lastTime + 1;
             frame.retimed = true;
             ++result.retimed;
         }

@@ -49,7 +49,8 @@ struct ExportedFrame {
     int64_t timeMs = 0;   // in the video
     std::string recorded; // "15.07.2005 12:00:00.250", UTF-8
     std::string camera;
-    bool retimed = false; // its recording time was not later than the frame before
+    bool retimed = false; // no time of its own, or one not later than the frame before
+    bool damaged = false; // a frame shown as its first field alone
 };
 
 struct LeftOutPicture {
@@ -77,6 +78,7 @@ struct RangeExportResult {
     int64_t otherCamera = 0;
     int64_t joinedFields = 0;
     int64_t retimed = 0;
+    int64_t damaged = 0; // frames shown as their first field alone
 };
 
 RangeExportResult exportRange(const RangeExport& job);

@@ -91,10 +91,12 @@ void TrackPictureReader::read(TrackPosition position, TrackPosition first, bool 
     const PictureHeader& header = reader_.currentHeader();
     const PictureInfo& info = reader_.fillPictureInfo();
     out.fate = PictureFate::Shown;
+    out.damaged = reader_.pictureDamage() == PictureDamage::SecondField;
     out.width = shown.width;
     out.height = shown.height;
     out.recordedMs = header.time;
-    out.timeKnown = header.timeConverted;
+    // SNAKE headers, and INFO headers without a time, carry the time of the reading instead.
+    out.timeKnown = header.timeStored && header.timeConverted;
     out.date = info.date;
     out.time = std::string(info.time) + info.milliseconds;
     out.camera = info.camera;

@@ -38,6 +38,8 @@ struct TrackPicture {
     // header's date cannot be converted.
     int64_t recordedMs = 0;
     bool timeKnown = false;
+    // A frame shown as its first field alone: its second field was rejected.
+    bool damaged = false;
     // The picture's date, time with milliseconds and camera as the panel shows them
     // (Windows-1252): "15.07.2005", "12:00:00.250", "01: Entrance".
     std::string date;

@@ -87,6 +87,7 @@ nlohmann::ordered_json videoRecord(const RangeExport& job, const RangeExportResu
                       {"cameraMask", job.view.cameraMask}};
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     nlohmann::ordered_json retimed = nlohmann::ordered_json::array();
+    nlohmann::ordered_json damaged = nlohmann::ordered_json::array();
     for (const ExportedFrame& frame : result.frames) {
         frames.push_back({{"position", frame.position},
                           {"timeMs", frame.timeMs},
@@ -95,11 +96,16 @@ nlohmann::ordered_json videoRecord(const RangeExport& job, const RangeExportResu
         if (frame.retimed) {
             retimed.push_back(frame.position);
         }
+        if (frame.damaged) {
+            damaged.push_back(frame.position);
+        }
     }
     record["frames"] = frames;
-    // Pictures whose recording time was not later than the frame before: each is shown 1 ms
-    // after it instead.
+    // Pictures without a time of their own, or whose recording time was not later than the
+    // frame before: each is shown 1 ms after it instead (the first frame at 0).
     record["retimed"] = retimed;
+    // Frames whose second field was rejected: each shows its first field alone.
+    record["damaged"] = damaged;
     nlohmann::ordered_json unreadable = nlohmann::ordered_json::array();
     for (const LeftOutPicture& picture : result.unreadable) {
         unreadable.push_back({{"position", picture.position}, {"reason", picture.reason}});

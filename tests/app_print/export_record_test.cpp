@@ -1,13 +1,19 @@
 // The viewer's export record, replayed by vidoria-cli export --steps to the same bytes.
+#include "app/export_record_writer.h"
 #include "app/picture_export.h"
+#include "evidence/export_record.h"
 #include "qt_test_support.h"
+#include "track/local_track_access.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -53,6 +59,38 @@ TEST_F(ViewerExportRecord, AProcessedZoomedExportIsReplayedByTheCommandLine) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readBytes(again), readBytes(out));
     player.setProcessing(false);
+}
+
+// A track opened between taking the picture and writing its record has its own hash: the
+// record is not written under it.
+TEST_F(ViewerExportRecord, NoRecordUnderTheHashOfATrackOpenedSince) {
+    const std::string first = writeTrack(3);
+    openAndShowFirst(first);
+    ShownForRecord shown;
+    ASSERT_TRUE(player.exportSource([&](const ExportPicture& picture) {
+        shown.trackPath = picture.reader->path();
+        shown.evidence = shownPictureEvidence(*picture.reader);
+        shown.history.region = {0, 0, 8, 8};
+    }));
+    const std::string out = folder.file("taken.bmp");
+    {
+        std::ofstream file(out, std::ios::binary);
+        file << "picture";
+    }
+    openAndShowFirst(writeTrack(4));
+    while (player.trackHash().state == TrackHashJob::State::Running) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(writeViewerExportRecord(nullptr, player, out, PictureFormat::Bitmap, shown));
+    EXPECT_FALSE(std::filesystem::exists(out + ".json"));
+
+    openAndShowFirst(first);
+    while (player.trackHash().state == TrackHashJob::State::Running) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(writeViewerExportRecord(nullptr, player, out, PictureFormat::Bitmap, shown));
+    const nlohmann::json record = nlohmann::json::parse(readBytes(out + ".json"));
+    EXPECT_EQ(record["track"]["path"], first);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "testkit/track_writer.h"
 
 #include "cli/cli_runner.h"
+#include "cli/damaged_track.h"
 
 #include <gtest/gtest.h>
 
@@ -373,40 +374,6 @@ TEST_F(Cli, ExportAllStopsAtAnOutputThatCannotBeWritten) {
     EXPECT_FALSE(std::filesystem::exists(out / "picture_2.bmp"));
 }
 
-// Field codec pictures of different scenes: 0 sound, 1 rejected, 2 and 3 a frame's two fields
-// whose second is cut inside a middle slice, 4 sound.
-std::string writeDamagedTrack(const std::filesystem::path& dir) {
-    std::vector<Bytes> records;
-    for (int p = 0; p < 5; ++p) {
-        const auto scene = testkit::renderScene(p * 11, 720, 576);
-        const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
-        Bytes stream = testkit::encodeField(frame, p == 3 ? 1 : 0, testkit::EncoderSettings{});
-        uint8_t flags = 0;
-        if (p == 1) {
-            stream = testkit::withSecondHeaderByte(stream, 1);
-        } else if (p == 2) {
-            flags = testkit::kFirstFieldFlag | testkit::kFieldPictureFlag;
-        } else if (p == 3) {
-            stream = testkit::truncatedInsideSlice(stream, 20);
-            flags = testkit::kFieldPictureFlag;
-        }
-        records.push_back(testkit::fieldRecord(
-            testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, flags, p == 3 ? 1 : 0,
-                                      static_cast<uint32_t>(p + 1), 0),
-            stream));
-    }
-    testkit::TrackBuilder track({.slotSizeKiB = 256, .slotCount = 6, .writeIndex = 5});
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        const Bytes& r = records[i];
-        track.setRecord(i,
-                        testkit::pictureRecord(Bytes(r.begin(), r.begin() + 512),
-                                               Bytes(r.begin() + 516, r.end()), track.slotSize()));
-    }
-    const std::string path = (dir / "damaged.trk").string();
-    EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
-    return path;
-}
-
 // 27 JPEG pictures of which camera 0 recorded only positions 0, 2 and 26, the others camera 1.
 constexpr uint32_t kCameraTrackPictures = 27;
 bool cameraZeroRecorded(uint32_t p) {
@@ -447,7 +414,7 @@ TEST_F(Cli, EveryJobCountGivesWhatOneJobGives) {
     ASSERT_EQ(runShell(std::string(VIDORIA_MKTRACK) + " " + mixed + " --preset mixed --pictures 10")
                   .status,
               0);
-    const std::string damaged = writeDamagedTrack(dir_);
+    const std::string damaged = clitest::writeDamagedTrack(dir_);
     const std::string cameras = writeCameraTrack(dir_);
     struct Case {
         std::string track;
@@ -518,7 +485,7 @@ TEST_F(Cli, EveryJobCountGivesWhatOneJobGives) {
 }
 
 TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
-    const std::string damaged = writeDamagedTrack(dir_);
+    const std::string damaged = clitest::writeDamagedTrack(dir_);
     const auto exportTo = [&](const std::string& options, const std::filesystem::path& out) {
         return runCli("export " + damaged + " " + options + " -o " + out.string());
     };
@@ -542,6 +509,16 @@ TEST_F(Cli, DamagedPicturesAreNeverWrittenAsAnotherPositionsPicture) {
     EXPECT_EQ(countLines(pair.err), 1);
     EXPECT_TRUE(contains(pair.err, "second field at position 3 is damaged")) << pair.err;
     EXPECT_EQ(readText(dir_ / "pair3.bmp"), readText(dir_ / "field2.bmp"));
+    // Its record, and the record of its replay, say it is damaged.
+    const CliResult replay =
+        runCli("export " + damaged + " --steps " + (dir_ / "pair3.bmp.json").string() + " -o " +
+               (dir_ / "again3.bmp").string());
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    for (const char* name : {"pair3.bmp.json", "again3.bmp.json"}) {
+        const std::string record = readText(dir_ / name);
+        EXPECT_TRUE(contains(record, "\"condition\": \"damaged\"")) << name << record;
+        EXPECT_TRUE(contains(record, "\"intact\": false")) << name;
+    }
 
     // export-all leaves the rejected pictures out and counts them.
     const CliResult fields = runCli("export-all " + damaged + " -o " + (dir_ / "fields").string());

@@ -1,6 +1,10 @@
 // Export records read back as untrusted input, and the processing history replayed from one.
 #include "evidence/export_record.h"
 #include "evidence/record_identity.h"
+#include "evidence_track.h"
+
+#include "platform/binary_file.h"
+#include "track/local_track_access.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +162,43 @@ TEST(ProcessingHistory, ReplayGivesTheShownPictureExactly) {
     ASSERT_TRUE(replayed.start(picture.data(), width, width, height, 4));
     ASSERT_TRUE(replayHistory(replayed, read));
     EXPECT_EQ(outputBytes(replayed), outputBytes(shown));
+}
+
+TEST(ExportRecord, NamesTheShownPicturesPositionAfterAFilteredMove) {
+    // Camera 1 at position 0, camera 2 after it for longer than one move looks ahead.
+    constexpr uint32_t kCount = CLocalTrackAccessOrlo::kMoveAttempts + 5;
+    const testkit::Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(32, 16), 32, 16, 90);
+    testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = kCount, .writeIndex = kCount});
+    for (uint32_t p = 0; p < kCount; ++p) {
+        testkit::EarlyHeaderSpec spec;
+        spec.pictureNumber = p + 1;
+        spec.firstPictureNumber = 1;
+        spec.lastPictureNumber = 100000;
+        spec.second = static_cast<int>(p);
+        testkit::Bytes header = testkit::earlyHeader(spec);
+        header[48] = p == 0 ? 0 : 1; // the camera the filter reads
+        track.setRecord(p, testkit::pictureRecord(header, jpeg, 8192));
+    }
+    constexpr const char* kPath = "evidence-filtered.trk";
+    const testkit::Bytes bytes = track.bytes();
+    platform::setMemoryFile(kPath, bytes.data(), bytes.size());
+    CLocalTrackAccessOrlo reader;
+    ASSERT_TRUE(reader.initialize());
+    ASSERT_TRUE(reader.open(kPath));
+    ASSERT_TRUE(reader.moveTo(0, true));
+    ASSERT_TRUE(reader.hasPicture());
+    // The move ends filtered on a later position; position 0's picture stays shown.
+    reader.setCameraMask(0x1);
+    EXPECT_FALSE(reader.move(1, true));
+    ASSERT_TRUE(reader.lastMoveFiltered());
+    ASSERT_TRUE(reader.hasPicture());
+    ASSERT_GT(reader.currentPosition(), 0);
+    const RecordJson shown = shownPictureEvidence(reader);
+    EXPECT_EQ(shown["picture"]["position"], 0);
+    EXPECT_EQ(shown["picture"]["slot"], 0);
+    EXPECT_EQ(shown["picture"]["header"]["pictureNumber"], 1);
+    reader.close();
+    platform::setMemoryFile(kPath, nullptr, 0);
 }
 
 TEST(RecordIdentity, WritesTimesAndOffsetsInFixedForms) {

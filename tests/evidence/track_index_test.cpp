@@ -97,6 +97,19 @@ TEST_F(TrackIndexTest, RangesCutByPositionTimeAndCamera) {
     EXPECT_EQ(index.from(), 2);
     EXPECT_EQ(index.to(), 5);
     EXPECT_EQ(index.beyondFile(), 0);
+
+    // A start alone runs to the end of the recording, whose last slots the file lacks; an
+    // end alone starts at its beginning.
+    IndexRange fromStart = all();
+    fromStart.startMs = start.toMs();
+    ASSERT_TRUE(index.build(reader_, fromStart));
+    EXPECT_EQ(index.from(), 2);
+    EXPECT_EQ(index.to(), 17);
+    EXPECT_EQ(index.beyondFile(), 2);
+    IndexRange toEnd = all();
+    toEnd.endMs = end.toMs();
+    ASSERT_TRUE(index.build(reader_, toEnd));
+    EXPECT_EQ(index.from(), 0);
 }
 
 TEST_F(TrackIndexTest, ReportsProgressAndCanBeCancelled) {

@@ -155,6 +155,24 @@ TEST_F(EvidenceCli, RecordsBesideEveryExportUnlessAskedNot) {
     EXPECT_FALSE(fs::exists(path("-.json")));
 }
 
+TEST_F(EvidenceCli, TheTrackIsNeverReplacedByAnExport) {
+    const std::string track = path("demo.trk");
+    const std::string before = sha256sum(track);
+    ASSERT_EQ(cli("export " + track + " --position 1 -o " + path("one.bmp")), 0) << err_;
+    const std::string alias = path("alias.trk");
+    fs::create_symlink(track, alias);
+    const std::string commands[] = {
+        "export " + track + " --position 1 -o " + alias,
+        "export " + track + " --steps " + path("one.bmp.json") + " -o " + track,
+    };
+    for (const std::string& command : commands) {
+        EXPECT_EQ(cli(command), 2) << command;
+        EXPECT_NE(err_.find("is the track itself"), std::string::npos) << err_;
+        EXPECT_EQ(sha256sum(track), before) << command;
+    }
+    EXPECT_FALSE(fs::exists(track + ".json"));
+}
+
 TEST_F(EvidenceCli, ReportFlagsTheKnownAnomaliesAndExitsWithAFinding) {
     const std::string out = path("report.json");
     EXPECT_EQ(cli("report " + path("anomalies.trk") + " -o " + out + " --examiner Ann"), 1) << err_;

@@ -1,6 +1,7 @@
 // Video export end to end: tracks written by testkit, exported by vidoria-cli export-video
 // (or the library, where a test must stop it), read back by Debian's ffmpeg and ffprobe as a
 // second opinion, and compared with what vidoria-cli export writes for each position.
+#include "cli/damaged_track.h"
 #include "testkit/demo_tracks.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
@@ -126,8 +127,8 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // JPEG pictures under early headers at the given seconds; a negative second stands for a
-    // SNAKE picture, which shows nothing.
+    // JPEG pictures under early headers at the given seconds; -1 stands for a SNAKE picture,
+    // which shows nothing, and -2 for an INFO picture without a time of its own.
     std::string jpegTrack(const std::vector<int>& seconds) {
         testkit::TrackBuilder track({.slotSizeKiB = 16,
                                      .slotCount = static_cast<uint32_t>(seconds.size() + 1),
@@ -142,8 +143,9 @@ protected:
             spec.minute = 0;
             spec.second = seconds[p] < 0 ? 0 : seconds[p] % 60;
             spec.minute = seconds[p] < 0 ? 0 : seconds[p] / 60;
-            const Bytes header =
-                seconds[p] < 0 ? testkit::snakeHeader(1, 2) : testkit::earlyHeader(spec);
+            const Bytes header = seconds[p] == -2 ? testkit::infoHeader({})
+                                 : seconds[p] < 0 ? testkit::snakeHeader(1, 2)
+                                                  : testkit::earlyHeader(spec);
             track.setRecord(static_cast<uint32_t>(p),
                             testkit::pictureRecord(header, jpeg, track.slotSize()));
         }
@@ -228,6 +230,18 @@ TEST_F(VideoExport, RejectedStreamsAreLeftOutNotShownAsThePictureBefore) {
     expectFramesMatchExports(track, video, "");
 }
 
+TEST_F(VideoExport, AFrameShownAsItsFirstFieldAloneIsRecordedDamaged) {
+    // Position 3's second field is rejected: the frame of positions 2 and 3 shows position 2
+    // alone, as export --pair-fields writes it, and is a finding.
+    const std::string track = clitest::writeDamagedTrack(dir_);
+    const std::string video = path("fields.mkv");
+    EXPECT_EQ(cli("export-video " + track + " --from 2 --to 4 --pair-fields -o " + video).status,
+              1);
+    const nlohmann::json r = record(video);
+    EXPECT_EQ(r["damaged"], nlohmann::json::array({2})) << r.dump();
+    EXPECT_EQ(r["frames"].size(), 2u) << r["frames"].dump();
+}
+
 TEST_F(VideoExport, WriterPadsOddH264SizesAndRefusesTimesThatDoNotIncrease) {
     const std::vector<uint8_t> pixels(8 * 3 * 3, 0x80);
     video::VideoPicture picture{pixels.data(), 5, 3, 8 * 3, 0, "one", "one"};
@@ -269,6 +283,21 @@ TEST_F(VideoExport, FramesAreTimedByTheRecordingClock) {
     EXPECT_EQ(r["retimed"], nlohmann::json::array({2, 3}));
     EXPECT_EQ(r["frames"][4]["timeMs"], 60000);
     EXPECT_EQ(r["frames"][4]["recorded"], "04.03.1999 05:01:10.000");
+}
+
+TEST_F(VideoExport, APictureWithoutATimeOfItsOwnFollowsThePictureBefore) {
+    // The INFO picture would otherwise be timed by the clock of the export.
+    const struct {
+        std::vector<int> seconds;
+        std::vector<double> times;
+        int retimed;
+    } cases[] = {{{10, -2, 30}, {0, 0.001, 20}, 1}, {{-2, 10, 30}, {0, 0.001, 20.001}, 0}};
+    for (const auto& c : cases) {
+        const std::string video = path("untimed.mkv");
+        ASSERT_EQ(cli("export-video " + jpegTrack(c.seconds) + " -o " + video).status, 0);
+        EXPECT_EQ(ffprobeTimes(video, "v"), c.times) << c.retimed;
+        EXPECT_EQ(record(video)["retimed"], nlohmann::json::array({c.retimed}));
+    }
 }
 
 TEST_F(VideoExport, SubtitlesNameDateTimeAndCameraForAsLongAsThePictureShows) {
