@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/picture_inspection.h"
 #include "cli/walk_plan.h"
+#include "evidence/picture_evidence.h"
 
 #include "base/time_stamp.h"
 
@@ -56,8 +57,8 @@ void printTextHeader(const PictureHeader& h) {
     std::printf("cam %2d  %s %s%s  #%-8u %-13s %4ux%-4u", h.cameraNumber + 1,
                 formatDate(h.day, h.month, h.year).c_str(),
                 formatTime(h.hour, h.minute, h.second).c_str(),
-                formatMilliseconds(h.milliseconds).c_str(), h.pictureNumber, kindName(h.kind()),
-                h.width, h.height);
+                formatMilliseconds(h.milliseconds).c_str(), h.pictureNumber,
+                pictureKindName(h.kind()), h.width, h.height);
 }
 
 void printText(const PictureInspection& p) {

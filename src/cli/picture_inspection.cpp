@@ -33,20 +33,4 @@ void PictureInspector::inspect(TrackPosition position, PictureInspection& out) {
     }
 }
 
-const char* kindName(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::TypedBinary:
-        return "typed";
-    case PictureKind::EarlyOrInfo:
-        return "early-or-info";
-    case PictureKind::Snake:
-        return "snake";
-    case PictureKind::Mpeg2:
-        return "mpeg2";
-    case PictureKind::Unreadable:
-        break;
-    }
-    return "unreadable";
-}
-
 } // namespace cli

@@ -38,6 +38,4 @@ private:
     std::unique_ptr<uint8_t[]> record_;
 };
 
-const char* kindName(PictureKind kind);
-
 } // namespace cli
