@@ -4,6 +4,7 @@
 #include "cli/walk_plan.h"
 
 #include "base/time_stamp.h"
+#include "evidence/track_report.h"
 #include "track/local_track_access.h"
 
 #include <cinttypes>
@@ -12,18 +13,6 @@
 namespace cli {
 
 namespace {
-
-const char* formName(TrackForm form) {
-    switch (form) {
-    case TrackForm::Version5:
-        return "v5";
-    case TrackForm::Early:
-        return "early";
-    case TrackForm::SinglePicture:
-        return "single";
-    }
-    return "?";
-}
 
 std::string dateTime(const CalendarTime& t) {
     return formatDate(t.day, t.month, t.year) + " " + formatTime(t.hour, t.minute, t.second);
@@ -61,7 +50,7 @@ int runInfo(const Arguments& args) {
         std::printf("{\"form\":\"%s\",\"slotSize\":%" PRIu64 ",\"slotCount\":%u,"
                     "\"slotsInFile\":%" PRIu64 ",\"writeIndex\":%u,\"wrapped\":%s,"
                     "\"pictures\":%d,\"first\":%s,\"last\":%s}\n",
-                    formName(layout.form), layout.slotSize, layout.header.slotCount, held,
+                    trackFormName(layout.form), layout.slotSize, layout.header.slotCount, held,
                     layout.range.writeIndex, layout.wrapped ? "true" : "false",
                     reader.pictureCount(), quotedFirst.c_str(), quotedLast.c_str());
         return kExitOk;
@@ -69,7 +58,7 @@ int runInfo(const Arguments& args) {
     const char* unknown = reader.endTimesKnown()
                               ? "none (no recorded picture)"
                               : "unknown (the oldest or newest picture cannot be read)";
-    std::printf("form:          %s\n", formName(layout.form));
+    std::printf("form:          %s\n", trackFormName(layout.form));
     std::printf("slot size:     %" PRIu64 " bytes\n", layout.slotSize);
     std::printf("slot count:    %u (%" PRIu64 " in the file)\n", layout.header.slotCount, held);
     std::printf("write index:   %u\n", layout.range.writeIndex);
