@@ -140,4 +140,28 @@ bool advancePlay(SyncModel& model, const PlayClock& clock, int64_t tickMs) {
     return true;
 }
 
+bool stepFrame(SyncModel& model, bool forward) {
+    std::vector<std::optional<PictureTime>> before;
+    for (size_t i = 0; i < model.trackCount(); ++i) {
+        before.push_back(model.shown(i));
+    }
+    const int64_t start = model.master();
+    // Each track has at most one other field of its frame to pass over: the rounds are bounded.
+    for (size_t round = 0; round < 2 * model.trackCount(); ++round) {
+        if (!(forward ? model.stepForward() : model.stepBack())) {
+            break;
+        }
+        for (size_t i = 0; i < model.trackCount(); ++i) {
+            const std::optional<PictureTime> now = model.shown(i);
+            const bool same = now.has_value() == before[i].has_value() &&
+                              (!now || now->position == before[i]->position ||
+                               std::abs(now->timeMs - before[i]->timeMs) == 1);
+            if (!same) {
+                return true;
+            }
+        }
+    }
+    return model.master() != start;
+}
+
 } // namespace tracksync

@@ -4,6 +4,7 @@
 #include "app/compare_sheet.h"
 #include "app/compare_window.h"
 #include "base/time_stamp.h"
+#include "panel/qt/control_panel.h"
 #include "sync/picture_time_reader.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
@@ -104,7 +105,7 @@ TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.setOffset(1, 1000);
-    window.toFirst();
+    window.panel().command(ControlId::First);
 
     // On the master clock: track one at 0, 2, 4, 6 s, track two at 2, 4, 3 s.
     std::vector<int64_t> visited;
@@ -121,7 +122,7 @@ TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
                 EXPECT_EQ(window.tile(i).shownPosition(), named[i]) << "tile " << i;
             }
         }
-        window.stepForward();
+        window.panel().command(ControlId::StepForward);
         if (window.model().master() == master) {
             break;
         }
@@ -279,16 +280,19 @@ TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
                                             typedTrack("two.trk", {500})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    window.toFirst();
+    window.panel().command(ControlId::First);
     const int64_t start = window.model().master();
-    window.stepForward(); // over the second field at 1 ms, which shows the same frame
+    window.panel().command(
+        ControlId::StepForward); // over the second field at 1 ms, which shows the same frame
     EXPECT_EQ(window.model().master() - start, 500);
-    window.stepForward();
+    window.panel().command(ControlId::StepForward);
     EXPECT_EQ(window.model().master() - start, 2000);
-    window.stepBack();
+    window.panel().command(ControlId::StepBackward);
     EXPECT_EQ(window.model().master() - start, 500);
-    window.stepBack(); // track two's picture goes: a new frame at 1 ms
+    window.panel().command(
+        ControlId::StepBackward); // track two's picture goes: a new frame at 1 ms
     EXPECT_EQ(window.model().master() - start, 1);
-    window.stepBack(); // only the first field of the same frame is left
+    window.panel().command(
+        ControlId::StepBackward); // only the first field of the same frame is left
     EXPECT_EQ(window.model().master() - start, 0);
 }
