@@ -140,7 +140,7 @@ bool CControlPanel::placePanel(QWidget& frame, platform::VideoWindow* videoWindo
     if (placement_ == Placement::InsideFrame) {
         showPanel();
     }
-    if (!chooseFirstTrack_) {
+    if (videoWindow != nullptr && !chooseFirstTrack_) {
         openTrackAndRange(initialPath_);
     }
     logMessage("createPanel OK.\n");
