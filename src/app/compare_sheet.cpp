@@ -79,12 +79,14 @@ QImage composeCompareSheet(const std::vector<SheetTile>& tiles, const QString& h
     return sheet;
 }
 
-QString masterTimeHeading(int64_t masterMs) {
+std::string masterTimeAnsi(int64_t masterMs) {
     const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
-    return platform::qt::fromAnsi(lookupText("cmp-master")) + QLatin1Char(' ') +
-           QString::fromStdString(formatDate(t.day, t.month, t.year) + " " +
-                                  formatTime(t.hour, t.minute, t.second) +
-                                  formatMilliseconds(t.millisecond));
+    return formatDate(t.day, t.month, t.year) + " " + formatTime(t.hour, t.minute, t.second) +
+           formatMilliseconds(t.millisecond);
+}
+
+std::string masterTimeHeading(int64_t masterMs) {
+    return std::string(lookupText("cmp-master")) + " " + masterTimeAnsi(masterMs);
 }
 
 QStringList describePicture(const QString& fileName, const PictureInfo& info,

@@ -27,8 +27,10 @@ struct SheetTile {
 QImage composeCompareSheet(const std::vector<SheetTile>& tiles, const QString& heading,
                            QSize minimumCell = {}, int minimumLines = 0);
 
-// The heading of the sheet: the master time, local, with milliseconds.
-QString masterTimeHeading(int64_t masterMs);
+// The master time, local, with milliseconds: "15.07.2005 12:00:00.250".
+std::string masterTimeAnsi(int64_t masterMs);
+// The heading of the sheet: the master time with its label (Windows-1252).
+std::string masterTimeHeading(int64_t masterMs);
 // What a tile says of the picture it shows: the file name, the camera, the picture's own time,
 // its difference to the master time, and whether it was modified or is damaged.
 QStringList describePicture(const QString& fileName, const PictureInfo& info,

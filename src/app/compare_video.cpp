@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/qt/ansi_text.h"
-#include "platform/replacing_file.h"
 #include "video/track_pictures.h"
 #include "video/video_record.h"
 #include "video/video_writer.h"
@@ -16,21 +15,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 namespace {
 
 // Every tile's lines: the sheet lines of a shown picture are the most.
 constexpr int kSheetLines = 4;
-
-std::string masterTimeAnsi(int64_t masterMs) {
-    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
-    return formatDate(t.day, t.month, t.year) + " " + formatTime(t.hour, t.minute, t.second) +
-           formatMilliseconds(t.millisecond);
-}
 
 // One tile's picture as read for the video: its pixels (none when it has none) and its
 // description, taken from the reader only while it stands on the picture's own position.
@@ -140,22 +131,6 @@ nlohmann::ordered_json compareRecord(const CompareVideoJob& job,
     }
     record["unreadable"] = unreadable;
     return record;
-}
-
-bool writeRecord(const std::string& output, const nlohmann::ordered_json& record,
-                 std::string& error) {
-    const std::string path = video::recordPathFor(output);
-    const std::string text =
-        record.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    platform::ReplacingFile file;
-    std::FILE* out = file.open(path);
-    if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
-        !file.commit()) {
-        error = "cannot write " + path + ": " + file.error();
-        file.abandon();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -270,8 +245,7 @@ video::RangeExportResult exportCompareVideo(const CompareVideoJob& job) {
             parts.push_back(sheetTile(names[i], current[i] ? &*current[i] : nullptr, difference,
                                       job.model.offset(i)));
         }
-        const std::string heading =
-            std::string(lookupText("cmp-master")) + " " + masterTimeAnsi(frame.masterMs);
+        const std::string heading = masterTimeHeading(frame.masterMs);
         const QImage sheet =
             composeCompareSheet(parts, platform::qt::fromAnsi(heading), cell, kSheetLines)
                 .convertToFormat(QImage::Format_BGR888)
@@ -325,8 +299,9 @@ video::RangeExportResult exportCompareVideo(const CompareVideoJob& job) {
         result.error = "cannot read " + job.choice.path + " back to hash it";
         return result;
     }
-    if (!writeRecord(job.choice.path, compareRecord(job, frames, hashes, result, *outputHash),
-                     result.error)) {
+    if (!video::writeRecordBeside(job.choice.path,
+                                  compareRecord(job, frames, hashes, result, *outputHash),
+                                  result.error)) {
         return result;
     }
     result.status = Status::Written;

@@ -239,7 +239,7 @@ void CompareWindow::setOffset(size_t track, int64_t offsetMs) {
 }
 
 QString CompareWindow::masterText() const {
-    return masterTimeHeading(model_.master());
+    return platform::qt::fromAnsi(masterTimeHeading(model_.master()));
 }
 
 QImage CompareWindow::sheet() {
