@@ -48,6 +48,8 @@ CompareTile::CompareTile(std::string path, QWidget* parent)
     offset_.setSuffix(QStringLiteral(" ms"));
     offset_.setPrefix(platform::qt::fromAnsi(lookupText("cmp-offset")) + QLatin1Char(' '));
     offset_.setKeyboardTracking(false);
+    // Until the box is clicked, the arrow keys step the master clock instead of its cursor.
+    offset_.setFocusPolicy(Qt::ClickFocus);
     align_.setText(platform::qt::fromAnsi(lookupText("cmp-align")));
 
     auto* controls = new QHBoxLayout;

@@ -46,9 +46,14 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(makeGrid(), 1);
-    // The panel lays itself out below the grid, in the skin's pixels.
-    panel_ = new CControlPanel(CControlPanel::Placement::InsideFrame, chosenLanguage(), this);
-    panelReady_ = panel_->createClockPanel(*this, settings_, *this);
+    // The panel lays itself out below the grid, in the skin's pixels, on a strip of the
+    // skin's edge colour (the tiles keep the window's colours).
+    auto* strip = new QWidget(this);
+    auto* stripLayout = new QVBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(strip);
+    panel_ = new CControlPanel(CControlPanel::Placement::InsideFrame, chosenLanguage(), strip);
+    panelReady_ = panel_->createClockPanel(*strip, settings_, *this);
     if (!panelReady_) {
         logMessage("compare: the control panel could not be made.\n");
     }
@@ -148,7 +153,7 @@ void CompareWindow::fitToScreen() {
     // Around the pictures: each tile's frame and caption line, the panel below the grid.
     const int aroundWidth = columns * 8;
     const int aroundHeight =
-        rows * (tiles_.front()->captionHeight() + 8) + panel_->sizeHint().height() + 12;
+        rows * (tiles_.front()->captionHeight() + 8) + panel_->height() + 12;
     double shrink = 1.0;
     if (const QScreen* screen = this->screen()) {
         // The pictures shrink together and keep their shape.

@@ -2,7 +2,7 @@
 // buttons, without an engine of its own. The playback buttons, the position slider, the
 // search and the window-to-picture-size button drive a MasterClockControl; the delay slider
 // chooses the pace (a speed factor of the recording's); what belongs to one track (opening a
-// track, processing, the camera filter, field view, scaling) is disabled.
+// track, processing, field view, scaling) is disabled, and the camera filter's button hidden.
 #include "panel/qt/control_panel.h"
 
 #include "panel/qt/master_clock.h"
@@ -58,10 +58,12 @@ bool CControlPanel::createClockPanel(QWidget& owner, platform::SettingsStore& se
     if (!placePanel(owner, nullptr, settings)) {
         return false;
     }
-    for (const ControlId id : {ControlId::Eject, ControlId::EnterProcessing,
-                               ControlId::CameraFilter, ControlId::FieldView}) {
+    for (const ControlId id : {ControlId::Eject, ControlId::EnterProcessing, ControlId::FieldView,
+                               ControlId::CameraFilter}) {
         buttons_.at(id)->setEnabled(false);
     }
+    // The camera filter's button has no disabled look: it goes, and the skin shows through.
+    buttons_.at(ControlId::CameraFilter)->hide();
     sliders_.at(ControlId::ScaleSlider)->setEnabled(false);
     sliders_.at(ControlId::PositionSlider)->setRange(0, kClockPositions);
     sliders_.at(ControlId::DelaySlider)->setPos(sliderValueOf(kNormalPace));
