@@ -30,7 +30,7 @@ struct Pace {
 constexpr Pace kPaces[] = {{"x 1/8", 0.125}, {"x 1/4", 0.25}, {"x 1/2", 0.5}, {"x 1", 1.0},
                            {"x 2", 2.0},     {"x 4", 4.0},    {"x 8", 8.0},   {"x 16", 16.0}};
 constexpr int kNormalPace = 3;
-// The fast buttons play at this many times the chosen pace.
+// The fast commands (the skin has no buttons for them) play at this many times the pace.
 constexpr double kFastFactor = 4.0;
 
 constexpr int kDelayTravel = 1001; // the delay slider's values 0 to 1000
