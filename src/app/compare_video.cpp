@@ -141,10 +141,15 @@ std::vector<CompareFrame> compareFrames(tracksync::SyncModel model, int64_t from
     model.setMaster(fromMs - 1);
     while (tracksync::stepFrame(model, true) && model.master() <= toMs) {
         CompareFrame frame{model.master(), {}};
+        bool newFrame = frames.empty();
         for (size_t i = 0; i < model.trackCount(); ++i) {
             frame.shown.push_back(model.shown(i));
+            newFrame = newFrame || !tracksync::sameFrame(frame.shown[i], frames.back().shown[i]);
         }
-        frames.push_back(std::move(frame));
+        // The last step of a range can only reach the other field of the frames shown.
+        if (newFrame) {
+            frames.push_back(std::move(frame));
+        }
     }
     return frames;
 }

@@ -140,6 +140,11 @@ bool advancePlay(SyncModel& model, const PlayClock& clock, int64_t tickMs) {
     return true;
 }
 
+bool sameFrame(const std::optional<PictureTime>& a, const std::optional<PictureTime>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || a->position == b->position || std::abs(a->timeMs - b->timeMs) == 1);
+}
+
 bool stepFrame(SyncModel& model, bool forward) {
     std::vector<std::optional<PictureTime>> before;
     for (size_t i = 0; i < model.trackCount(); ++i) {
@@ -152,11 +157,7 @@ bool stepFrame(SyncModel& model, bool forward) {
             break;
         }
         for (size_t i = 0; i < model.trackCount(); ++i) {
-            const std::optional<PictureTime> now = model.shown(i);
-            const bool same = now.has_value() == before[i].has_value() &&
-                              (!now || now->position == before[i]->position ||
-                               std::abs(now->timeMs - before[i]->timeMs) == 1);
-            if (!same) {
+            if (!sameFrame(model.shown(i), before[i])) {
                 return true;
             }
         }

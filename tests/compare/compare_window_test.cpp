@@ -30,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -309,6 +310,16 @@ TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
     window.panel().command(
         ControlId::StepBackward); // only the first field of the same frame is left
     EXPECT_EQ(window.model().master() - start, 0);
+
+    // A range video has a frame per new frame: none for a track's last field alone.
+    const std::vector<std::string> ending = {typedTrack("three.trk", {0, 1000, 1001}),
+                                             typedTrack("four.trk", {500})};
+    std::vector<int64_t> masters;
+    for (const CompareFrame& frame :
+         compareFrames(tracksync::SyncModel(readTimes(ending)), start, start + 5000)) {
+        masters.push_back(frame.masterMs - start);
+    }
+    EXPECT_EQ(masters, (std::vector<int64_t>{0, 500, 1000}));
 }
 
 TEST(CompareWindow, ThePanelDrivesTheMasterClock) {
@@ -435,7 +446,9 @@ TEST(CompareVideo, ARangeBecomesOneFramePerMasterStepEachTheGridSheet) {
     CompareVideoJob job{paths, window.model(), first + 1000, first + 4000, {}, "test", {}, {}};
     job.choice.path = QDir(folder.path()).filePath(QStringLiteral("grid.mkv")).toStdString();
     EXPECT_EQ(compareFrames(job.model, job.fromMs, job.toMs).size(), 3u);
-    const video::RangeExportResult result = exportCompareVideo(job);
+    // On a thread of its own, as the window runs it.
+    video::RangeExportResult result;
+    std::thread([&] { result = exportCompareVideo(job); }).join();
     ASSERT_EQ(result.status, video::RangeExportResult::Status::Written) << result.error;
     ASSERT_EQ(result.frames.size(), 3u);
     EXPECT_EQ(result.frames[1].timeMs, 1000); // 3 s after 2 s: master time, never invented
