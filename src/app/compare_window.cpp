@@ -152,8 +152,7 @@ void CompareWindow::fitToScreen() {
     const int rows = tiles_.size() > 2 ? 2 : 1;
     // Around the pictures: each tile's frame and caption line, the panel below the grid.
     const int aroundWidth = columns * 8;
-    const int aroundHeight =
-        rows * (tiles_.front()->captionHeight() + 8) + panel_->height() + 12;
+    const int aroundHeight = rows * (tiles_.front()->captionHeight() + 8) + panel_->height() + 12;
     double shrink = 1.0;
     if (const QScreen* screen = this->screen()) {
         // The pictures shrink together and keep their shape.
