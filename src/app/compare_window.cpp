@@ -13,6 +13,7 @@
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMenu>

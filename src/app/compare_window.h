@@ -13,15 +13,14 @@
 #include "platform/settings_store.h"
 #include "sync/sync_model.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CControlPanel;
