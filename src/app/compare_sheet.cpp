@@ -1,7 +1,10 @@
 #include "app/compare_sheet.h"
 
+#include "base/time_stamp.h"
 #include "export/export_choice.h"
 #include "export/export_files.h"
+#include "platform/qt/ansi_text.h"
+#include "text/text.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -26,10 +29,11 @@ QFont sheetFont() {
 
 } // namespace
 
-QImage composeCompareSheet(const std::vector<SheetTile>& tiles, const QString& heading) {
-    int cellWidth = 0;
-    int cellHeight = 0;
-    int lines = 0;
+QImage composeCompareSheet(const std::vector<SheetTile>& tiles, const QString& heading,
+                           QSize minimumCell, int minimumLines) {
+    int cellWidth = minimumCell.width();
+    int cellHeight = minimumCell.height();
+    int lines = minimumLines;
     for (const SheetTile& tile : tiles) {
         if (tile.picture) {
             cellWidth = std::max(cellWidth, tile.picture->width());
@@ -37,7 +41,7 @@ QImage composeCompareSheet(const std::vector<SheetTile>& tiles, const QString& h
         }
         lines = std::max(lines, static_cast<int>(tile.lines.size()));
     }
-    if (cellWidth == 0 || cellHeight == 0) {
+    if (cellWidth <= 0 || cellHeight <= 0) {
         cellWidth = kDefaultWidth;
         cellHeight = kDefaultHeight;
     }
@@ -73,6 +77,51 @@ QImage composeCompareSheet(const std::vector<SheetTile>& tiles, const QString& h
         }
     }
     return sheet;
+}
+
+std::string masterTimeAnsi(int64_t masterMs) {
+    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
+    return formatDate(t.day, t.month, t.year) + " " + formatTime(t.hour, t.minute, t.second) +
+           formatMilliseconds(t.millisecond);
+}
+
+std::string masterTimeHeading(int64_t masterMs) {
+    return std::string(lookupText("cmp-master")) + " " + masterTimeAnsi(masterMs);
+}
+
+QStringList describePicture(const QString& fileName, const PictureInfo& info,
+                            std::optional<int64_t> differenceMs) {
+    QStringList parts{fileName};
+    parts << platform::qt::fromAnsi(info.camera)
+          << platform::qt::fromAnsi(info.date) + QLatin1Char(' ') +
+                 platform::qt::fromAnsi(info.time) + platform::qt::fromAnsi(info.milliseconds);
+    if (differenceMs) {
+        parts << QStringLiteral("(%1 ms)").arg(*differenceMs);
+    }
+    // A picture whose data no longer matches the recorder's checksum says so, as the main
+    // window's display does; a damaged one is never passed off as sound.
+    if (info.modified != 0) {
+        parts << platform::qt::fromAnsi(lookupText("modified"));
+    }
+    if (info.damage != PictureDamage::None) {
+        parts << platform::qt::fromAnsi(lookupText("damaged"));
+    }
+    return parts;
+}
+
+QStringList sheetLines(const QStringList& description, int32_t position, int64_t offsetMs) {
+    QStringList lines = description.mid(0, 3);
+    lines << platform::qt::fromAnsi(lookupText("position")) + QLatin1Char(' ') +
+                 QString::number(position) + QStringLiteral("   ") + offsetText(offsetMs);
+    if (description.size() > 3) {
+        lines.back() += QStringLiteral("   ") + description.mid(3).join(QStringLiteral("   "));
+    }
+    return lines;
+}
+
+QString offsetText(int64_t offsetMs) {
+    return platform::qt::fromAnsi(lookupText("cmp-offset")) + QLatin1Char(' ') +
+           QString::number(offsetMs) + QStringLiteral(" ms");
 }
 
 bool writeCompareSheet(const QImage& sheet, const std::string& path) {

@@ -48,6 +48,8 @@ CompareTile::CompareTile(std::string path, QWidget* parent)
     offset_.setSuffix(QStringLiteral(" ms"));
     offset_.setPrefix(platform::qt::fromAnsi(lookupText("cmp-offset")) + QLatin1Char(' '));
     offset_.setKeyboardTracking(false);
+    // Until the box is clicked, the arrow keys step the master clock instead of its cursor.
+    offset_.setFocusPolicy(Qt::ClickFocus);
     align_.setText(platform::qt::fromAnsi(lookupText("cmp-align")));
 
     auto* controls = new QHBoxLayout;
@@ -112,6 +114,7 @@ void CompareTile::showPicture(const std::optional<tracksync::PictureTime>& pictu
 }
 
 void CompareTile::setOffset(int64_t offsetMs) {
+    offsetMs_ = offsetMs;
     const QSignalBlocker quiet(&offset_);
     offset_.setValue(static_cast<double>(offsetMs));
 }
@@ -130,24 +133,10 @@ bool CompareTile::showsRequested() const {
 }
 
 QStringList CompareTile::description() const {
-    QStringList parts{fileName_};
     // The description is the shown picture's only once the engine has moved to the position
     // asked for; until then the tile names the file alone.
-    if (showsRequested()) {
-        parts << platform::qt::fromAnsi(info_->camera)
-              << platform::qt::fromAnsi(info_->date) + QLatin1Char(' ') +
-                     platform::qt::fromAnsi(info_->time) +
-                     platform::qt::fromAnsi(info_->milliseconds);
-        if (difference_) {
-            parts << QStringLiteral("(%1 ms)").arg(*difference_);
-        }
-        // A picture whose data no longer matches the recorder's checksum says so, as the
-        // main window's display does.
-        if (info_->modified != 0) {
-            parts << platform::qt::fromAnsi(lookupText("modified"));
-        }
-    }
-    return parts;
+    return showsRequested() ? describePicture(fileName_, *info_, difference_)
+                            : QStringList{fileName_};
 }
 
 void CompareTile::updateCaption() {
@@ -156,17 +145,12 @@ void CompareTile::updateCaption() {
 
 SheetTile CompareTile::sheetPart() {
     SheetTile part;
-    const QStringList parts = description();
     if (!showsRequested()) {
-        part.lines << parts.front() << platform::qt::fromAnsi(lookupText("cmp-nopicture"));
+        part.lines << fileName_ << platform::qt::fromAnsi(lookupText("cmp-nopicture"));
         return part;
     }
+    // A rejected picture has no pixels: its cell stays black under its own data.
     part.picture = shownPictureImage(player_);
-    part.lines << parts.mid(0, 3);
-    part.lines << platform::qt::fromAnsi(lookupText("position")) + QLatin1Char(' ') +
-                      QString::number(*requested_) + QStringLiteral("   ") + offset_.text();
-    if (parts.size() > 3) {
-        part.lines.back() += QStringLiteral("   ") + parts.mid(3).join(QStringLiteral("   "));
-    }
+    part.lines = sheetLines(description(), *requested_, offsetMs_);
     return part;
 }

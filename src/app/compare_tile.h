@@ -72,6 +72,7 @@ private:
     EngineMessages messages_;
     std::optional<int32_t> requested_;
     std::optional<int64_t> difference_;
+    int64_t offsetMs_ = 0;
     std::optional<PictureInfo> info_;
     bool started_ = false;
     CPlayer player_;

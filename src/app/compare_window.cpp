@@ -1,24 +1,24 @@
 #include "app/compare_window.h"
 
 #include "app/compare_offsets.h"
+#include "app/compare_video.h"
 #include "app/export_dialog.h"
 #include "app/picture_print.h"
 
 #include "base/log.h"
 #include "base/time_stamp.h"
+#include "panel/qt/control_panel.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
-#include <QDateTime>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QMessageBox>
+#include <QMenu>
 #include <QPrinter>
 #include <QScreen>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,32 +29,9 @@ namespace {
 constexpr int kTileWidth = 696;
 constexpr int kTileHeight = 576;
 constexpr int kPlayTickMs = 15;
-constexpr int kSliderSteps = 10000;
-// Steps over the other field of a frame: at most one per track.
-constexpr int kMostFieldSteps = 2 * static_cast<int>(tracksync::kMaxTracks);
-
-struct Speed {
-    const char* label;
-    double factor;
-};
-constexpr Speed kSpeeds[] = {{"x 1/8", 0.125}, {"x 1/4", 0.25}, {"x 1/2", 0.5}, {"x 1", 1.0},
-                             {"x 2", 2.0},     {"x 4", 4.0},    {"x 8", 8.0},   {"x 16", 16.0}};
-constexpr int kNormalSpeed = 3;
 
 QString text(const char* key) {
     return platform::qt::fromAnsi(lookupText(key));
-}
-
-QDateTime localDateTime(int64_t masterMs) {
-    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-}
-
-QString masterTimeText(int64_t masterMs) {
-    const CalendarTime t = TimeStamp(masterMs * 1000).toLocal();
-    return QString::fromStdString(formatDate(t.day, t.month, t.year) + " " +
-                                  formatTime(t.hour, t.minute, t.second) +
-                                  formatMilliseconds(t.millisecond));
 }
 
 } // namespace
@@ -70,7 +47,23 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(makeGrid(), 1);
-    layout->addLayout(makeBar());
+    // The panel lays itself out below the grid, in the skin's pixels, on a strip of the
+    // skin's edge colour (the tiles keep the window's colours).
+    auto* strip = new QWidget(this);
+    auto* stripLayout = new QVBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(strip);
+    panel_ = new CControlPanel(CControlPanel::Placement::InsideFrame, chosenLanguage(), strip);
+    panelReady_ = panel_->createClockPanel(*strip, settings_, *this);
+    if (!panelReady_) {
+        logMessage("compare: the control panel could not be made.\n");
+    }
+    panel_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(panel_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { makeMenu()->exec(panel_->mapToGlobal(at)); });
+    connect(panel_, &CControlPanel::exportRequested, this, [this] { exportSheet(); });
+    connect(panel_, &CControlPanel::printRequested, this, [this] { printSheet(); });
+    addKeys();
     QStringList names;
     for (const std::string& path : paths_) {
         names << QFileInfo(QString::fromStdString(path)).fileName();
@@ -98,101 +91,55 @@ QGridLayout* CompareWindow::makeGrid() {
         grid->addWidget(tile, static_cast<int>(i / 2), static_cast<int>(i % 2));
         tiles_.push_back(tile);
     }
-
     return grid;
 }
 
-QHBoxLayout* CompareWindow::makeBar() {
-    auto* bar = new QHBoxLayout;
-    const auto button = [this, bar](QAction* action) {
-        auto* b = new QToolButton(this);
-        b->setDefaultAction(action);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
+void CompareWindow::addKeys() {
+    const auto key = [this](QKeySequence sequence, auto run) {
+        auto* action = new QAction(this);
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
     };
-    button(addControl("|\u25C0\u25C0", "tip-start", Qt::Key_Home, [this] { toFirst(); }));
-    button(addControl("\u25C0", "tip-back", Qt::SHIFT | Qt::Key_Left, [this] { play(false); }));
-    button(addControl("\u25C0|", "tip-sback", Qt::Key_Left, [this] { stepBack(); }));
-    button(addControl("\u25A0", "tip-stop", {}, [this] { stop(); }));
-    button(addControl("|\u25B6", "tip-splay", Qt::Key_Right, [this] { stepForward(); }));
-    button(addControl("\u25B6", "tip-play", Qt::SHIFT | Qt::Key_Right, [this] { play(true); }));
-    button(addControl("\u25B6\u25B6|", "tip-end", Qt::Key_End, [this] { toLast(); }));
-    bar->addSpacing(12);
-    button(addControl("", "menu-export", QKeySequence::Save, [this] { exportSheet(); }));
-    button(addControl("", "menu-print", QKeySequence::Print, [this] { printSheet(); }));
-    // Space plays forwards and stops, as in the main window.
-    addControl("", "tip-play", Qt::Key_Space, [this] { playing() ? stop() : play(true); });
+    // The main window's keys for the same buttons: each works while its button does.
+    const auto button = [this, key](QKeySequence sequence, ControlId id) {
+        key(sequence, [this, id] {
+            if (panel_->commandAvailable(id)) {
+                panel_->command(id);
+            }
+        });
+    };
+    button(Qt::Key_Home, ControlId::First);
+    button(Qt::Key_End, ControlId::Last);
+    button(Qt::Key_Left, ControlId::StepBackward);
+    button(Qt::Key_Right, ControlId::StepForward);
+    button(Qt::SHIFT | Qt::Key_Left, ControlId::PlayBackward);
+    button(Qt::SHIFT | Qt::Key_Right, ControlId::Play);
+    button(QKeySequence::Save, ControlId::Export);
+    button(QKeySequence::Print, ControlId::Print);
+    key(Qt::Key_Space,
+        [this] { panel_->command(panel_->playMode() ? ControlId::Stop : ControlId::Play); });
+}
 
-    speed_ = new QComboBox(this);
-    for (const Speed& s : kSpeeds) {
-        speed_->addItem(QString::fromLatin1(s.label));
-    }
-    speed_->setCurrentIndex(kNormalSpeed);
-    speed_->setToolTip(text("pitch"));
-    connect(speed_, &QComboBox::currentIndexChanged, this, [this] {
-        if (clock_) {
-            play(clock_->speed() > 0);
-        }
-    });
-    bar->addSpacing(12);
-    bar->addWidget(speed_);
-    bar->addSpacing(12);
+std::unique_ptr<QMenu> CompareWindow::makeMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    menu->addAction(text("menu-search"), this, [this] { panel_->command(ControlId::Search); });
+    menu->addAction(text("menu-export"), this, [this] { exportSheet(); });
+    menu->addAction(text("menu-print"), this, [this] { printSheet(); });
+    menu->addAction(text("menu-video"), this, [this] { exportVideo(); })
+        ->setEnabled(model_.firstMaster().has_value() && videoRun_.isNull());
+    return menu;
+}
 
-    position_ = new QSlider(Qt::Horizontal, this);
-    position_->setRange(0, kSliderSteps);
-    position_->setToolTip(text("position"));
-    connect(position_, &QSlider::valueChanged, this, [this](int value) {
-        const std::optional<int64_t> first = model_.firstMaster();
-        const std::optional<int64_t> last = model_.lastMaster();
-        if (first && last) {
-            setMaster(*first + static_cast<int64_t>(std::llround(
-                                   static_cast<double>(*last - *first) * value / kSliderSteps)));
-        }
-    });
-    bar->addWidget(position_, 1);
-
-    search_ = new QDateTimeEdit(this);
-    search_->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    search_->setToolTip(text("tip-search"));
-    search_->setKeyboardTracking(false);
-    connect(search_, &QDateTimeEdit::editingFinished, this, [this] {
-        const QDateTime chosen = search_->dateTime();
-        // Leaving the field also finishes editing: only a changed moment moves the clock.
-        if (chosen == localDateTime(model_.master())) {
-            return;
-        }
-        TimeStamp moment;
-        if (moment.setLocal(chosen.date().day(), chosen.date().month(), chosen.date().year(),
-                            chosen.time().hour(), chosen.time().minute(), chosen.time().second(), 0,
-                            false)) {
-            setMaster(moment.toMs());
-        }
-    });
-    bar->addWidget(search_);
-
-    master_ = new QLabel(this);
-    master_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bar->addWidget(master_);
-
-    return bar;
+void CompareWindow::contextMenuEvent(QContextMenuEvent* event) {
+    makeMenu()->exec(event->globalPos());
 }
 
 CompareWindow::~CompareWindow() = default;
 
-QAction* CompareWindow::makeControl(const char* symbol, const char* tipKey, QKeySequence key) {
-    auto* action = new QAction(text(tipKey), this);
-    if (symbol[0] != '\0') {
-        action->setIconText(QString::fromUtf8(symbol));
-    }
-    action->setToolTip(text(tipKey));
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    return action;
-}
-
 bool CompareWindow::start() {
-    bool started = true;
+    bool started = panelReady_;
     for (CompareTile* tile : tiles_) {
         started = tile->start() && started;
     }
@@ -204,10 +151,9 @@ bool CompareWindow::start() {
 void CompareWindow::fitToScreen() {
     const int columns = tiles_.size() > 1 ? 2 : 1;
     const int rows = tiles_.size() > 2 ? 2 : 1;
-    // Around the pictures: each tile's frame and caption line, the bar below the grid.
+    // Around the pictures: each tile's frame and caption line, the panel below the grid.
     const int aroundWidth = columns * 8;
-    const int aroundHeight =
-        rows * (tiles_.front()->captionHeight() + 8) + speed_->sizeHint().height() + 12;
+    const int aroundHeight = rows * (tiles_.front()->captionHeight() + 8) + panel_->height() + 12;
     double shrink = 1.0;
     if (const QScreen* screen = this->screen()) {
         // The pictures shrink together and keep their shape.
@@ -218,11 +164,6 @@ void CompareWindow::fitToScreen() {
     }
     resize(static_cast<int>(columns * kTileWidth * shrink) + aroundWidth,
            static_cast<int>(rows * kTileHeight * shrink) + aroundHeight);
-}
-
-double CompareWindow::speed() const {
-    return kSpeeds[std::clamp(speed_->currentIndex(), 0, static_cast<int>(std::size(kSpeeds)) - 1)]
-        .factor;
 }
 
 void CompareWindow::toFirst() {
@@ -237,49 +178,53 @@ void CompareWindow::toLast() {
     refresh();
 }
 
-void CompareWindow::stepForward() {
-    step(true);
-}
-
-void CompareWindow::stepBack() {
-    step(false);
-}
-
 void CompareWindow::step(bool forward) {
     stop();
-    std::vector<std::optional<tracksync::PictureTime>> before;
-    for (size_t i = 0; i < model_.trackCount(); ++i) {
-        before.push_back(model_.shown(i));
-    }
-    // The tiles show frames: a step that only takes tiles from one field of a frame to the
-    // other (1 ms apart, as the engine joins them) would show nothing new, so it goes on.
-    for (int round = 0; round < kMostFieldSteps; ++round) {
-        if (!(forward ? model_.stepForward() : model_.stepBack())) {
-            break;
-        }
-        bool newFrame = false;
-        for (size_t i = 0; i < model_.trackCount() && !newFrame; ++i) {
-            const std::optional<tracksync::PictureTime> now = model_.shown(i);
-            const bool same = now.has_value() == before[i].has_value() &&
-                              (!now || now->position == before[i]->position ||
-                               std::abs(now->timeMs - before[i]->timeMs) == 1);
-            newFrame = !same;
-        }
-        if (newFrame) {
-            break;
-        }
-    }
+    tracksync::stepFrame(model_, forward);
     refresh();
 }
 
-void CompareWindow::play(bool forward) {
-    clock_.emplace(model_.master(), platform::tickMs(), forward ? speed() : -speed());
+void CompareWindow::play(bool forward, double speed) {
+    clock_.emplace(model_.master(), platform::tickMs(), forward ? speed : -speed);
     timer_.start();
 }
 
 void CompareWindow::stop() {
     clock_.reset();
     timer_.stop();
+}
+
+void CompareWindow::halt() {
+    stop();
+    panel_->playbackStopped();
+}
+
+void CompareWindow::moveToFraction(double fraction) {
+    const std::optional<int64_t> first = model_.firstMaster();
+    const std::optional<int64_t> last = model_.lastMaster();
+    if (first && last) {
+        setMaster(*first + static_cast<int64_t>(
+                               std::llround(static_cast<double>(*last - *first) * fraction)));
+    }
+}
+
+bool CompareWindow::masterRange(CalendarTime& first, CalendarTime& last) const {
+    const std::optional<int64_t> from = model_.firstMaster();
+    const std::optional<int64_t> to = model_.lastMaster();
+    if (!from || !to) {
+        return false;
+    }
+    first = TimeStamp(*from * 1000).toLocal();
+    last = TimeStamp(*to * 1000).toLocal();
+    return true;
+}
+
+void CompareWindow::moveToLocalTime(const SearchRequest& moment) {
+    TimeStamp chosen;
+    if (chosen.setLocal(moment.day, moment.month, moment.year, moment.hour, moment.minute,
+                        moment.second, 0, false)) {
+        setMaster(chosen.toMs());
+    }
 }
 
 void CompareWindow::setMaster(int64_t masterMs) {
@@ -298,12 +243,16 @@ void CompareWindow::setOffset(size_t track, int64_t offsetMs) {
     refresh();
 }
 
+QString CompareWindow::masterText() const {
+    return platform::qt::fromAnsi(masterTimeHeading(model_.master()));
+}
+
 QImage CompareWindow::sheet() {
     std::vector<SheetTile> parts;
     for (CompareTile* tile : tiles_) {
         parts.push_back(tile->sheetPart());
     }
-    return composeCompareSheet(parts, master_->text());
+    return composeCompareSheet(parts, masterText());
 }
 
 bool CompareWindow::exportSheetTo(const std::string& path) {
@@ -316,21 +265,30 @@ bool CompareWindow::exportSheetTo(const std::string& path) {
 }
 
 void CompareWindow::exportSheet() {
-    stop();
+    halt();
+    panel_->exportDialogOpen(true);
     if (const std::optional<std::string> path = askExportPath(this, exportPath_)) {
         exportPath_ = *path;
         exportSheetTo(*path);
     }
+    panel_->exportDialogOpen(false);
 }
 
 void CompareWindow::printSheet() {
-    stop();
+    halt();
     QPrinter printer(QPrinter::HighResolution);
     if (askPrinter(printer, this)) {
         printer.setDocName(windowTitle());
         if (!printCompareSheet(printer, sheet())) {
             showPrinterError();
         }
+    }
+}
+
+void CompareWindow::exportVideo() {
+    halt();
+    if (videoRun_.isNull()) {
+        videoRun_ = startCompareVideoExport(this, paths_, model_, videoPath_);
     }
 }
 
@@ -341,7 +299,7 @@ void CompareWindow::tick() {
     const bool goesOn = tracksync::advancePlay(model_, *clock_, platform::tickMs());
     refresh();
     if (!goesOn) {
-        stop();
+        halt();
     }
 }
 
@@ -350,17 +308,13 @@ void CompareWindow::refresh() {
         tiles_[i]->setOffset(model_.offset(i));
         tiles_[i]->showPicture(model_.shown(i), model_.differenceMs(i));
     }
-    master_->setText(text("cmp-master") + QLatin1Char(' ') + masterTimeText(model_.master()));
+    if (!panelReady_) {
+        return;
+    }
     const std::optional<int64_t> first = model_.firstMaster();
     const std::optional<int64_t> last = model_.lastMaster();
-    if (first && last) {
-        const QSignalBlocker quietSlider(position_);
-        const QSignalBlocker quietSearch(search_);
-        const double span = static_cast<double>(std::max<int64_t>(*last - *first, 1));
-        position_->setValue(static_cast<int>(
-            std::llround(static_cast<double>(model_.master() - *first) / span * kSliderSteps)));
-        // The range follows the offsets.
-        search_->setDateTimeRange(localDateTime(*first), localDateTime(*last));
-        search_->setDateTime(localDateTime(model_.master()));
-    }
+    const double span =
+        first && last ? static_cast<double>(std::max<int64_t>(*last - *first, 1)) : 1.0;
+    const double fraction = first ? static_cast<double>(model_.master() - *first) / span : 0.0;
+    panel_->showMasterTime(model_.master(), fraction, model_.trackCount());
 }

@@ -53,18 +53,7 @@ std::optional<int64_t> shownMoment(const PictureInfo& info) {
 VideoExportRun::VideoExportRun(QWidget* owner, const VideoExportSource& source,
                                const VideoExportChoice& choice, Language language)
     : QObject(owner), language_(language) {
-    progress_ = new QProgressDialog(text(stageKey(video::ExportStage::Hashing), language),
-                                    text("Abbruch", language), 0, 100, owner);
-    progress_->setWindowTitle(text("video-title", language));
-    progress_->setWindowModality(Qt::NonModal);
-    // Wide enough for the caption and the longest stage.
-    progress_->setMinimumWidth(progress_->fontMetrics().averageCharWidth() * 50);
-    progress_->setMinimumDuration(0);
-    progress_->setAutoClose(false);
-    progress_->setAutoReset(false);
-    progress_->setValue(0);
-    connect(progress_, &QProgressDialog::canceled, this, [this] { cancel(); });
-
+    makeProgress(owner);
     video::RangeExport job;
     job.view = source.view;
     job.output = choice.path;
@@ -77,6 +66,30 @@ VideoExportRun::VideoExportRun(QWidget* owner, const VideoExportSource& source,
     job.decodeThreads = std::max(1u, std::thread::hardware_concurrency() / 2);
     thread_ = std::thread(
         [this, job = std::move(job), choice]() mutable { work(std::move(job), choice); });
+}
+
+VideoExportRun::VideoExportRun(QWidget* owner, Language language, std::string output, Work work)
+    : QObject(owner), language_(language) {
+    makeProgress(owner);
+    thread_ = std::thread([this, output = std::move(output), work = std::move(work)] {
+        const video::RangeExportResult result = work(*this);
+        QMetaObject::invokeMethod(
+            this, [this, result, output] { finish(result, output); }, Qt::QueuedConnection);
+    });
+}
+
+void VideoExportRun::makeProgress(QWidget* owner) {
+    progress_ = new QProgressDialog(text(stageKey(video::ExportStage::Hashing), language_),
+                                    text("Abbruch", language_), 0, 100, owner);
+    progress_->setWindowTitle(text("video-title", language_));
+    progress_->setWindowModality(Qt::NonModal);
+    // Wide enough for the caption and the longest stage.
+    progress_->setMinimumWidth(progress_->fontMetrics().averageCharWidth() * 50);
+    progress_->setMinimumDuration(0);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setValue(0);
+    connect(progress_, &QProgressDialog::canceled, this, [this] { cancel(); });
 }
 
 VideoExportRun::~VideoExportRun() {

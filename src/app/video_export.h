@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,15 +29,22 @@ public:
     // Starts the export of the dialog's choice; the owner parents the progress dialog.
     VideoExportRun(QWidget* owner, const VideoExportSource& source, const VideoExportChoice& choice,
                    Language language);
+    // Other work (the compare window's export) on the run's thread: it reports through the
+    // run and polls its cancel flag; its result and the output are reported as a track's.
+    using Work = std::function<video::RangeExportResult(VideoExportRun& run)>;
+    VideoExportRun(QWidget* owner, Language language, std::string output, Work work);
     // Cancels a running export and waits for it.
     ~VideoExportRun() override;
 
     bool running() const { return !finished_; }
     void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_; }
+    // From the run's thread: the stage and how far it got.
+    void report(video::ExportStage stage, int64_t done, int64_t total);
 
 private:
+    void makeProgress(QWidget* owner);
     void work(video::RangeExport job, VideoExportChoice choice);
-    void report(video::ExportStage stage, int64_t done, int64_t total);
     void finish(const video::RangeExportResult& result, const std::string& output);
 
     Language language_;

@@ -140,4 +140,29 @@ bool advancePlay(SyncModel& model, const PlayClock& clock, int64_t tickMs) {
     return true;
 }
 
+bool sameFrame(const std::optional<PictureTime>& a, const std::optional<PictureTime>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || a->position == b->position || std::abs(a->timeMs - b->timeMs) == 1);
+}
+
+bool stepFrame(SyncModel& model, bool forward) {
+    std::vector<std::optional<PictureTime>> before;
+    for (size_t i = 0; i < model.trackCount(); ++i) {
+        before.push_back(model.shown(i));
+    }
+    const int64_t start = model.master();
+    // Each track has at most one other field of its frame to pass over: the rounds are bounded.
+    for (size_t round = 0; round < 2 * model.trackCount(); ++round) {
+        if (!(forward ? model.stepForward() : model.stepBack())) {
+            break;
+        }
+        for (size_t i = 0; i < model.trackCount(); ++i) {
+            if (!sameFrame(model.shown(i), before[i])) {
+                return true;
+            }
+        }
+    }
+    return model.master() != start;
+}
+
 } // namespace tracksync

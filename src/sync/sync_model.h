@@ -78,6 +78,15 @@ private:
     int64_t master_ = 0;
 };
 
+// A step for a viewer that shows frames: the two fields of a frame lie 1 ms apart and show
+// as one picture, so a step that only takes tracks from one field of a frame to the other
+// goes on to the next master time at which some track shows another frame. False, and the
+// master time unchanged, when no track has a picture time that way.
+bool stepFrame(SyncModel& model, bool forward);
+// Whether a track shows the same frame at two master times: the same picture, the other field
+// of the same frame, or none at both.
+bool sameFrame(const std::optional<PictureTime>& a, const std::optional<PictureTime>& b);
+
 // The master clock while playing: from the master time and the wall-clock tick at the start,
 // the master time at a later tick is start + elapsed x speed, computed afresh each time so
 // that no rounding accumulates.

@@ -308,6 +308,8 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "Aligner sur l'heure ma\xEEtre"},
     {"cmp-nopicture", "Kein Bild zu dieser Zeit", "No picture at this time",
      "Pas d'image \xE0 cette heure"},
+    {"cmp-clock", "Leitzeit von %d Spuren", "Master time of %d tracks",
+     "Heure ma\xEEtre de %d pistes"},
     {"cmp-reading", "Bildzeiten werden gelesen...", "Reading picture times...",
      "Lecture des heures des images..."},
     {"menu-history", "Bearbeitungsverlauf...", "Processing history...",

@@ -123,11 +123,14 @@ bool writeVideoRecord(const RangeExport& job, const RangeExportResult& result, s
         error = "cannot read " + job.output + " back to hash it";
         return false;
     }
-    const std::string path = recordPathFor(job.output);
+    return writeRecordBeside(job.output, videoRecord(job, result, *outputHash), error);
+}
+
+bool writeRecordBeside(const std::string& output, const nlohmann::ordered_json& record,
+                       std::string& error) {
+    const std::string path = recordPathFor(output);
     const std::string text =
-        videoRecord(job, result, *outputHash)
-            .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-        "\n";
+        record.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     platform::ReplacingFile file;
     std::FILE* out = file.open(path);
     if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||

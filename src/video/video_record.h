@@ -24,6 +24,11 @@ nlohmann::ordered_json videoRecord(const RangeExport& job, const RangeExportResu
 // false with the reason.
 bool writeVideoRecord(const RangeExport& job, const RangeExportResult& result, std::string& error);
 
+// Writes a record as OUT.json beside the output (replaced only once complete); false with the
+// reason.
+bool writeRecordBeside(const std::string& output, const nlohmann::ordered_json& record,
+                       std::string& error);
+
 // Where the record of a video goes.
 std::string recordPathFor(const std::string& output);
 

@@ -16,8 +16,10 @@
 namespace clitest {
 
 // Field codec pictures of different scenes: 0 sound, 1 rejected, 2 and 3 a frame's two fields
-// whose second is cut inside a middle slice, 4 sound.
-inline std::string writeDamagedTrack(const std::filesystem::path& dir) {
+// whose second is cut inside a middle slice, 4 sound. All in the same second: at 0 ms but the
+// second field at 1 ms, or with distinctTimes 200 ms apart (the second field 1 ms after its
+// first).
+inline std::string writeDamagedTrack(const std::filesystem::path& dir, bool distinctTimes = false) {
     std::vector<testkit::Bytes> records;
     for (int p = 0; p < 5; ++p) {
         const auto scene = testkit::renderScene(p * 11, 720, 576);
@@ -34,8 +36,11 @@ inline std::string writeDamagedTrack(const std::filesystem::path& dir) {
             flags = testkit::kFieldPictureFlag;
         }
         records.push_back(testkit::fieldRecord(
-            testkit::fieldCodecHeader(testkit::VideoStandard::Lines625, flags, p == 3 ? 1 : 0,
-                                      static_cast<uint32_t>(p + 1), 0),
+            testkit::fieldCodecHeader(
+                testkit::VideoStandard::Lines625, flags,
+                static_cast<uint16_t>((distinctTimes ? 200 * (p == 3 ? 2 : p) : 0) +
+                                      (p == 3 ? 1 : 0)),
+                static_cast<uint32_t>(p + 1), 0),
             stream));
     }
     testkit::TrackBuilder track({.slotSizeKiB = 256, .slotCount = 6, .writeIndex = 5});

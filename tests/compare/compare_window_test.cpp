@@ -1,9 +1,13 @@
-// The compare window on two tracks: at every step its tiles show the pictures that
-// vidoria-cli sync names for the same master time and offsets.
+// The compare window on two tracks: at every step of its panel its tiles show the pictures
+// that vidoria-cli sync names for the same master time and offsets; its range export as one
+// video, and damaged pictures in its tiles.
 #include "app/compare_offsets.h"
 #include "app/compare_sheet.h"
+#include "app/compare_video.h"
 #include "app/compare_window.h"
 #include "base/time_stamp.h"
+#include "panel/qt/control_panel.h"
+#include "panel/qt/skin_slider.h"
 #include "sync/picture_time_reader.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
@@ -12,6 +16,7 @@
 #include "track/local_track_access.h"
 
 #include "cli/cli_runner.h"
+#include "cli/damaged_track.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,9 +25,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,6 +99,14 @@ bool tilesShowWhatTheyAskFor(const CompareWindow& window) {
     return true;
 }
 
+// The positions sync names at the window's master time, with the second track's offset.
+std::vector<std::optional<int32_t>> namedAt(const CompareWindow& window) {
+    const std::vector<std::string>& paths = window.paths();
+    return cliPositions(paths[0] + " " + paths[1] + " --at \"" +
+                        localTime(window.model().master()) +
+                        "\" --offset 2=" + std::to_string(window.model().offset(1)));
+}
+
 } // namespace
 
 TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
@@ -104,7 +120,7 @@ TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.setOffset(1, 1000);
-    window.toFirst();
+    window.panel().command(ControlId::First);
 
     // On the master clock: track one at 0, 2, 4, 6 s, track two at 2, 4, 3 s.
     std::vector<int64_t> visited;
@@ -121,7 +137,7 @@ TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
                 EXPECT_EQ(window.tile(i).shownPosition(), named[i]) << "tile " << i;
             }
         }
-        window.stepForward();
+        window.panel().command(ControlId::StepForward);
         if (window.model().master() == master) {
             break;
         }
@@ -279,16 +295,191 @@ TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
                                             typedTrack("two.trk", {500})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    window.toFirst();
+    window.panel().command(ControlId::First);
     const int64_t start = window.model().master();
-    window.stepForward(); // over the second field at 1 ms, which shows the same frame
+    window.panel().command(
+        ControlId::StepForward); // over the second field at 1 ms, which shows the same frame
     EXPECT_EQ(window.model().master() - start, 500);
-    window.stepForward();
+    window.panel().command(ControlId::StepForward);
     EXPECT_EQ(window.model().master() - start, 2000);
-    window.stepBack();
+    window.panel().command(ControlId::StepBackward);
     EXPECT_EQ(window.model().master() - start, 500);
-    window.stepBack(); // track two's picture goes: a new frame at 1 ms
+    window.panel().command(
+        ControlId::StepBackward); // track two's picture goes: a new frame at 1 ms
     EXPECT_EQ(window.model().master() - start, 1);
-    window.stepBack(); // only the first field of the same frame is left
+    window.panel().command(
+        ControlId::StepBackward); // only the first field of the same frame is left
     EXPECT_EQ(window.model().master() - start, 0);
+
+    // A range video has a frame per new frame: none for a track's last field alone.
+    const std::vector<std::string> ending = {typedTrack("three.trk", {0, 1000, 1001}),
+                                             typedTrack("four.trk", {500})};
+    std::vector<int64_t> masters;
+    for (const CompareFrame& frame :
+         compareFrames(tracksync::SyncModel(readTimes(ending)), start, start + 5000)) {
+        masters.push_back(frame.masterMs - start);
+    }
+    EXPECT_EQ(masters, (std::vector<int64_t>{0, 500, 1000}));
+}
+
+TEST(CompareWindow, ThePanelDrivesTheMasterClock) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
+                                            writeTrack(folder, "two.trk", {1, 3, 2})};
+    testkit::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setOffset(1, 1000);
+    CControlPanel& panel = window.panel();
+    CSkinSlider* position = panel.slider(ControlId::PositionSlider);
+    ASSERT_NE(position, nullptr);
+    const auto slideTo = [&](int value) {
+        position->setPos(value);
+        Q_EMIT position->noticed(ControlId::PositionSlider, SliderNotice::Moved);
+        Q_EMIT position->noticed(ControlId::PositionSlider, SliderNotice::Released);
+    };
+    const int64_t first = *window.model().firstMaster();
+    const int64_t last = *window.model().lastMaster();
+    struct Move {
+        const char* what;
+        std::function<void()> run;
+        std::optional<int64_t> master;
+    };
+    const std::vector<Move> moves = {
+        {"last", [&] { panel.command(ControlId::Last); }, last},
+        {"step back", [&] { panel.command(ControlId::StepBackward); }, first + 4000},
+        {"first", [&] { panel.command(ControlId::First); }, first},
+        {"step", [&] { panel.command(ControlId::StepForward); }, first + 2000},
+        {"slider at its end", [&] { slideTo(position->rangeMax()); }, last},
+        {"slider at its start", [&] { slideTo(0); }, first},
+        // 2.5 s of the 6 s: track one at 2 s, track two at 2 s on the master clock
+        {"slider inside", [&] { slideTo(position->rangeMax() * 5 / 12); }, std::nullopt},
+    };
+    for (const Move& move : moves) {
+        move.run();
+        if (move.master) {
+            EXPECT_EQ(window.model().master(), *move.master) << move.what;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs))
+            << move.what;
+        const std::vector<std::optional<int32_t>> named = namedAt(window);
+        ASSERT_EQ(named.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(window.tile(i).requestedPosition(), named[i]) << move.what << " " << i;
+        }
+        // The display shows the master time to the second.
+        const std::string shown = localTime(window.model().master());
+        EXPECT_EQ(std::string(panel.lastPictureInfo().time), shown.substr(11)) << move.what;
+    }
+    // The slider's steps are its track's pixels: the master time is where its value stands.
+    EXPECT_EQ(window.model().master(),
+              first + std::llround(6000.0 * position->getPos() / position->rangeMax()));
+
+    // Play runs the clock until stop; controls of a single track are not offered.
+    panel.command(ControlId::Play);
+    EXPECT_TRUE(window.playing());
+    EXPECT_EQ(panel.playMode(), ControlId::Play);
+    panel.command(ControlId::Stop);
+    EXPECT_FALSE(window.playing());
+    for (const ControlId id : {ControlId::Eject, ControlId::EnterProcessing,
+                               ControlId::CameraFilter, ControlId::FieldView}) {
+        EXPECT_FALSE(panel.commandAvailable(id)) << static_cast<int>(id);
+    }
+    EXPECT_TRUE(panel.commandAvailable(ControlId::Search));
+    EXPECT_FALSE(panel.slider(ControlId::ScaleSlider)->isEnabled());
+}
+
+TEST(CompareWindow, ADamagedPictureIsMarkedAndNeverShownAsAnother) {
+    const QTemporaryDir folder;
+    // Pictures 200 ms apart; position 1 is rejected, 2 and 3 a frame whose second field is cut.
+    const std::vector<std::string> paths = {
+        clitest::writeDamagedTrack(folder.path().toStdString(), true),
+        writeTrack(folder, "two.trk", {0})};
+    testkit::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto damagedShown = [&] {
+        return window.tile(0).caption().contains(QStringLiteral("Damaged"));
+    };
+    std::vector<std::pair<int32_t, bool>> seen;
+    window.panel().command(ControlId::First);
+    for (int step = 0; step < 8; ++step) {
+        const std::optional<int32_t> asked = window.tile(0).requestedPosition();
+        if (asked) {
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+            seen.emplace_back(*asked, damagedShown());
+            const SheetTile part = const_cast<CompareTile&>(window.tile(0)).sheetPart();
+            // The rejected picture has no pixels: its cell stays black under its own data.
+            EXPECT_EQ(part.picture.has_value(), *asked != 1) << *asked;
+            EXPECT_TRUE(part.lines.join(QLatin1Char(' '))
+                            .contains(QStringLiteral("Position %1").arg(*asked)));
+        }
+        const int64_t before = window.model().master();
+        window.panel().command(ControlId::StepForward);
+        if (window.model().master() == before) {
+            break;
+        }
+    }
+    // Frame view joins the field pair at 2 and 3: the frame shows at 2 (and at 3), its
+    // second field damaged.
+    ASSERT_GE(seen.size(), 4u);
+    for (const auto& [picture, damaged] : seen) {
+        EXPECT_EQ(damaged, picture == 1 || picture == 2 || picture == 3) << picture;
+    }
+}
+
+TEST(CompareVideo, ARangeBecomesOneFramePerMasterStepEachTheGridSheet) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
+                                            writeTrack(folder, "two.trk", {1, 3, 2}, 1)};
+    testkit::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.setOffset(1, 1000);
+    const int64_t first = *window.model().firstMaster();
+    // From 1 s to 4 s on the master clock: the steps at 2, 3 and 4 s.
+    CompareVideoJob job{paths, window.model(), first + 1000, first + 4000, {}, "test", {}, {}};
+    job.choice.path = QDir(folder.path()).filePath(QStringLiteral("grid.mkv")).toStdString();
+    EXPECT_EQ(compareFrames(job.model, job.fromMs, job.toMs).size(), 3u);
+    // On a thread of its own, as the window runs it.
+    video::RangeExportResult result;
+    std::thread([&] { result = exportCompareVideo(job); }).join();
+    ASSERT_EQ(result.status, video::RangeExportResult::Status::Written) << result.error;
+    ASSERT_EQ(result.frames.size(), 3u);
+    EXPECT_EQ(result.frames[1].timeMs, 1000); // 3 s after 2 s: master time, never invented
+    EXPECT_EQ(result.frames[2].timeMs, 2000);
+
+    const clitest::CliResult raw =
+        clitest::runShell("ffmpeg -v error -i " + job.choice.path +
+                          " -map 0:v -vsync passthrough -f rawvideo -pix_fmt bgr24 -");
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    const size_t frameBytes = static_cast<size_t>(result.width) * result.height * 3;
+    ASSERT_EQ(raw.out.size(), 3 * frameBytes);
+
+    // The second frame is the sheet the window makes at 3 s.
+    window.setMaster(first + 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+    const QImage sheet = window.sheet().convertToFormat(QImage::Format_BGR888);
+    ASSERT_EQ(sheet.width(), result.width);
+    ASSERT_EQ(sheet.height(), result.height);
+    size_t differing = 0;
+    for (int y = 0; y < sheet.height(); ++y) {
+        differing +=
+            std::memcmp(sheet.constScanLine(y),
+                        raw.out.data() + frameBytes + static_cast<size_t>(y) * result.width * 3,
+                        static_cast<size_t>(result.width) * 3) != 0;
+    }
+    EXPECT_EQ(differing, 0u);
+
+    const nlohmann::json record =
+        nlohmann::json::parse(clitest::readText(job.choice.path + ".json"));
+    ASSERT_EQ(record["frames"].size(), 3u);
+    EXPECT_EQ(record["tracks"][1]["offsetMs"], 1000);
+    EXPECT_EQ(record["frames"][1]["tiles"][1]["position"], 2); // stamped after the clock went back
+    EXPECT_EQ(record["frames"][1]["timeMs"], 1000);
 }

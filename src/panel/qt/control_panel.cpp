@@ -90,6 +90,11 @@ void CControlPanel::setInitialTrackPath(std::string path) {
 
 bool CControlPanel::createPanel(QWidget& frame, platform::VideoWindow& videoWindow,
                                 platform::SettingsStore& settings) {
+    return placePanel(frame, &videoWindow, settings);
+}
+
+bool CControlPanel::placePanel(QWidget& frame, platform::VideoWindow* videoWindow,
+                               platform::SettingsStore& settings) {
     owner_ = &frame;
     settings_ = &settings;
     pristine_ = SkinImage::fromBitmap(platform::findBitmap(layout::kSkinBitmap));
@@ -127,13 +132,15 @@ bool CControlPanel::createPanel(QWidget& frame, platform::VideoWindow& videoWind
         return false;
     }
     // Without a working engine the panel still runs; its requests then do nothing.
-    player_.startPlayer(&videoWindow, &messages_.postTarget());
+    if (videoWindow != nullptr) {
+        player_.startPlayer(videoWindow, &messages_.postTarget());
+    }
     setPanel(PanelMode::Playback);
-    chooseFirstTrack_ = initialPath_.empty();
+    chooseFirstTrack_ = initialPath_.empty() && videoWindow != nullptr;
     if (placement_ == Placement::InsideFrame) {
         showPanel();
     }
-    if (!chooseFirstTrack_) {
+    if (videoWindow != nullptr && !chooseFirstTrack_) {
         openTrackAndRange(initialPath_);
     }
     logMessage("createPanel OK.\n");

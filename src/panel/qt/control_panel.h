@@ -30,6 +30,7 @@
 #include <vector>
 
 class CTimelineWindow;
+class MasterClockControl;
 
 class CLatchButton;
 class CSkinButton;
@@ -81,6 +82,14 @@ public:
     // False when the panel cannot be created.
     bool createPanel(QWidget& owner, platform::VideoWindow& videoWindow,
                      platform::SettingsStore& settings);
+
+    // The panel of a master clock (the compare window): inside owner below its other widgets,
+    // without an engine; its playback controls drive clock, which must outlive the panel.
+    bool createClockPanel(QWidget& owner, platform::SettingsStore& settings,
+                          MasterClockControl& clock);
+    // The master clock's time in the display and its place between the first and last master
+    // time (0 to 1) on the position slider.
+    void showMasterTime(int64_t masterMs, double fraction, size_t tracks);
 
     // For the frame and the video view.
     bool processingMode() const { return panelMode_ == PanelMode::Processing; }
@@ -174,6 +183,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // createPanel's work; without a video window the engine is not started (a clock panel).
+    bool placePanel(QWidget& owner, platform::VideoWindow* videoWindow,
+                    platform::SettingsStore& settings);
     bool createControls();
     void showPanel();
     // True when a saved placement was put back.
@@ -195,6 +207,11 @@ private:
     void connectEngineMessages();
     void setSliderTip(ControlId id, const QString& text);
     void repaintDisplay();
+    // A clock panel's commands and sliders (panel_clock), after the panel's own handling.
+    void clockCommand(ControlId id);
+    void clockSlider(ControlId id, SliderNotice notice);
+    void resumeClock();
+    double clockSpeed() const;
 
     const Placement placement_;
     const Language language_;
@@ -230,6 +247,8 @@ private:
     CTimelineWindow* timeline_ = nullptr; // a child window, made when first asked for
     PictureInfo lastInfo_;                // the last picture shown, for the printed page
     TrackChooser trackChooser_;
+    MasterClockControl* clock_ = nullptr; // a clock panel's clock
+    std::string masterTimeText_;          // the master time a clock panel shows
     EngineMessages messages_;
     CPlayer player_;
 };

@@ -140,6 +140,9 @@ void CControlPanel::command(ControlId id) {
         }
         break;
     }
+    if (clock_ != nullptr) {
+        clockCommand(id);
+    }
 }
 
 void CControlPanel::releaseDirectionButtons() {

@@ -81,6 +81,9 @@ void CControlPanel::sliderNotice(ControlId id, SliderNotice notice) {
     default:
         break;
     }
+    if (clock_ != nullptr) {
+        clockSlider(id, notice);
+    }
 }
 
 void CControlPanel::setSliderTip(ControlId id, const QString& text) {
