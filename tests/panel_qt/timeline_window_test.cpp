@@ -107,8 +107,7 @@ TEST(TimelineInViewer, KeyTOpensItAndItsClickMovesTheEngine) {
     Viewer viewer(tracks.make("t.trk", 24));
     ASSERT_TRUE(viewer.settledAt(0));
     CControlPanel& panel = *viewer.panel;
-    QKeyEvent t(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier);
-    ASSERT_TRUE(panel.handleKey(t));
+    ASSERT_TRUE(pressKey(panel, Qt::Key_T));
     CTimelineWindow* window = panel.timelineWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
