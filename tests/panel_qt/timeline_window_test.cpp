@@ -132,6 +132,11 @@ TEST(TimelineInViewer, KeyTOpensItAndItsClickMovesTheEngine) {
     // The line of the shown picture follows.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return window->shownPosition() == target.position; }, kPatienceMs));
+    // Home is the window's own (the whole track again); the panel's other keys work here too.
+    EXPECT_TRUE(pressKey(*window, Qt::Key_Home));
+    EXPECT_TRUE(viewer.settledAt(target.position));
+    EXPECT_TRUE(pressKey(*window, Qt::Key_End));
+    EXPECT_TRUE(viewer.settledAt(panel.player().pictureCount() - 1));
 }
 
 } // namespace

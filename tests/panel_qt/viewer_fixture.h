@@ -106,8 +106,8 @@ inline bool pressKey(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifie
                      bool autoRepeat = false) {
     QWidget* window = target.window();
     if (QApplication::activeWindow() != window) {
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        // At once, without running the event loop: a dialog test's pending act stays pending.
+        QApplication::setActiveWindow(window);
     }
     QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
     QApplication::sendEvent(&target, &press);

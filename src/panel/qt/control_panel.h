@@ -183,7 +183,7 @@ private:
     platform::SettingsStore* settings_ = nullptr;
     PanelDocking* docking_ = nullptr; // the parts, children of the panel
     ControlTips* tips_ = nullptr;
-    PanelKeys* keys_ = nullptr; // made with the controls
+    PanelKeys* keys_ = nullptr;     // made with the controls
     bool chooseFirstTrack_ = false; // the open dialog comes once the panel is shown
 
     // The skin as loaded, the working copy with the mode's texts (as drawn and as a toolkit

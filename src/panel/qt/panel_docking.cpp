@@ -66,9 +66,9 @@ void PanelDocking::redock() {
         return;
     }
     const QScreen* screen = owner_->screen();
-    const DockPoint docked = dockedPosition(
-        edges(owner_->frameGeometry()), panel_.width(), panel_.height(),
-        screen != nullptr ? edges(screen->availableGeometry()) : platform::Rect{});
+    const DockPoint docked =
+        dockedPosition(edges(owner_->frameGeometry()), panel_.width(), panel_.height(),
+                       screen != nullptr ? edges(screen->availableGeometry()) : platform::Rect{});
     panel_.move(docked.x, docked.y);
 }
 

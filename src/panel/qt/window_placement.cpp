@@ -112,12 +112,10 @@ QRect primaryScreenArea() {
 
 } // namespace
 
-SavedPlacement::SavedPlacement(platform::SettingsStore& settings, Setting left,
-                               OffScreen offScreen)
+SavedPlacement::SavedPlacement(platform::SettingsStore& settings, Setting left, OffScreen offScreen)
     : settings_(settings), left_(left), offScreen_(offScreen) {}
 
-std::optional<QRect> SavedPlacement::read(const QList<QRect>& screens,
-                                          const QRect& primary) const {
+std::optional<QRect> SavedPlacement::read(const QList<QRect>& screens, const QRect& primary) const {
     const SavedEdges edges{settings_.readInt(left_, 0), settings_.readInt(offset(left_, 1), 0),
                            settings_.readInt(offset(left_, 2), 0),
                            settings_.readInt(offset(left_, 3), 0)};
