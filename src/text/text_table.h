@@ -11,6 +11,6 @@ struct TextEntry {
     const char* french;
 };
 
-inline constexpr size_t kTextTableRows = 210;
+inline constexpr size_t kTextTableRows = 202;
 
 extern const std::array<TextEntry, kTextTableRows> kTextTable;

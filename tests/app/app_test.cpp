@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/video_view.h"
 #include "app/viewer_app.h"
+#include "panel/qt/shortcuts_dialog.h"
 #include "panel/qt/window_placement.h"
 #include "testkit/memory_settings_store.h"
 #include "text/text.h"
@@ -121,11 +122,14 @@ TEST(ToolkitTexts, FollowTheChosenLanguage) {
     struct Expected {
         const char* cancel;
         const char* fileName;
+        const char* undoAllKey; // as the keyboard shortcuts name it
     };
     const Expected expected =
-        chosenLanguage() == Language::German   ? Expected{"Abbrechen", "Dateiname:"}
-        : chosenLanguage() == Language::French ? Expected{"Annuler", "Nom de fichier :"}
-                                               : Expected{"Cancel", "File name:"};
+        chosenLanguage() == Language::German
+            ? Expected{"Abbrechen", "Dateiname:", "Strg+Umschalt+Z"}
+        : chosenLanguage() == Language::French
+            ? Expected{"Annuler", "Nom de fichier :", "Ctrl+Maj+Z"}
+            : Expected{"Cancel", "File name:", "Ctrl+Shift+Z"};
     QMessageBox box;
     EXPECT_EQ(box.addButton(QMessageBox::Cancel)->text().remove(u'&').toStdString(),
               expected.cancel);
@@ -138,6 +142,14 @@ TEST(ToolkitTexts, FollowTheChosenLanguage) {
     }
     EXPECT_TRUE(labels.contains(QString::fromUtf8(expected.fileName)))
         << labels.join(u'|').toStdString();
+
+    CShortcutsDlg keys(nullptr);
+    QStringList names;
+    for (const QLabel* label : keys.findChildren<QLabel*>()) {
+        names << label->text();
+    }
+    EXPECT_TRUE(names.contains(QString::fromUtf8(expected.undoAllKey)))
+        << names.join(u'|').toStdString();
 }
 
 TEST(CommandLine, SingleWindowIsTakenOnlyAsTheFirstArgument) {
