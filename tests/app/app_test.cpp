@@ -124,12 +124,11 @@ TEST(ToolkitTexts, FollowTheChosenLanguage) {
         const char* fileName;
         const char* undoAllKey; // as the keyboard shortcuts name it
     };
-    const Expected expected =
-        chosenLanguage() == Language::German
-            ? Expected{"Abbrechen", "Dateiname:", "Strg+Umschalt+Z"}
-        : chosenLanguage() == Language::French
-            ? Expected{"Annuler", "Nom de fichier :", "Ctrl+Maj+Z"}
-            : Expected{"Cancel", "File name:", "Ctrl+Shift+Z"};
+    const Expected expected = chosenLanguage() == Language::German
+                                  ? Expected{"Abbrechen", "Dateiname:", "Strg+Umschalt+Z"}
+                              : chosenLanguage() == Language::French
+                                  ? Expected{"Annuler", "Nom de fichier :", "Ctrl+Maj+Z"}
+                                  : Expected{"Cancel", "File name:", "Ctrl+Shift+Z"};
     QMessageBox box;
     EXPECT_EQ(box.addButton(QMessageBox::Cancel)->text().remove(u'&').toStdString(),
               expected.cancel);
