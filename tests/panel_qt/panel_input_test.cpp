@@ -129,6 +129,8 @@ TEST_F(PanelInput, HeldSpaceTogglesOnceAndNumberBlockArrowsStep) {
         EXPECT_TRUE(pressKey(panel, Qt::Key_Space, Qt::NoModifier, true));
         EXPECT_EQ(panel.playMode(), ControlId::Play);
     }
+    // The play button is locked while it plays: its key is left to the window meanwhile.
+    EXPECT_FALSE(pressKey(panel, Qt::Key_Right, Qt::ShiftModifier));
     EXPECT_TRUE(pressKey(panel, Qt::Key_End, Qt::KeypadModifier));
     EXPECT_TRUE(viewer.settledAt(panel.player().pictureCount() - 1));
     EXPECT_EQ(panel.playMode(), std::nullopt);
