@@ -63,7 +63,6 @@ CompareWindow::CompareWindow(const std::vector<std::string>& paths,
             [this](const QPoint& at) { makeMenu()->exec(panel_->mapToGlobal(at)); });
     connect(panel_, &CControlPanel::exportRequested, this, [this] { exportSheet(); });
     connect(panel_, &CControlPanel::printRequested, this, [this] { printSheet(); });
-    addKeys();
     QStringList names;
     for (const std::string& path : paths_) {
         names << QFileInfo(QString::fromStdString(path)).fileName();
@@ -92,34 +91,6 @@ QGridLayout* CompareWindow::makeGrid() {
         tiles_.push_back(tile);
     }
     return grid;
-}
-
-void CompareWindow::addKeys() {
-    const auto key = [this](QKeySequence sequence, auto run) {
-        auto* action = new QAction(this);
-        action->setShortcut(sequence);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, run);
-        addAction(action);
-    };
-    // The main window's keys for the same buttons: each works while its button does.
-    const auto button = [this, key](QKeySequence sequence, ControlId id) {
-        key(sequence, [this, id] {
-            if (panel_->commandAvailable(id)) {
-                panel_->command(id);
-            }
-        });
-    };
-    button(Qt::Key_Home, ControlId::First);
-    button(Qt::Key_End, ControlId::Last);
-    button(Qt::Key_Left, ControlId::StepBackward);
-    button(Qt::Key_Right, ControlId::StepForward);
-    button(Qt::SHIFT | Qt::Key_Left, ControlId::PlayBackward);
-    button(Qt::SHIFT | Qt::Key_Right, ControlId::Play);
-    button(QKeySequence::Save, ControlId::Export);
-    button(QKeySequence::Print, ControlId::Print);
-    key(Qt::Key_Space,
-        [this] { panel_->command(panel_->playMode() ? ControlId::Stop : ControlId::Play); });
 }
 
 std::unique_ptr<QMenu> CompareWindow::makeMenu() {

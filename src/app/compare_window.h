@@ -79,8 +79,6 @@ private:
 
     // The tiles, two to a row.
     QGridLayout* makeGrid();
-    // The window's keys, each running a panel button's command as a click does.
-    void addKeys();
     std::unique_ptr<QMenu> makeMenu();
     // Stops playing for something else (export, print): the play buttons come up.
     void halt();

@@ -4,7 +4,6 @@
 #include "app/panel_notices.h"
 #include "app/picture_export.h"
 #include "app/picture_print.h"
-#include "app/placement.h"
 #include "app/video_view.h"
 #include "base/log.h"
 #include "engine/player_command.h"
@@ -13,9 +12,6 @@
 #include "platform/qt/ansi_text.h"
 #include "text/text.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -24,6 +20,13 @@
 namespace {
 
 constexpr int kFrameIcon = 128;
+// The size of the picture area at a first start.
+constexpr QSize kDefaultViewSize(696, 576);
+
+// A saved rectangle off every screen (a monitor unplugged since) is moved onto the primary one.
+SavedPlacement framePlacement(platform::SettingsStore& settings) {
+    return {settings, platform::Setting::ViewXPos, SavedPlacement::OffScreen::MovedOntoPrimary};
+}
 
 } // namespace
 
@@ -35,7 +38,6 @@ CMainFrame::CMainFrame(platform::SettingsStore& settings, CControlPanel::Placeme
     // The panel window and the dialogs show the same icon: a window without one of its own
     // takes its owner's.
     setWindowIcon(QPixmap::fromImage(iconResourceImage(kFrameIcon)));
-    setAcceptDrops(true);
     setFocusProxy(view_);
     connect(view_, &CVideoView::clientResized, this,
             [this] { panel_->player().request(PanelButton::Repaint); });
@@ -54,7 +56,7 @@ CMainFrame::~CMainFrame() {
     // The geometry without the window manager's decorations: setting the same geometry at the
     // next start puts the window back exactly.
     if (loaded_) {
-        savePlacement(settings_, geometry());
+        framePlacement(settings_).write(geometry());
     }
     // The engine draws into the view and posts to the panel: it stops while both exist.
     panel_->player().stopPlayer();
@@ -65,12 +67,11 @@ void CMainFrame::setCommandLine(std::string commandLine) {
 }
 
 bool CMainFrame::loadFrame() {
-    const FramePlacement placement =
-        initialPlacement(settings_, screenAreas(), primaryScreenArea());
-    if (placement.positioned) {
-        setGeometry(placement.geometry);
+    const std::optional<QRect> saved = framePlacement(settings_).read();
+    if (saved) {
+        setGeometry(*saved);
     } else {
-        resize(placement.geometry.size());
+        resize(kDefaultViewSize);
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -83,10 +84,10 @@ bool CMainFrame::loadFrame() {
     if (!panel_->createPanel(*this, *view_, settings_)) {
         return false;
     }
-    if (!placement.positioned) {
+    if (!saved) {
         // The default size is the picture's: a panel laid out inside the frame adds its own.
         layout->activate();
-        resize(size() + placement.geometry.size() - view_->size());
+        resize(size() + kDefaultViewSize - view_->size());
     }
     loaded_ = true;
     logMessage("loadframe.\n");
@@ -101,20 +102,6 @@ void CMainFrame::moveEvent(QMoveEvent* event) {
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     panel_->redock();
-}
-
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    panel_->takeTrackDrag(*event);
-}
-
-void CMainFrame::dropEvent(QDropEvent* event) {
-    panel_->takeTrackDrop(*event);
-}
-
-void CMainFrame::keyPressEvent(QKeyEvent* event) {
-    if (!panel_->handleKey(*event)) {
-        QWidget::keyPressEvent(event);
-    }
 }
 
 void CMainFrame::exportPicture() {

@@ -2,7 +2,8 @@
 // view. It holds the control panel (a window of its own docked below, or laid out inside),
 // opens where it was closed (or at 696 x 576), saves its four edges when it goes, asks the
 // engine to repaint when its client area changes size and keeps the panel docked. The panel's
-// export and print buttons and its video export run the viewer's.
+// keys and drop target work in it too; the panel's export and print buttons and its video
+// export run the viewer's.
 #pragma once
 
 #include "app/video_export.h"
@@ -42,11 +43,6 @@ public:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Keys the video view leaves go to the panel's shortcuts.
-    void keyPressEvent(QKeyEvent* event) override;
-    // A track file dropped onto the window is opened as the open dialog would.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void exportPicture();

@@ -79,8 +79,16 @@ void CVideoView::keyPressEvent(QKeyEvent* event) {
         endRubberBand();
         return;
     }
-    // Other keys go on to the frame, which hands them to the panel.
     VideoSurface::keyPressEvent(event);
+}
+
+bool CVideoView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && tracking_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return VideoSurface::event(event);
 }
 
 void CVideoView::paintOverlay(QPainter& painter) {

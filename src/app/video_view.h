@@ -33,6 +33,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Escape during a drag is the view's, not the panel's key for leaving processing.
+    bool event(QEvent* event) override;
     void paintOverlay(QPainter& painter) override;
 
 private:

@@ -166,17 +166,7 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
      "xvfb-run -a vidoria TRACK",
      "vidoria a besoin d'une session graphique (X11 ou Wayland) ; sans \xE9"
      "cran : xvfb-run -a vidoria PISTE"},
-    // The keyboard shortcuts: the names of keys and what the keys without a button do.
-    {"key-ctrl", "Strg", "Ctrl", "Ctrl"},
-    {"key-shift", "Umschalt", "Shift", "Maj"},
-    {"key-space", "Leertaste", "Space", "Espace"},
-    {"key-left", "Links", "Left", "Gauche"},
-    {"key-right", "Rechts", "Right", "Droite"},
-    {"key-home", "Pos1", "Home", "Origine"},
-    {"key-end", "Ende", "End", "Fin"},
-    {"key-escape", "Esc", "Esc",
-     "\xC9"
-     "chap"},
+    // The keyboard shortcuts: what the keys without a button do (the toolkit names the keys).
     {"key-playstop", "Wiedergabe / Anhalten", "Play / stop", "Lecture / arr\xEAt"},
     {"key-fullscreen",
      "Videofenster als Vollbild / zur\xFC"

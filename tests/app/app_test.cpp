@@ -1,7 +1,8 @@
 #include "app/command_line.h"
-#include "app/placement.h"
 #include "app/video_view.h"
 #include "app/viewer_app.h"
+#include "panel/qt/shortcuts_dialog.h"
+#include "panel/qt/window_placement.h"
 #include "testkit/memory_settings_store.h"
 #include "text/text.h"
 
@@ -121,11 +122,13 @@ TEST(ToolkitTexts, FollowTheChosenLanguage) {
     struct Expected {
         const char* cancel;
         const char* fileName;
+        const char* undoAllKey; // as the keyboard shortcuts name it
     };
-    const Expected expected =
-        chosenLanguage() == Language::German   ? Expected{"Abbrechen", "Dateiname:"}
-        : chosenLanguage() == Language::French ? Expected{"Annuler", "Nom de fichier :"}
-                                               : Expected{"Cancel", "File name:"};
+    const Expected expected = chosenLanguage() == Language::German
+                                  ? Expected{"Abbrechen", "Dateiname:", "Strg+Umschalt+Z"}
+                              : chosenLanguage() == Language::French
+                                  ? Expected{"Annuler", "Nom de fichier :", "Ctrl+Maj+Z"}
+                                  : Expected{"Cancel", "File name:", "Ctrl+Shift+Z"};
     QMessageBox box;
     EXPECT_EQ(box.addButton(QMessageBox::Cancel)->text().remove(u'&').toStdString(),
               expected.cancel);
@@ -138,6 +141,14 @@ TEST(ToolkitTexts, FollowTheChosenLanguage) {
     }
     EXPECT_TRUE(labels.contains(QString::fromUtf8(expected.fileName)))
         << labels.join(u'|').toStdString();
+
+    CShortcutsDlg keys(nullptr);
+    QStringList names;
+    for (const QLabel* label : keys.findChildren<QLabel*>()) {
+        names << label->text();
+    }
+    EXPECT_TRUE(names.contains(QString::fromUtf8(expected.undoAllKey)))
+        << names.join(u'|').toStdString();
 }
 
 TEST(CommandLine, SingleWindowIsTakenOnlyAsTheFirstArgument) {
@@ -168,6 +179,15 @@ TEST(CommandLine, SingleWindowIsTakenOnlyAsTheFirstArgument) {
         EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
     }
 }
+
+namespace {
+
+// The video window's placement: a rectangle off every screen is moved onto the primary one.
+SavedPlacement framePlacement(platform::SettingsStore& settings) {
+    return {settings, Setting::ViewXPos, SavedPlacement::OffScreen::MovedOntoPrimary};
+}
+
+} // namespace
 
 TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
     const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
@@ -204,19 +224,20 @@ TEST(Placement, ComesFromTheSavedEdgesOrTheDefaultSize) {
             settings.writeInt(Setting::ViewCXPos, c.right);
             settings.writeInt(Setting::ViewCYPos, c.bottom);
         }
-        const FramePlacement placement = initialPlacement(settings, screens, primary);
-        EXPECT_EQ(placement.positioned, c.positioned) << c.what;
-        if (placement.positioned) {
-            EXPECT_EQ(placement.geometry, c.geometry) << c.what;
-        } else {
-            EXPECT_EQ(placement.geometry.size(), c.geometry.size()) << c.what;
+        const std::optional<QRect> placement = framePlacement(settings).read(screens, primary);
+        EXPECT_EQ(placement.has_value(), c.positioned) << c.what;
+        if (placement) {
+            EXPECT_EQ(*placement, c.geometry) << c.what;
         }
     }
 }
 
 TEST(Placement, SavesRightAndBottomEdges) {
     testkit::MemorySettingsStore settings;
-    savePlacement(settings, QRect(30, 40, 696, 576));
+    const QRect screen(0, 0, 1920, 1080);
+    framePlacement(settings).write(QRect(30, 40, 696, 576), {screen}, screen);
+    // Only as it would be restored: a rectangle too small to hold a control leaves them.
+    framePlacement(settings).write(QRect(30, 40, 10, 10), {screen}, screen);
     EXPECT_EQ(settings.readInt(Setting::ViewXPos, -1), 30);
     EXPECT_EQ(settings.readInt(Setting::ViewYPos, -1), 40);
     EXPECT_EQ(settings.readInt(Setting::ViewCXPos, -1), 726);

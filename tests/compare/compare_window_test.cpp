@@ -17,6 +17,7 @@
 
 #include "cli/cli_runner.h"
 #include "cli/damaged_track.h"
+#include "panel_qt/viewer_fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,8 +35,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kPatienceMs = 20000;
 
 // A track of JPEG pictures under early headers stamped 1999-03-04 05:06 and the seconds given;
 // the picture at modifiedAt is marked modified.
@@ -389,6 +388,39 @@ TEST(CompareWindow, ThePanelDrivesTheMasterClock) {
     }
     EXPECT_TRUE(panel.commandAvailable(ControlId::Search));
     EXPECT_FALSE(panel.slider(ControlId::ScaleSlider)->isEnabled());
+}
+
+TEST(CompareWindow, TheViewersKeysDriveTheMasterClock) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2, 4, 6}),
+                                            writeTrack(folder, "two.trk", {1, 3, 5})};
+    testkit::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int64_t first = *window.model().firstMaster();
+    const int64_t last = *window.model().lastMaster();
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int64_t master;
+    };
+    for (const Press& press :
+         {Press{Qt::Key_End, Qt::NoModifier, last}, Press{Qt::Key_Home, Qt::NoModifier, first},
+          Press{Qt::Key_Right, Qt::NoModifier, first + 1000},
+          Press{Qt::Key_Left, Qt::NoModifier, first}}) {
+        EXPECT_TRUE(pressKey(window, press.key, press.modifiers)) << press.key;
+        EXPECT_EQ(window.model().master(), press.master) << press.key;
+    }
+    EXPECT_TRUE(pressKey(window, Qt::Key_Space));
+    EXPECT_TRUE(window.playing());
+    EXPECT_TRUE(pressKey(window, Qt::Key_Space));
+    EXPECT_FALSE(window.playing());
+    // The single track's commands have no track here: their keys are left to the window.
+    EXPECT_FALSE(pressKey(window, Qt::Key_T));
+    EXPECT_FALSE(pressKey(window, Qt::Key_P));
+    EXPECT_EQ(window.panel().timelineWindow(), nullptr);
 }
 
 TEST(CompareWindow, ADamagedPictureIsMarkedAndNeverShownAsAnother) {

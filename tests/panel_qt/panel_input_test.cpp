@@ -27,11 +27,6 @@
 
 namespace {
 
-QKeyEvent keyPress(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                   bool autoRepeat = false) {
-    return QKeyEvent(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
-}
-
 struct KeyStep {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -83,7 +78,7 @@ TEST_F(PanelInput, KeysRunTheButtonsCommandsInBothWindows) {
                                   : static_cast<QWidget*>(&viewer.frame->videoView());
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(i);
-            QTest::keyClick(target, steps[i].key, steps[i].modifiers);
+            pressKey(*target, steps[i].key, steps[i].modifiers);
             EXPECT_TRUE(steps[i].done(viewer));
             if (viewer.panel->playMode() == std::nullopt) {
                 ASSERT_TRUE(viewer.idle());
@@ -101,10 +96,10 @@ TEST_F(PanelInput, KeysOfTheOtherModeDoNothing) {
          {std::pair{Qt::Key_Z, Qt::KeyboardModifiers(Qt::ControlModifier)},
           std::pair{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
           std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()}}) {
-        EXPECT_FALSE(panel.handleKey(keyPress(key, modifiers))) << key;
+        EXPECT_FALSE(pressKey(panel, key, modifiers)) << key;
     }
     // Processing: the playback keys do nothing, undo works.
-    ASSERT_TRUE(panel.handleKey(keyPress(Qt::Key_P)));
+    ASSERT_TRUE(pressKey(panel, Qt::Key_P));
     ASSERT_EQ(panel.processingMode(), true);
     for (const auto& [key, modifiers] :
          {std::pair{Qt::Key_Right, Qt::KeyboardModifiers()},
@@ -112,16 +107,16 @@ TEST_F(PanelInput, KeysOfTheOtherModeDoNothing) {
           std::pair{Qt::Key_F, Qt::KeyboardModifiers()},
           std::pair{Qt::Key_O, Qt::KeyboardModifiers(Qt::ControlModifier)},
           std::pair{Qt::Key_P, Qt::KeyboardModifiers()}}) {
-        EXPECT_FALSE(panel.handleKey(keyPress(key, modifiers))) << key;
+        EXPECT_FALSE(pressKey(panel, key, modifiers)) << key;
     }
     EXPECT_FALSE(panel.fieldView());
     EXPECT_EQ(panel.playMode(), std::nullopt);
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Z, Qt::ControlModifier)));
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Escape)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_Escape));
     EXPECT_EQ(panel.processingMode(), false);
     // Unbound keys and the letters with other modifiers are left to the window.
-    EXPECT_FALSE(panel.handleKey(keyPress(Qt::Key_X)));
-    EXPECT_FALSE(panel.handleKey(keyPress(Qt::Key_F, Qt::AltModifier)));
+    EXPECT_FALSE(pressKey(panel, Qt::Key_X));
+    EXPECT_FALSE(pressKey(panel, Qt::Key_F, Qt::AltModifier));
 }
 
 TEST_F(PanelInput, HeldSpaceTogglesOnceAndNumberBlockArrowsStep) {
@@ -129,12 +124,14 @@ TEST_F(PanelInput, HeldSpaceTogglesOnceAndNumberBlockArrowsStep) {
     ASSERT_TRUE(viewer.settledAt(0));
     viewer.panel->player().setDelay(1000);
     CControlPanel& panel = *viewer.panel;
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Space)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_Space));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Space, Qt::NoModifier, true)));
+        EXPECT_TRUE(pressKey(panel, Qt::Key_Space, Qt::NoModifier, true));
         EXPECT_EQ(panel.playMode(), ControlId::Play);
     }
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_End, Qt::KeypadModifier)));
+    // The play button is locked while it plays: its key is left to the window meanwhile.
+    EXPECT_FALSE(pressKey(panel, Qt::Key_Right, Qt::ShiftModifier));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_End, Qt::KeypadModifier));
     EXPECT_TRUE(viewer.settledAt(panel.player().pictureCount() - 1));
     EXPECT_EQ(panel.playMode(), std::nullopt);
 }
@@ -153,28 +150,28 @@ TEST_F(PanelInput, KeysOpenTheDialogsAndRunExportPrintAndClose) {
     QObject::disconnect(&panel, &CControlPanel::printRequested, nullptr, nullptr);
     QObject::connect(&panel, &CControlPanel::exportRequested, [&exported] { ++exported; });
     QObject::connect(&panel, &CControlPanel::printRequested, [&printed] { ++printed; });
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_O, Qt::ControlModifier)));
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_E, Qt::ControlModifier)));
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_P, Qt::ControlModifier)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_O, Qt::ControlModifier));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_E, Qt::ControlModifier));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_P, Qt::ControlModifier));
     EXPECT_EQ(std::tuple(opened, exported, printed), std::tuple(1, 1, 1));
     whenModal<CSearchDlg>([](CSearchDlg& dialog) { dialog.reject(); });
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_F, Qt::ControlModifier)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_F, Qt::ControlModifier));
     whenModal<CCameraFilterDlg>([](CCameraFilterDlg& dialog) { dialog.reject(); });
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_K, Qt::ControlModifier)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_K, Qt::ControlModifier));
     whenModal<CShortcutsDlg>([](CShortcutsDlg& dialog) {
         // Every shortcut has its row: a key and what it does.
         EXPECT_GE(dialog.findChildren<QLabel*>().size(), 2 * 21);
         dialog.accept();
     });
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_F1)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_F1));
 
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_F11)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_F11));
     EXPECT_TRUE(viewer.frame->windowState() & Qt::WindowFullScreen);
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_F11)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_F11));
     EXPECT_FALSE(viewer.frame->windowState() & Qt::WindowFullScreen);
 
     // Closing by key saves the placements as a close does.
-    EXPECT_TRUE(panel.handleKey(keyPress(Qt::Key_Q, Qt::ControlModifier)));
+    EXPECT_TRUE(pressKey(panel, Qt::Key_Q, Qt::ControlModifier));
     QApplication::processEvents();
     EXPECT_FALSE(viewer.frame->isVisible());
 }

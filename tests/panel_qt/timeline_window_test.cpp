@@ -107,8 +107,7 @@ TEST(TimelineInViewer, KeyTOpensItAndItsClickMovesTheEngine) {
     Viewer viewer(tracks.make("t.trk", 24));
     ASSERT_TRUE(viewer.settledAt(0));
     CControlPanel& panel = *viewer.panel;
-    QKeyEvent t(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier);
-    ASSERT_TRUE(panel.handleKey(t));
+    ASSERT_TRUE(pressKey(panel, Qt::Key_T));
     CTimelineWindow* window = panel.timelineWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -133,6 +132,11 @@ TEST(TimelineInViewer, KeyTOpensItAndItsClickMovesTheEngine) {
     // The line of the shown picture follows.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return window->shownPosition() == target.position; }, kPatienceMs));
+    // Home is the window's own (the whole track again); the panel's other keys work here too.
+    EXPECT_TRUE(pressKey(*window, Qt::Key_Home));
+    EXPECT_TRUE(viewer.settledAt(target.position));
+    EXPECT_TRUE(pressKey(*window, Qt::Key_End));
+    EXPECT_TRUE(viewer.settledAt(panel.player().pictureCount() - 1));
 }
 
 } // namespace

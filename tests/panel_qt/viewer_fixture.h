@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,6 +99,20 @@ struct Viewer {
     CControlPanel* panel = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };
+
+// Presses a key in a widget as the window system delivers it, its window made the active one
+// first: true when one of the shortcuts took the key, false when it was left to the window.
+inline bool pressKey(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     bool autoRepeat = false) {
+    QWidget* window = target.window();
+    if (QApplication::activeWindow() != window) {
+        // At once, without running the event loop: a dialog test's pending act stays pending.
+        QApplication::setActiveWindow(window);
+    }
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(&target, &press);
+    return press.isAccepted();
+}
 
 inline bool pushedAndLocked(CSkinButton& button) {
     return button.isDown() && !button.isEnabled() && button.chosenImage() == ButtonImage::Pushed;

@@ -3,6 +3,11 @@
 #include "base/log.h"
 #include "panel/panel_layout.h"
 #include "panel/panel_skin.h"
+#include "panel/qt/control_tips.h"
+#include "panel/qt/dropped_track.h"
+#include "panel/qt/panel_docking.h"
+#include "panel/qt/panel_keys.h"
+#include "panel/qt/panel_menu.h"
 #include "panel/qt/panel_parts.h"
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_qimage.h"
@@ -12,14 +17,11 @@
 #include "platform/qt/local_path.h"
 #include "platform/resources.h"
 
-#include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QProxyStyle>
-#include <QWindow>
 
 #include <cinttypes>
 #include <cstring>
@@ -27,21 +29,6 @@
 namespace layout = panel_layout;
 
 namespace {
-
-class PanelToolTipStyle final : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override {
-        switch (hint) {
-        case SH_ToolTip_WakeUpDelay:
-            return panel_parts::kToolTipDelayMs;
-        case SH_ToolTip_FallAsleepDelay:
-            return 0;
-        default:
-            return QProxyStyle::styleHint(hint, option, widget, returned);
-        }
-    }
-};
 
 void copyRect(QImage& target, const QImage& source, const QRect& area) {
     QPainter painter(&target);
@@ -53,24 +40,24 @@ void copyRect(QImage& target, const QImage& source, const QRect& area) {
 
 CControlPanel::CControlPanel(Placement placement, Language language, QWidget* parent)
     : QWidget(parent), placement_(placement), language_(language),
-      toolTipStyle_(std::make_unique<PanelToolTipStyle>()), display_(language) {
+      docking_(new PanelDocking(*this, placement)), tips_(new ControlTips(this)),
+      display_(language) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The panel is rarely the active window (the video window is); its tips show anyway.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
-    setAcceptDrops(true);
     hide();
     trackChooser_ = &CControlPanel::chooseTrackFile;
+    connect(docking_, &PanelDocking::ownerShown, this, &CControlPanel::showPanel);
+    new PanelMenu(*this);
     connectEngineMessages();
 }
 
 CControlPanel::~CControlPanel() {
     // Nothing is posted to the panel or drawn into the video window from here on.
     player_.stopPlayer();
-    if (owner_ != nullptr && placement_ == Placement::OwnWindow) {
-        savePlacement();
-    }
-    // The controls go before the style they use.
+    docking_->save();
+    // The controls go before the tips' style they use.
     for (const auto& [id, button] : buttons_) {
         delete button;
     }
@@ -102,25 +89,10 @@ bool CControlPanel::placePanel(QWidget& frame, platform::VideoWindow* videoWindo
     if (!pristine_) {
         return false;
     }
-    if (placement_ == Placement::OwnWindow) {
-        // A caption-less window owned by the frame, centred directly below it.
-        setParent(&frame, Qt::Tool | Qt::FramelessWindowHint);
-        // The program ends when the video window closes; the panel window does not keep it.
-        setAttribute(Qt::WA_QuitOnClose, false);
-        const QRect owner = frame.frameGeometry();
-        setGeometry(owner.left() + (owner.width() - pristine_->width) / 2,
-                    owner.top() + owner.height(), pristine_->width, pristine_->height);
-        restored_ = restorePlacement();
-        // Shown once the owner is on screen (see eventFilter).
-        frame.installEventFilter(this);
-    } else {
-        setParent(&frame);
-        setFixedSize(pristine_->width, pristine_->height);
-        auto* frameLayout = qobject_cast<QBoxLayout*>(frame.layout());
-        if (frameLayout == nullptr) {
-            return false;
-        }
-        frameLayout->addWidget(this, 0, Qt::AlignHCenter);
+    if (!docking_->attach(frame, settings, QSize(pristine_->width, pristine_->height))) {
+        return false;
+    }
+    if (placement_ == Placement::InsideFrame) {
         // Beside the panel, the frame continues the skin's edge colour.
         const uint32_t edge = pristine_->colourAt(0, pristine_->height / 2);
         QPalette palette = frame.palette();
@@ -131,6 +103,12 @@ bool CControlPanel::placePanel(QWidget& frame, platform::VideoWindow* videoWindo
     if (!createControls()) {
         return false;
     }
+    keys_ = new PanelKeys(*this);
+    keys_->addTo(*this);
+    keys_->addTo(frame);
+    auto* drops = new TrackDropTarget(*this);
+    drops->watch(*this);
+    drops->watch(frame);
     // Without a working engine the panel still runs; its requests then do nothing.
     if (videoWindow != nullptr) {
         player_.startPlayer(videoWindow, &messages_.postTarget());
@@ -156,8 +134,7 @@ bool CControlPanel::createControls() {
         const bool loaded = button->loadImages(spec.normal, spec.pushed, 0, spec.disabled);
         connect(button, &CSkinButton::toolTipWanted, this,
                 [this, button](ControlId id) { button->setToolTip(buttonToolTip(id)); });
-        button->setToolTipDuration(panel_parts::kToolTipShownMs);
-        button->setStyle(toolTipStyle_.get());
+        tips_->take(*button);
         connect(button, &QAbstractButton::clicked, this, [this, id = spec.id] { command(id); });
         buttons_[spec.id] = button;
         return loaded;
@@ -171,8 +148,7 @@ bool CControlPanel::createControls() {
         connect(slider, &CSkinSlider::noticed, this, &CControlPanel::sliderNotice);
         slider->setRange(spec.min, spec.max);
         slider->setPos(spec.initial);
-        slider->setToolTipDuration(panel_parts::kToolTipShownMs);
-        slider->setStyle(toolTipStyle_.get());
+        tips_->take(*slider);
         sliders_[spec.id] = slider;
         return true;
     };

@@ -5,6 +5,9 @@
 // system cannot place windows, or when asked, it is laid out inside the video window's frame
 // below the picture instead, with the same pixels and behaviour. The viewer's frame holds it,
 // gives it the video window and the settings store, and runs its export and print requests.
+// Its parts, each a child of the panel: the docking (PanelDocking), the controls' tips
+// (ControlTips), the keys of both windows (PanelKeys), the context menu (PanelMenu) and the
+// drop target of both windows (TrackDropTarget).
 #pragma once
 
 #include "base/picture_info.h"
@@ -24,7 +27,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,12 +35,11 @@ class CTimelineWindow;
 class MasterClockControl;
 
 class CLatchButton;
+class ControlTips;
 class CSkinButton;
 class CSkinSlider;
-class QDragEnterEvent;
-class QDropEvent;
-class QKeyEvent;
-class QStyle;
+class PanelDocking;
+class PanelKeys;
 
 namespace platform {
 class SettingsStore;
@@ -90,19 +91,16 @@ public:
     // The master clock's time in the display and its place between the first and last master
     // time (0 to 1) on the position slider.
     void showMasterTime(int64_t masterMs, double fraction, size_t tracks);
+    // A clock panel has no track of its own: what needs one (the timeline) is not offered.
+    bool drivesClock() const { return clock_ != nullptr; }
 
     // For the frame and the video view.
     bool processingMode() const { return panelMode_ == PanelMode::Processing; }
     bool zoomToolSelected() const { return zoomTool_; }
-    // Moves the panel window centred below the owner's frame, inside the owner's screen. Only
-    // once the owner has been on screen: the moves of its first show leave the panel where it
-    // was placed.
+    // Docks the panel window below the owner again (see PanelDocking::redock).
     void redock();
-    // A key pressed in either window: runs what its shortcut stands for (panel_keys) when that
-    // works in the current mode, as a click on the button would. An auto-repeated Space is
-    // taken and ignored, so holding it does not toggle play on and off. False for keys
-    // without a shortcut and shortcuts of the other mode.
-    bool handleKey(const QKeyEvent& event);
+    // The video window's frame, once the panel was created in it.
+    QWidget* owner() const { return owner_; }
     // The button's command does something now: the button is shown in this mode and enabled.
     bool commandAvailable(ControlId id) const;
 
@@ -111,10 +109,6 @@ public:
     // available.
     bool canOpenTrack() const;
     void openTrack(const std::string& path);
-    // A drag onto either window is taken when it carries a track file and a track can be
-    // opened; its drop opens the track.
-    void takeTrackDrag(QDragEnterEvent& event);
-    void takeTrackDrop(QDropEvent& event);
     // The tracks opened last, most recent first.
     std::vector<std::string> recentTracks() const;
     void showShortcuts();
@@ -170,17 +164,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    // Watches the owner for its first exposure.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // createPanel's work; without a video window the engine is not started (a clock panel).
@@ -188,9 +173,6 @@ private:
                     platform::SettingsStore& settings);
     bool createControls();
     void showPanel();
-    // True when a saved placement was put back.
-    bool restorePlacement();
-    void savePlacement();
     void releaseDirectionButtons();
     void runDirection(ControlId id);
     // Sends the engine again what played before a slider, search or field view interrupted it.
@@ -217,11 +199,9 @@ private:
     const Language language_;
     QWidget* owner_ = nullptr;
     platform::SettingsStore* settings_ = nullptr;
-    std::unique_ptr<QStyle> toolTipStyle_; // the controls' tool tip timing
-    QPoint dragAnchor_;
-    bool draggingPanel_ = false;
-    bool restored_ = false;         // the panel window stands where it was saved
-    bool ownerShown_ = false;       // the owner's window has been exposed
+    PanelDocking* docking_ = nullptr; // the parts, children of the panel
+    ControlTips* tips_ = nullptr;
+    PanelKeys* keys_ = nullptr;     // made with the controls
     bool chooseFirstTrack_ = false; // the open dialog comes once the panel is shown
 
     // The skin as loaded, the working copy with the mode's texts (as drawn and as a toolkit
@@ -236,7 +216,6 @@ private:
     bool zoomTool_ = false;
     std::map<ControlId, CSkinButton*> buttons_; // children, deleted with the panel window
     std::map<ControlId, CSkinSlider*> sliders_;
-    std::map<ControlId, QString> sliderTips_;
     std::optional<ControlId> playMode_;
     bool fieldView_ = false;
     CInfoDisplay display_;

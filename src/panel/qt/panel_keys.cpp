@@ -1,68 +1,43 @@
 #include "panel/qt/panel_keys.h"
 
+#include "panel/panel_layout.h"
+#include "panel/qt/control_panel.h"
+#include "panel/qt/skin_button.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QWidget>
+
 namespace {
 
-constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
-constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
-constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
-constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-constexpr KeyAction kButton = KeyAction::Button;
+constexpr Qt::KeyboardModifier kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifier kShift = Qt::ShiftModifier;
 
 const Shortcut kShortcuts[] = {
-    {Qt::Key_Space, kNone, KeyAction::PlayOrStop, ControlId::Play, "key-playstop"},
-    {Qt::Key_Left, kNone, kButton, ControlId::StepBackward, "tip-sback"},
-    {Qt::Key_Right, kNone, kButton, ControlId::StepForward, "tip-splay"},
-    {Qt::Key_Left, kShift, kButton, ControlId::PlayBackward, "tip-back"},
-    {Qt::Key_Right, kShift, kButton, ControlId::Play, "tip-play"},
-    {Qt::Key_Home, kNone, kButton, ControlId::First, "tip-start"},
-    {Qt::Key_End, kNone, kButton, ControlId::Last, "tip-end"},
-    {Qt::Key_O, kCtrl, kButton, ControlId::Eject, "tip-eject"},
-    {Qt::Key_F, kCtrl, kButton, ControlId::Search, "tip-search"},
-    {Qt::Key_K, kCtrl, kButton, ControlId::CameraFilter, "tip-filter"},
-    {Qt::Key_F, kNone, kButton, ControlId::FieldView, "tip-full"},
-    {Qt::Key_1, kCtrl, kButton, ControlId::PictureSize, "tip-one"},
-    {Qt::Key_P, kNone, kButton, ControlId::EnterProcessing, "tip-process"},
-    {Qt::Key_Escape, kNone, kButton, ControlId::LeaveProcessing, "tip-cancel"},
-    {Qt::Key_Z, kCtrl, kButton, ControlId::Undo, "tip-undo"},
-    {Qt::Key_Z, kCtrlShift, kButton, ControlId::UndoAll, "tip-undoall"},
-    {Qt::Key_E, kCtrl, kButton, ControlId::Export, "tip-export"},
-    {Qt::Key_P, kCtrl, kButton, ControlId::Print, "tip-print"},
-    {Qt::Key_F11, kNone, KeyAction::FullScreen, std::nullopt, "key-fullscreen"},
-    {Qt::Key_F1, kNone, KeyAction::Help, std::nullopt, "key-help"},
-    {Qt::Key_T, kNone, KeyAction::Timeline, std::nullopt, "key-timeline"},
-    {Qt::Key_Q, kCtrl, KeyAction::Close, std::nullopt, "key-close"},
+    // Holding Space must not toggle play on and off.
+    {WindowCommand::PlayOrStop, Qt::Key_Space, false},
+    {ControlId::StepBackward, Qt::Key_Left},
+    {ControlId::StepForward, Qt::Key_Right},
+    {ControlId::PlayBackward, kShift | Qt::Key_Left},
+    {ControlId::Play, kShift | Qt::Key_Right},
+    {ControlId::First, Qt::Key_Home},
+    {ControlId::Last, Qt::Key_End},
+    {ControlId::Eject, kCtrl | Qt::Key_O},
+    {ControlId::Search, kCtrl | Qt::Key_F},
+    {ControlId::CameraFilter, kCtrl | Qt::Key_K},
+    {ControlId::FieldView, Qt::Key_F},
+    {ControlId::PictureSize, kCtrl | Qt::Key_1},
+    {ControlId::EnterProcessing, Qt::Key_P},
+    {ControlId::LeaveProcessing, Qt::Key_Escape},
+    {ControlId::Undo, kCtrl | Qt::Key_Z},
+    {ControlId::UndoAll, kCtrl | kShift | Qt::Key_Z},
+    {ControlId::Export, kCtrl | Qt::Key_E},
+    {ControlId::Print, kCtrl | Qt::Key_P},
+    {WindowCommand::FullScreen, Qt::Key_F11},
+    {WindowCommand::Help, Qt::Key_F1},
+    {WindowCommand::Timeline, Qt::Key_T},
+    {WindowCommand::Close, kCtrl | Qt::Key_Q},
 };
-
-// The text key of a key without a printable name of its own; letters, digits and function
-// keys are named by themselves.
-const char* keyNameKey(Qt::Key key) {
-    switch (key) {
-    case Qt::Key_Space:
-        return "key-space";
-    case Qt::Key_Left:
-        return "key-left";
-    case Qt::Key_Right:
-        return "key-right";
-    case Qt::Key_Home:
-        return "key-home";
-    case Qt::Key_End:
-        return "key-end";
-    case Qt::Key_Escape:
-        return "key-escape";
-    default:
-        return nullptr;
-    }
-}
-
-std::string plainKeyName(Qt::Key key) {
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
-        return std::string(1, static_cast<char>(key));
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
-        return "F" + std::to_string(key - Qt::Key_F1 + 1);
-    }
-    return {};
-}
 
 } // namespace
 
@@ -70,30 +45,110 @@ std::span<const Shortcut> shortcuts() {
     return kShortcuts;
 }
 
-const Shortcut* findShortcut(int key, Qt::KeyboardModifiers modifiers) {
-    // The arrows, Home and End of the number block are the same keys.
-    const Qt::KeyboardModifiers held =
-        modifiers & (kCtrl | kShift | Qt::AltModifier | Qt::MetaModifier);
-    for (const Shortcut& shortcut : kShortcuts) {
-        if (shortcut.key == key && shortcut.modifiers == held) {
-            return &shortcut;
-        }
+const char* descriptionKey(const Shortcut& shortcut) {
+    if (const ControlId* id = std::get_if<ControlId>(&shortcut.command)) {
+        const panel_layout::ButtonSpec* spec = panel_layout::findButton(*id);
+        return spec != nullptr ? spec->tipKey : "";
     }
-    return nullptr;
+    switch (std::get<WindowCommand>(shortcut.command)) {
+    case WindowCommand::PlayOrStop:
+        return "key-playstop";
+    case WindowCommand::FullScreen:
+        return "key-fullscreen";
+    case WindowCommand::Close:
+        return "key-close";
+    case WindowCommand::Help:
+        return "key-help";
+    case WindowCommand::Timeline:
+        return "key-timeline";
+    }
+    return "";
 }
 
-std::string shortcutLabel(const Shortcut& shortcut, Language language) {
-    std::string label;
-    if (shortcut.modifiers & Qt::ControlModifier) {
-        label += lookupTextIn("key-ctrl", language);
-        label += '+';
+QString keyName(const Shortcut& shortcut) {
+    return QKeySequence(shortcut.key).toString(QKeySequence::NativeText);
+}
+
+PanelKeys::PanelKeys(CControlPanel& panel) : QObject(&panel), panel_(panel) {
+    for (const Shortcut& shortcut : kShortcuts) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(shortcut.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setAutoRepeat(shortcut.autoRepeat);
+        connect(action, &QAction::triggered, this, [this, &shortcut] { run(shortcut); });
+        actions_.push_back(action);
+        if (const ControlId* id = std::get_if<ControlId>(&shortcut.command)) {
+            if (CSkinButton* button = panel_.button(*id)) {
+                button->installEventFilter(this);
+            }
+        }
     }
-    if (shortcut.modifiers & Qt::ShiftModifier) {
-        label += lookupTextIn("key-shift", language);
-        label += '+';
+    // The mode decides which controls are shown.
+    connect(&panel_, &CControlPanel::toolsChanged, this, &PanelKeys::refresh);
+    refresh();
+}
+
+void PanelKeys::addTo(QWidget& window) {
+    for (QAction* action : actions_) {
+        window.addAction(action);
     }
-    const char* nameKey = keyNameKey(shortcut.key);
-    label += nameKey != nullptr ? std::string(lookupTextIn(nameKey, language))
-                                : plainKeyName(shortcut.key);
-    return label;
+}
+
+bool PanelKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        refresh();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool PanelKeys::available(const Shortcut& shortcut) const {
+    if (const ControlId* id = std::get_if<ControlId>(&shortcut.command)) {
+        return panel_.commandAvailable(*id);
+    }
+    switch (std::get<WindowCommand>(shortcut.command)) {
+    case WindowCommand::PlayOrStop:
+        return !panel_.processingMode();
+    case WindowCommand::Timeline:
+        return !panel_.drivesClock();
+    case WindowCommand::FullScreen:
+    case WindowCommand::Close:
+    case WindowCommand::Help:
+        break;
+    }
+    return true;
+}
+
+void PanelKeys::refresh() {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        actions_[i]->setEnabled(available(kShortcuts[i]));
+    }
+}
+
+void PanelKeys::run(const Shortcut& shortcut) {
+    if (const ControlId* id = std::get_if<ControlId>(&shortcut.command)) {
+        panel_.command(*id);
+        return;
+    }
+    QWidget* owner = panel_.owner();
+    switch (std::get<WindowCommand>(shortcut.command)) {
+    case WindowCommand::PlayOrStop:
+        panel_.command(panel_.playMode() ? ControlId::Stop : ControlId::Play);
+        break;
+    case WindowCommand::FullScreen:
+        if (owner != nullptr) {
+            owner->setWindowState(owner->windowState() ^ Qt::WindowFullScreen);
+        }
+        break;
+    case WindowCommand::Close:
+        if (owner != nullptr) {
+            owner->close();
+        }
+        break;
+    case WindowCommand::Help:
+        panel_.showShortcuts();
+        break;
+    case WindowCommand::Timeline:
+        panel_.showTimeline();
+        break;
+    }
 }

@@ -1,20 +1,28 @@
-// The keyboard of both windows: which key does what, in which mode, and how the shortcuts are
-// named in the user's language for the list the help shows. Most keys stand for a panel
-// button and run its command, so latches, play buttons and sliders follow as after a click.
+// The keyboard of both windows: one action per shortcut, each with its key sequence, added to
+// the video window, the panel window and the timeline window, so a key does the same in each.
+// Most keys stand for a panel control and run its command as a click would (latches, play
+// buttons and sliders follow); a control's key, tool tip and command are all found by its
+// ControlId. An action is enabled only while its command works (the control is shown in the
+// current mode and enabled), so the other mode's keys are left to the window.
 #pragma once
 
 #include "panel/control_id.h"
-#include "text/text.h"
 
-#include <Qt>
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
 
-#include <optional>
 #include <span>
-#include <string>
+#include <variant>
+#include <vector>
 
-enum class KeyAction {
-    Button,     // the command of the button
-    PlayOrStop, // play forwards, or stop what plays
+class CControlPanel;
+class QAction;
+class QWidget;
+
+// What a key runs that is no control of the panel.
+enum class WindowCommand {
+    PlayOrStop, // play forwards, or stop what plays (playback mode only)
     FullScreen, // the video window fills the screen or comes back
     Close,      // closes the program, saving the placements
     Help,       // the list of shortcuts
@@ -22,20 +30,38 @@ enum class KeyAction {
 };
 
 struct Shortcut {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    KeyAction action;
-    // The button whose command runs (KeyAction::Button) or whose mode the key belongs to
-    // (PlayOrStop: the play button); none for keys that work in both modes.
-    std::optional<ControlId> button;
-    const char* descriptionKey; // text key
+    std::variant<ControlId, WindowCommand> command;
+    QKeyCombination key;
+    bool autoRepeat = true; // false: a held key runs its command once
 };
 
 // In the order the help lists them.
 std::span<const Shortcut> shortcuts();
+// The text key of what a shortcut does: its control's tool tip, or its window command's text.
+const char* descriptionKey(const Shortcut& shortcut);
+// The key as the toolkit names it on this system, in its loaded translation ("Strg+Umschalt+Z").
+QString keyName(const Shortcut& shortcut);
 
-// The shortcut of a key press (keypad and auto-repeat aside), or none.
-const Shortcut* findShortcut(int key, Qt::KeyboardModifiers modifiers);
+class PanelKeys final : public QObject {
+    Q_OBJECT
 
-// The key as the user's keyboard labels it, "Strg+Umschalt+Z" (Windows-1252).
-std::string shortcutLabel(const Shortcut& shortcut, Language language);
+public:
+    // The actions of every shortcut, children of this object; the panel's controls exist.
+    explicit PanelKeys(CControlPanel& panel);
+
+    // The keys work in window (and its children) while it is the active window.
+    void addTo(QWidget& window);
+
+protected:
+    // Watches the controls: a change of their enabled state changes what the keys can run.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void run(const Shortcut& shortcut);
+    bool available(const Shortcut& shortcut) const;
+    // Enables the actions whose command works now.
+    void refresh();
+
+    CControlPanel& panel_;
+    std::vector<QAction*> actions_; // in the order of shortcuts()
+};

@@ -8,6 +8,7 @@
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/local_path.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -81,4 +82,17 @@ std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel) {
     menu->addAction(text("menu-keys"), &panel, [&panel] { panel.showShortcuts(); });
     menu->addAction(text("menu-about"), &panel, [&panel] { panel.showAbout(); });
     return menu;
+}
+
+PanelMenu::PanelMenu(CControlPanel& panel) : QObject(&panel), panel_(panel) {
+    panel.installEventFilter(this);
+}
+
+bool PanelMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &panel_ && event->type() == QEvent::ContextMenu) {
+        const std::unique_ptr<QMenu> menu = makePanelMenu(panel_);
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -10,4 +10,20 @@
 
 class CControlPanel;
 
+// The menu as it stands now.
 std::unique_ptr<QMenu> makePanelMenu(CControlPanel& panel);
+
+// Opens the menu at the pointer when the panel's surface asks for a context menu.
+class PanelMenu final : public QObject {
+    Q_OBJECT
+
+public:
+    // A part of the panel.
+    explicit PanelMenu(CControlPanel& panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CControlPanel& panel_;
+};

@@ -1,14 +1,11 @@
-// The control panel's tips: the buttons' (undo with its step count) and the sliders', which
-// follow their values.
+// What the control panel's tips say: the buttons' (undo with its step count) and the sliders',
+// which follow their values; ControlTips shows them.
 #include "panel/qt/control_panel.h"
 
 #include "panel/panel_layout.h"
-#include "panel/qt/panel_parts.h"
+#include "panel/qt/control_tips.h"
 #include "panel/qt/skin_slider.h"
 #include "platform/qt/ansi_text.h"
-
-#include <QCursor>
-#include <QToolTip>
 
 #include <cstdarg>
 #include <cstdio>
@@ -87,18 +84,11 @@ void CControlPanel::sliderNotice(ControlId id, SliderNotice notice) {
 }
 
 void CControlPanel::setSliderTip(ControlId id, const QString& text) {
-    sliderTips_[id] = text;
-    CSkinSlider* slider = sliders_.at(id);
-    slider->setToolTip(text);
-    // The tip follows the value while the mouse is on the slider (during a drag, too).
-    if (slider->underMouse() || slider->isDragging()) {
-        QToolTip::showText(QCursor::pos(), text, slider, {}, panel_parts::kToolTipShownMs);
-    }
+    tips_->setSliderTip(*sliders_.at(id), id, text);
 }
 
 QString CControlPanel::sliderToolTip(ControlId id) const {
-    const auto found = sliderTips_.find(id);
-    return found != sliderTips_.end() ? found->second : QString();
+    return tips_->sliderTip(id);
 }
 
 QString CControlPanel::buttonToolTip(ControlId id) {

@@ -1,26 +1,17 @@
-// The control panel as a window: docked below the video window and shown after it, its
-// placement kept, dragged by its surface; its keys, context menu and dropped tracks.
+// The control panel as a window: shown once placed, the windows it opens (the shortcuts, the
+// timeline, About), its recent tracks, and closing it.
 #include "panel/qt/control_panel.h"
 
-#include "panel/dock_position.h"
 #include "panel/qt/about_box.h"
-#include "panel/qt/dropped_track.h"
+#include "panel/qt/panel_docking.h"
 #include "panel/qt/panel_keys.h"
-#include "panel/qt/panel_menu.h"
 #include "panel/qt/recent_tracks.h"
 #include "panel/qt/shortcuts_dialog.h"
 #include "panel/qt/timeline_window.h"
-#include "panel/qt/window_placement.h"
 #include "platform/settings_store.h"
 
 #include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QScreen>
-#include <QWindow>
+#include <QWheelEvent>
 
 void CControlPanel::showPanel() {
     show();
@@ -32,65 +23,8 @@ void CControlPanel::showPanel() {
     }
 }
 
-bool CControlPanel::eventFilter(QObject* watched, QEvent* event) {
-    // A window manager keeps an owned window above its owner, and minimises it with the owner,
-    // only when the owner was already its window when the owned one came: the panel is shown
-    // after the video window's first exposure, not before. Until then the moves and resizes
-    // of the first show are no user's, and a restored placement stays as it was saved.
-    if (watched == owner_ && event->type() == QEvent::Show && owner_->windowHandle() != nullptr) {
-        owner_->removeEventFilter(this);
-        owner_->windowHandle()->installEventFilter(this);
-    } else if (owner_ != nullptr && watched == owner_->windowHandle() &&
-               event->type() == QEvent::Expose && owner_->windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        ownerShown_ = true;
-        // Now with the window manager's frame, if it has one.
-        if (!restored_) {
-            redock();
-        }
-        showPanel();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool CControlPanel::handleKey(const QKeyEvent& event) {
-    const Shortcut* shortcut = findShortcut(event.key(), event.modifiers());
-    if (shortcut == nullptr) {
-        return false;
-    }
-    switch (shortcut->action) {
-    case KeyAction::Button:
-        if (!shortcut->button || !commandAvailable(*shortcut->button)) {
-            return false;
-        }
-        command(*shortcut->button);
-        return true;
-    case KeyAction::PlayOrStop:
-        if (panelMode_ != PanelMode::Playback) {
-            return false;
-        }
-        if (!event.isAutoRepeat()) {
-            command(playMode_ ? ControlId::Stop : ControlId::Play);
-        }
-        return true;
-    case KeyAction::FullScreen:
-        if (owner_ != nullptr) {
-            owner_->setWindowState(owner_->windowState() ^ Qt::WindowFullScreen);
-        }
-        return true;
-    case KeyAction::Close:
-        if (owner_ != nullptr) {
-            owner_->close();
-        }
-        return true;
-    case KeyAction::Help:
-        showShortcuts();
-        return true;
-    case KeyAction::Timeline:
-        showTimeline();
-        return true;
-    }
-    return false;
+void CControlPanel::redock() {
+    docking_->redock();
 }
 
 std::vector<std::string> CControlPanel::recentTracks() const {
@@ -113,8 +47,9 @@ void CControlPanel::showTimeline() {
             player_.gotoPicture(position);
             resumePlaying();
         });
-        connect(timeline_, &CTimelineWindow::keyPressed, this,
-                [this](const QKeyEvent& event) { handleKey(event); });
+        if (keys_ != nullptr) {
+            keys_->addTo(*timeline_);
+        }
         timeline_->showPosition(player_.status().index);
     }
     timeline_->show();
@@ -124,63 +59,6 @@ void CControlPanel::showTimeline() {
 
 void CControlPanel::showAbout() {
     ::showAbout(owner_ != nullptr ? owner_ : this, language_);
-}
-
-void CControlPanel::redock() {
-    if (owner_ == nullptr || placement_ != Placement::OwnWindow || !ownerShown_) {
-        return;
-    }
-    const auto edges = [](const QRect& rect) {
-        return platform::Rect{rect.left(), rect.top(), rect.left() + rect.width(),
-                              rect.top() + rect.height()};
-    };
-    const QScreen* screen = owner_->screen();
-    const DockPoint docked =
-        dockedPosition(edges(owner_->frameGeometry()), width(), height(),
-                       screen != nullptr ? edges(screen->availableGeometry()) : platform::Rect{});
-    move(docked.x, docked.y);
-}
-
-bool CControlPanel::restorePlacement() {
-    // A rectangle off every screen, or too small to hold a control, is not restored: the panel
-    // stays docked below the frame.
-    const std::optional<CheckedRect> saved = checkedRect(
-        readEdges(*settings_, platform::Setting::PanelXPos), screenAreas(), primaryScreenArea());
-    if (saved && saved->onScreen) {
-        setGeometry(saved->rect);
-        return true;
-    }
-    return false;
-}
-
-void CControlPanel::savePlacement() {
-    // Saved only as it would be restored.
-    const QRect placed = frameGeometry();
-    const std::optional<CheckedRect> usable =
-        checkedRect(edgesOf(placed), screenAreas(), primaryScreenArea());
-    if (usable && usable->onScreen) {
-        writeEdges(*settings_, platform::Setting::PanelXPos, placed);
-    }
-}
-
-void CControlPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && placement_ == Placement::OwnWindow) {
-        // The panel has no caption: it is dragged by its own surface.
-        dragAnchor_ = event->position().toPoint();
-        draggingPanel_ = true;
-    }
-}
-
-void CControlPanel::mouseMoveEvent(QMouseEvent* event) {
-    if (draggingPanel_) {
-        move(frameGeometry().topLeft() + (event->position().toPoint() - dragAnchor_));
-    }
-}
-
-void CControlPanel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        draggingPanel_ = false;
-    }
 }
 
 void CControlPanel::wheelEvent(QWheelEvent* event) {
@@ -196,37 +74,4 @@ void CControlPanel::closeEvent(QCloseEvent* event) {
         event->ignore();
         owner_->close();
     }
-}
-
-void CControlPanel::keyPressEvent(QKeyEvent* event) {
-    if (!handleKey(*event)) {
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void CControlPanel::contextMenuEvent(QContextMenuEvent* event) {
-    const std::unique_ptr<QMenu> menu = makePanelMenu(*this);
-    menu->exec(event->globalPos());
-}
-
-void CControlPanel::takeTrackDrag(QDragEnterEvent& event) {
-    if (canOpenTrack() && droppedTrack(event.mimeData())) {
-        event.acceptProposedAction();
-    }
-}
-
-void CControlPanel::takeTrackDrop(QDropEvent& event) {
-    const std::optional<std::string> track = droppedTrack(event.mimeData());
-    if (track && canOpenTrack()) {
-        event.acceptProposedAction();
-        openTrack(*track);
-    }
-}
-
-void CControlPanel::dragEnterEvent(QDragEnterEvent* event) {
-    takeTrackDrag(*event);
-}
-
-void CControlPanel::dropEvent(QDropEvent* event) {
-    takeTrackDrop(*event);
 }

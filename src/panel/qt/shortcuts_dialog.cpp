@@ -17,14 +17,14 @@ CShortcutsDlg::CShortcutsDlg(QWidget* owner, Language language) : QDialog(owner)
     grid->setHorizontalSpacing(16);
     int row = 0;
     for (const Shortcut& shortcut : shortcuts()) {
-        auto* key = new QLabel(platform::qt::fromAnsi(shortcutLabel(shortcut, language)), this);
+        auto* key = new QLabel(keyName(shortcut), this);
         QFont bold = key->font();
         bold.setBold(true);
         key->setFont(bold);
         grid->addWidget(key, row, 0);
         grid->addWidget(
             new QLabel(
-                platform::qt::fromAnsi(lookupTextIn(shortcut.descriptionKey, language)).trimmed(),
+                platform::qt::fromAnsi(lookupTextIn(descriptionKey(shortcut), language)).trimmed(),
                 this),
             row, 1);
         ++row;

@@ -1,5 +1,5 @@
 // The keyboard shortcuts (F1, and the panel's menu): every key of both windows beside what it
-// does, in the user's language.
+// does, in the user's language; the keys are named by the toolkit in its loaded translation.
 #pragma once
 
 #include "text/text.h"

@@ -189,18 +189,26 @@ void CTimelineWindow::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+namespace {
+
+// Home and Escape are the window's own; the panel's keys work here too.
+bool ownKey(const QKeyEvent& event, Qt::Key key) {
+    return event.key() == key && event.modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
 void CTimelineWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
+    if (ownKey(*event, Qt::Key_Home)) {
         view_ = TimelineView::whole(model_);
         viewChosen_ = false;
         update();
         return;
     }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (ownKey(*event, Qt::Key_Escape)) {
         close();
         return;
     }
-    Q_EMIT keyPressed(*event);
     QWidget::keyPressEvent(event);
 }
 
@@ -232,6 +240,14 @@ QString CTimelineWindow::toolTipAt(QPointF point) const {
 }
 
 bool CTimelineWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Taken before the panel's shortcuts of the same keys.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (ownKey(*key, Qt::Key_Home) || ownKey(*key, Qt::Key_Escape)) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = toolTipAt(help->pos());

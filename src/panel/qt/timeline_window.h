@@ -43,8 +43,6 @@ Q_SIGNALS:
     void indexWanted();
     // A click chose the picture at position (the panel shows it through the engine's go-to).
     void pictureChosen(int32_t position);
-    // A key the window does not use itself (the panel's shortcuts take it).
-    void keyPressed(const QKeyEvent& event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

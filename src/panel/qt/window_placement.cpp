@@ -10,8 +10,22 @@ using platform::Setting;
 
 namespace {
 
+// A saved rectangle narrower or lower than this counts as none.
+constexpr int kSmallestSavedSide = 32;
+
+struct SavedEdges {
+    int left = 0;
+    int top = 0;
+    int right = 0; // an edge, not a width
+    int bottom = 0;
+};
+
 Setting offset(Setting first, int by) {
     return static_cast<Setting>(static_cast<int>(first) + by);
+}
+
+SavedEdges edgesOf(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
 }
 
 // The part of [from, to) that lies in [low, high); at most 0 when they do not meet.
@@ -27,24 +41,10 @@ void shrinkTo(int64_t& from, int64_t& length, int64_t low, int64_t span) {
     }
 }
 
-} // namespace
-
-SavedEdges readEdges(platform::SettingsStore& settings, Setting left) {
-    return {settings.readInt(left, 0), settings.readInt(offset(left, 1), 0),
-            settings.readInt(offset(left, 2), 0), settings.readInt(offset(left, 3), 0)};
-}
-
-SavedEdges edgesOf(const QRect& rect) {
-    return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
-}
-
-void writeEdges(platform::SettingsStore& settings, Setting left, const QRect& rect) {
-    const SavedEdges edges = edgesOf(rect);
-    settings.writeInt(left, edges.left);
-    settings.writeInt(offset(left, 1), edges.top);
-    settings.writeInt(offset(left, 2), edges.right);
-    settings.writeInt(offset(left, 3), edges.bottom);
-}
+struct CheckedRect {
+    QRect rect;
+    bool onScreen = false; // false: shrunk to the primary screen and centred on it
+};
 
 std::optional<CheckedRect> checkedRect(const SavedEdges& edges, const QList<QRect>& screens,
                                        const QRect& primary) {
@@ -86,6 +86,17 @@ std::optional<CheckedRect> checkedRect(const SavedEdges& edges, const QList<QRec
     return CheckedRect{rect, onScreen};
 }
 
+// The rectangle a window may take from the edges, as the placement's rule for a rectangle off
+// every screen has it.
+std::optional<QRect> usableRect(const SavedEdges& edges, const QList<QRect>& screens,
+                                const QRect& primary, SavedPlacement::OffScreen offScreen) {
+    const std::optional<CheckedRect> checked = checkedRect(edges, screens, primary);
+    if (!checked || (!checked->onScreen && offScreen == SavedPlacement::OffScreen::NotRestored)) {
+        return std::nullopt;
+    }
+    return checked->rect;
+}
+
 QList<QRect> screenAreas() {
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -97,4 +108,35 @@ QList<QRect> screenAreas() {
 QRect primaryScreenArea() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary != nullptr ? primary->availableGeometry() : QRect();
+}
+
+} // namespace
+
+SavedPlacement::SavedPlacement(platform::SettingsStore& settings, Setting left, OffScreen offScreen)
+    : settings_(settings), left_(left), offScreen_(offScreen) {}
+
+std::optional<QRect> SavedPlacement::read(const QList<QRect>& screens, const QRect& primary) const {
+    const SavedEdges edges{settings_.readInt(left_, 0), settings_.readInt(offset(left_, 1), 0),
+                           settings_.readInt(offset(left_, 2), 0),
+                           settings_.readInt(offset(left_, 3), 0)};
+    return usableRect(edges, screens, primary, offScreen_);
+}
+
+std::optional<QRect> SavedPlacement::read() const {
+    return read(screenAreas(), primaryScreenArea());
+}
+
+void SavedPlacement::write(const QRect& rect, const QList<QRect>& screens, const QRect& primary) {
+    const SavedEdges edges = edgesOf(rect);
+    if (!usableRect(edges, screens, primary, offScreen_)) {
+        return;
+    }
+    settings_.writeInt(left_, edges.left);
+    settings_.writeInt(offset(left_, 1), edges.top);
+    settings_.writeInt(offset(left_, 2), edges.right);
+    settings_.writeInt(offset(left_, 3), edges.bottom);
+}
+
+void SavedPlacement::write(const QRect& rect) {
+    write(rect, screenAreas(), primaryScreenArea());
 }
