@@ -19,8 +19,8 @@ namespace {
 // (with a size) the client size in logical pixels.
 class SurfaceRequest final : public QEvent {
 public:
-    explicit SurfaceRequest(int32_t width = 0, int32_t height = 0)
-        : QEvent(type()), width(width), height(height) {}
+    explicit SurfaceRequest(int32_t clientWidth = 0, int32_t clientHeight = 0)
+        : QEvent(type()), width(clientWidth), height(clientHeight) {}
 
     static QEvent::Type type() {
         static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
