@@ -1,6 +1,6 @@
-// Opens any bytes as a track file and walks it: steps both ways with and without field
-// pairing, moves past filtered cameras and runs the date and time search. The bytes are read
-// from memory through the platform's binary-file interface, so no file is written.
+// Opens any bytes as a track file and walks it as the viewer does: moves both ways with and
+// without field pairing and past filtered cameras, and the date and time search. The bytes are
+// read from memory through the platform's binary-file interface, so no file is written.
 #include "fuzz_target.h"
 #include "quiet_reader.h"
 
@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             reader->setFieldPairing(pairing);
             reader->moveTo(0, true);
             for (int i = 0; i < 4; ++i) {
-                reader->step(1);
+                reader->move(1, true);
             }
-            reader->step(-2);
+            reader->move(-2, false);
             reader->move(-1, false);
             reader->fillPictureInfo();
             reader->statusText();

@@ -38,22 +38,6 @@ CalendarTime timeOf(const PictureHeader& h) {
 CLocalTrackAccessOrlo::CLocalTrackAccessOrlo(TrackReporter* reporter)
     : messages_(reporter), file_(messages_), navigator_(file_, messages_, handoff_) {}
 
-bool CLocalTrackAccessOrlo::showError(const char* caption, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    messages_.showErrorV(caption, format, arguments);
-    va_end(arguments);
-    return false;
-}
-
-bool CLocalTrackAccessOrlo::report(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    messages_.reportV(format, arguments);
-    va_end(arguments);
-    return false;
-}
-
 bool CLocalTrackAccessOrlo::failOpen(const char* key) {
     if (key != nullptr) {
         messages_.showError(lookupText("this"), "%s", lookupText(key));
@@ -118,10 +102,6 @@ bool CLocalTrackAccessOrlo::readEndTimes() {
     return true;
 }
 
-bool CLocalTrackAccessOrlo::seekPicture(TrackPosition position, bool headerWanted, uint64_t extra) {
-    return file_.seekPicture(position, headerWanted, extra) || navigator_.failMove();
-}
-
 bool CLocalTrackAccessOrlo::readPicture(TrackPosition position, uint8_t* buffer,
                                         uint32_t* dataChecksum) {
     return file_.readPicture(position, buffer, dataChecksum) || navigator_.failMove();
@@ -138,7 +118,7 @@ bool CLocalTrackAccessOrlo::initialize() {
     infoIndex_ = 0;
     processingActive_ = false;
     if (!handoff_.initialize()) {
-        showError(lookupText("this"), "%s", lookupText("nomem"));
+        messages_.showError(lookupText("this"), "%s", lookupText("nomem"));
         return navigator_.failMove();
     }
     return true;
@@ -156,8 +136,8 @@ const PictureInfo& CLocalTrackAccessOrlo::fillPictureInfo() {
     infoIndex_ = (infoIndex_ + 1) % static_cast<int>(infoRing_.size());
     PictureInfo& info = infoRing_[static_cast<size_t>(infoIndex_)];
     info = PictureInfo{};
-    info.width = decodedPicture().width;
-    info.height = decodedPicture().height;
+    info.width = handoff_.decoded().width;
+    info.height = handoff_.decoded().height;
     info.damage = pictureDamage();
     // A rejected picture is not shown, but its header, read and parsed, names the position.
     // After moves that ended on filtered pictures the picture shown before stays: the record
@@ -215,7 +195,7 @@ bool CLocalTrackAccessOrlo::beginProcessing() {
     const bool overlay = handoff_.overlay();
     handoff_.setOverlay(false);
     // Processing starts only on a picture that was really decoded again.
-    if (!decodeCurrent(pairShown()) || !handoff_.startProcessing()) {
+    if (!navigator_.decodeCurrent(pairShown()) || !handoff_.startProcessing()) {
         handoff_.setOverlay(overlay);
         return false;
     }
@@ -232,7 +212,7 @@ bool CLocalTrackAccessOrlo::endProcessing() {
     processingActive_ = false;
     handoff_.showDecoded();
     handoff_.setOverlay(true);
-    return decodeCurrent(pairShown());
+    return navigator_.decodeCurrent(pairShown());
 }
 
 const uint8_t* CLocalTrackAccessOrlo::processedPixels() {
@@ -243,7 +223,7 @@ const uint8_t* CLocalTrackAccessOrlo::processedPixels() {
         return nullptr;
     }
     handoff_.setOverlay(false);
-    decodeCurrent(pairShown());
+    navigator_.decodeCurrent(pairShown());
     handoff_.setOverlay(true);
     return shownPicture().pixels;
 }

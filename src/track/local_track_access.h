@@ -21,8 +21,6 @@
 class CLocalTrackAccessOrlo {
 public:
     static constexpr uint32_t kAllCameras = TrackNavigator::kAllCameras;
-    static constexpr int kMoveAttempts = TrackNavigator::kMoveAttempts;
-    static constexpr int kSearchRounds = TrackNavigator::kSearchRounds;
 
     // Failures of opening go to the reporter (which must outlive the reader); none: message
     // boxes.
@@ -45,7 +43,6 @@ public:
     bool endTimesKnown() const { return endTimesKnown_; }
     void close();
     bool isOpen() const { return file_.isOpen(); }
-    bool seekPicture(TrackPosition position, bool headerWanted, uint64_t extra);
     // Reads the whole record (when a checksum is wanted) or only its 512-byte header; see
     // TrackFile::readPicture.
     bool readPicture(TrackPosition position, uint8_t* buffer, uint32_t* dataChecksum);
@@ -63,9 +60,6 @@ public:
     const std::optional<CalendarTime>& lastPictureTime() const { return lastTime_; }
 
     // --- Messages --------------------------------------------------------------------------
-    bool showError(const char* caption, const char* format, ...)
-        __attribute__((format(printf, 3, 4)));
-    bool report(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* messageText() const { return messages_.text(); }
     void clearMessageText() { messages_.clear(); }
     // The text for the idle screen, or null when there is nothing to say. While no track is
@@ -74,12 +68,10 @@ public:
 
     // --- Navigation ----------------------------------------------------------------------
     bool initialize();
-    bool step(int delta) { return navigator_.step(delta); }
     bool move(int delta, bool forward) { return navigator_.move(delta, forward); }
     bool moveTo(TrackPosition position, bool forward) {
         return navigator_.moveTo(position, forward);
     }
-    bool decodeCurrent(bool pair) { return navigator_.decodeCurrent(pair); }
     bool searchStep() { return navigator_.searchStep(); }
     void setSearch(int64_t targetMs, TrackPosition lower, TrackPosition upper) {
         navigator_.setSearch(targetMs, lower, upper);
@@ -129,9 +121,8 @@ public:
     const ImageProcessor& imageProcessor() const { return handoff_.processor(); }
 
     // --- The shown picture -----------------------------------------------------------------
-    // The picture shown now and the one decoded last (the same unless processing is on).
+    // The picture shown now (processed while processing is on).
     const RgbImage& shownPicture() const { return handoff_.shown(); }
-    const RgbImage& decodedPicture() const { return handoff_.decoded(); }
     const PictureHeader& currentHeader() const { return file_.first().header; }
     const PictureHeader& partnerHeader() const { return file_.second().header; }
     uint32_t dataChecksum1() const { return file_.first().checksum; }

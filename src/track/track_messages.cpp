@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "text/text.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -32,33 +33,23 @@ void TrackMessages::setReporter(TrackReporter* reporter) {
     reporter_ = reporter != nullptr ? reporter : &defaultReporter();
 }
 
-bool TrackMessages::showErrorV(const char* caption, const char* format, va_list arguments) {
+bool TrackMessages::showError(const char* caption, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
     std::vsnprintf(text_, sizeof text_, format, arguments);
+    va_end(arguments);
     reporter_->showError(caption, text_);
     return false;
 }
 
-bool TrackMessages::reportV(const char* format, va_list arguments) {
+bool TrackMessages::report(const char* format, ...) {
     char text[256];
+    va_list arguments;
+    va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
     std::snprintf(text_, sizeof text_, "%s", text);
     reporter_->note(text_);
-    return false;
-}
-
-bool TrackMessages::showError(const char* caption, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    showErrorV(caption, format, arguments);
-    va_end(arguments);
-    return false;
-}
-
-bool TrackMessages::report(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    reportV(format, arguments);
-    va_end(arguments);
     return false;
 }
 

@@ -4,7 +4,6 @@
 // idle screen shows; a reporter may echo them as well (a console does).
 #pragma once
 
-#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -58,10 +57,6 @@ public:
     // Passes the message text as it stands to the reporter's showError under the caption;
     // false.
     bool showText(const char* caption);
-    // The same with the arguments of a variadic caller.
-    bool showErrorV(const char* caption, const char* format, va_list arguments)
-        __attribute__((format(printf, 3, 0)));
-    bool reportV(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
 
 private:
     char text_[512] = {};

@@ -166,7 +166,7 @@ TEST(ProcessingHistory, ReplayGivesTheShownPictureExactly) {
 
 TEST(ExportRecord, NamesTheShownPicturesPositionAfterAFilteredMove) {
     // Camera 1 at position 0, camera 2 after it for longer than one move looks ahead.
-    constexpr uint32_t kCount = CLocalTrackAccessOrlo::kMoveAttempts + 5;
+    constexpr uint32_t kCount = TrackNavigator::kMoveAttempts + 5;
     const testkit::Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(32, 16), 32, 16, 90);
     testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = kCount, .writeIndex = kCount});
     for (uint32_t p = 0; p < kCount; ++p) {

@@ -159,7 +159,7 @@ TEST_F(TrackReader, OpenFailuresShowTheirMessageAndLeaveNoTrackOpen) {
         EXPECT_EQ(failures.captions[0], "CD Video Player");
         EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
         reader.clearMessageText();
-        EXPECT_FALSE(reader.step(1));
+        EXPECT_FALSE(reader.move(1, true));
         const char* status = reader.statusText();
         ASSERT_NE(status, nullptr);
         EXPECT_NE(std::string(status).find(lookupText("cantreadpic")), std::string::npos);
@@ -203,15 +203,17 @@ TEST_F(TrackReader, RingWithoutARecordedPictureOpensEmpty) {
 }
 
 TEST_F(TrackReader, WithoutATrackEverySeekIsRefused) {
+    TrackMessages messages(&failures);
+    TrackFile file(messages);
     uint8_t buffer[kRecordDataOffset] = {};
     uint32_t crc = 0;
     for (TrackPosition p : {0, 5, -1}) {
-        EXPECT_FALSE(reader.seekPicture(p, true, 0));
+        EXPECT_FALSE(file.seekPicture(p, true, 0));
         EXPECT_FALSE(reader.readPicture(p, buffer, &crc));
         EXPECT_FALSE(reader.readPicture(p, buffer, nullptr));
         EXPECT_TRUE(reader.passesCameraFilter(p)); // nothing to read: it passes
     }
-    EXPECT_FALSE(reader.step(1));
+    EXPECT_FALSE(reader.move(1, true));
     EXPECT_FALSE(reader.searchStep());
     EXPECT_FALSE(reader.hasPicture());
 }

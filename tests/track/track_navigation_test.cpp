@@ -20,9 +20,10 @@ using testkit::TrackHeaderSpec;
 constexpr uint8_t kFirstField = 0x05;
 constexpr uint8_t kSecondField = 0x04;
 
-class Navigation : public ::testing::Test {
+// Writes test tracks and opens them in what a test drives: the reader's face or its navigator.
+class TrackFixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(reader.initialize()); }
+    virtual void openPath(const std::string& path) = 0;
 
     // A track of JPEG pictures one second apart, wrapped or not.
     void openJpegTrack(uint32_t count, uint32_t slots, std::vector<uint8_t> cameras = {}) {
@@ -38,48 +39,75 @@ protected:
     void openBytes(const Bytes& bytes) {
         const std::string path = folder.file("nav" + std::to_string(++files) + ".trk");
         ASSERT_TRUE(testkit::writeFile(path, bytes));
-        ASSERT_TRUE(reader.open(path));
+        openPath(path);
     }
 
     TempFolder folder;
-    CLocalTrackAccessOrlo reader;
     int files = 0;
 };
 
-TEST_F(Navigation, StepsShowPicturesAndStopAtBothEnds) {
+// The reader's face: what the engine and the command line call.
+class Navigation : public TrackFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(reader.initialize()); }
+    void openPath(const std::string& path) override { ASSERT_TRUE(reader.open(path)); }
+
+    CLocalTrackAccessOrlo reader;
+};
+
+// The navigator with the parts it works on, wired as the reader wires them.
+class Navigator : public TrackFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(handoff.initialize()); }
+    void openPath(const std::string& path) override {
+        navigator.reset();
+        ASSERT_EQ(file.open(path), nullptr);
+    }
+    // The picture reached is decoded and shown.
+    bool showsPicture() const {
+        return navigator.picturePresent() && handoff.shown().pixels != nullptr;
+    }
+
+    TrackMessages messages{nullptr};
+    TrackFile file{messages};
+    PictureHandoff handoff;
+    TrackNavigator navigator{file, messages, handoff};
+};
+
+TEST_F(Navigator, StepsShowPicturesAndStopAtBothEnds) {
     openJpegTrack(5, 5);
-    EXPECT_TRUE(reader.step(0));
-    EXPECT_TRUE(reader.hasPicture());
-    EXPECT_EQ(reader.shownPicture().width, 64);
-    EXPECT_EQ(reader.shownPicture().formatFlags, RgbImage::BottomUp | RgbImage::FieldPicture);
+    EXPECT_TRUE(navigator.step(0));
+    EXPECT_TRUE(showsPicture());
+    EXPECT_EQ(handoff.shown().width, 64);
+    EXPECT_EQ(handoff.shown().formatFlags, RgbImage::BottomUp | RgbImage::FieldPicture);
 
-    EXPECT_TRUE(reader.step(-1)); // at position 0
-    EXPECT_TRUE(reader.endReached());
-    EXPECT_STREQ(reader.messageText(), lookupText("orloerr_first"));
-    EXPECT_EQ(reader.currentPosition(), 0);
-    EXPECT_TRUE(reader.hasPicture()); // the first picture is shown again
+    EXPECT_TRUE(navigator.step(-1)); // at position 0
+    EXPECT_TRUE(navigator.endReached());
+    EXPECT_STREQ(messages.text(), lookupText("orloerr_first"));
+    EXPECT_EQ(navigator.position(), 0);
+    EXPECT_TRUE(showsPicture()); // the first picture is shown again
 
-    reader.setCurrentPosition(3);
-    EXPECT_TRUE(reader.step(3)); // one move to 4, then the end
-    EXPECT_EQ(reader.currentPosition(), 4);
-    EXPECT_TRUE(reader.endReached());
-    EXPECT_STREQ(reader.messageText(), lookupText("orloerr_last"));
-    EXPECT_TRUE(reader.hasPicture());
+    navigator.setPosition(3);
+    EXPECT_TRUE(navigator.step(3)); // one move to 4, then the end
+    EXPECT_EQ(navigator.position(), 4);
+    EXPECT_TRUE(navigator.endReached());
+    EXPECT_STREQ(messages.text(), lookupText("orloerr_last"));
+    EXPECT_TRUE(showsPicture());
 
-    reader.clearMessageText();
-    EXPECT_TRUE(reader.step(-2));
-    EXPECT_FALSE(reader.endReached());
-    EXPECT_EQ(reader.currentPosition(), 2);
+    messages.clear();
+    EXPECT_TRUE(navigator.step(-2));
+    EXPECT_FALSE(navigator.endReached());
+    EXPECT_EQ(navigator.position(), 2);
 }
 
-TEST_F(Navigation, SteppingGoesBeyondAnUnwrappedRecording) {
+TEST_F(Navigator, SteppingGoesBeyondAnUnwrappedRecording) {
     openJpegTrack(3, 6);
-    reader.setCurrentPosition(2);
-    EXPECT_FALSE(reader.step(1)); // position 3 is an empty slot
-    EXPECT_EQ(reader.currentPosition(), 3);
-    EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
-    EXPECT_FALSE(reader.hasPicture());
-    EXPECT_FALSE(reader.lastMoveFiltered());
+    navigator.setPosition(2);
+    EXPECT_FALSE(navigator.step(1)); // position 3 is an empty slot
+    EXPECT_EQ(navigator.position(), 3);
+    EXPECT_STREQ(messages.text(), lookupText("cantreadpic"));
+    EXPECT_FALSE(showsPicture());
+    EXPECT_FALSE(navigator.lastMoveFiltered());
 }
 
 TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
@@ -95,8 +123,11 @@ TEST_F(Navigation, CameraFilterSkipsUpToTwentyPictures) {
     EXPECT_TRUE(reader.lastMoveFiltered());
     EXPECT_EQ(reader.currentPosition(), 19); // the first step and 19 more
     EXPECT_EQ(reader.statusText(), nullptr); // a filtered picture is no failure: no message
-    reader.report("%s", "note");
-    EXPECT_STREQ(reader.statusText(), "note"); // no "Error!" line after a filtered move
+    reader.setCurrentPosition(0);
+    EXPECT_FALSE(reader.move(-1, false)); // the first picture, which is filtered
+    EXPECT_TRUE(reader.lastMoveFiltered());
+    // No "Error!" line after a filtered move.
+    EXPECT_STREQ(reader.statusText(), lookupText("orloerr_first"));
 }
 
 // Moves past filtered pictures keep the picture shown before; its description goes on naming
@@ -171,7 +202,7 @@ TEST_F(Navigation, PictureInfoDescribesTheShownPicture) {
     track.setRecord(
         0, testkit::pictureRecord(testkit::earlyHeader(spec), smallJpeg(), track.slotSize()));
     openBytes(track.bytes());
-    ASSERT_TRUE(reader.step(0));
+    ASSERT_TRUE(reader.moveTo(0, true));
     const PictureInfo* first = &reader.fillPictureInfo();
     EXPECT_STREQ(first->date, "04.03.1999");
     EXPECT_STREQ(first->time, "05:06:07");
@@ -203,7 +234,7 @@ Bytes fieldData(size_t position) {
     return Bytes(40, static_cast<uint8_t>(position));
 }
 
-class FieldPairing : public Navigation {
+class FieldPairing : public Navigator {
 protected:
     void openFields(const std::vector<Field>& fields) {
         size_t recorded = fields.size();
@@ -223,7 +254,7 @@ protected:
                             testkit::pictureRecord(header, fieldData(i), track.slotSize()));
         }
         openBytes(track.bytes());
-        reader.setFieldPairing(true);
+        navigator.setFieldPairing(true);
     }
 };
 
@@ -281,25 +312,26 @@ TEST_F(FieldPairing, MovesPairsAndTheShownRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openFields(c.fields);
-        reader.setCurrentPosition(c.start);
-        ASSERT_TRUE(reader.step(c.delta));
+        navigator.setPosition(c.start);
+        ASSERT_TRUE(navigator.step(c.delta));
         // The data is no field stream: the picture is reached and found damaged, not shown.
-        EXPECT_FALSE(reader.hasPicture());
-        EXPECT_EQ(reader.pictureDamage(), PictureDamage::Rejected);
-        EXPECT_EQ(reader.currentPosition(), c.position);
-        EXPECT_EQ(reader.pairShown(), c.pair);
-        EXPECT_EQ(reader.currentHeader().pictureNumber, c.shown);
+        EXPECT_TRUE(navigator.picturePresent());
+        EXPECT_FALSE(showsPicture());
+        EXPECT_EQ(handoff.damage(), PictureDamage::Rejected);
+        EXPECT_EQ(navigator.position(), c.position);
+        EXPECT_EQ(navigator.pairShown(), c.pair);
+        EXPECT_EQ(file.first().header.pictureNumber, c.shown);
         const Bytes data = fieldData(c.shown - 1);
-        EXPECT_EQ(reader.dataChecksum1(), crc32Bzip2(data.data(), data.size()));
+        EXPECT_EQ(file.first().checksum, crc32Bzip2(data.data(), data.size()));
         if (c.pair) {
-            EXPECT_EQ(reader.partnerHeader().pictureNumber, c.partner);
+            EXPECT_EQ(file.second().header.pictureNumber, c.partner);
         }
     }
 }
 
 // A frame shows the data of both its fields: one whose second field was altered is marked
 // modified just as one whose first field was, from either of its positions.
-TEST_F(FieldPairing, AFrameWithAnAlteredFieldIsModified) {
+TEST_F(Navigation, AFrameWithAnAlteredFieldIsModified) {
     const auto scene = testkit::renderScene(3, 720, 576);
     const auto frame = testkit::ycbcrFromRgb(scene.rgb.data(), 720, 576);
     const Bytes streams[2] = {testkit::encodeField(frame, 0, {}),
@@ -335,29 +367,29 @@ TEST_F(FieldPairing, AFrameWithAnAlteredFieldIsModified) {
 // what describes, and what re-decodes, the shown picture.
 TEST_F(FieldPairing, FilteredOrFailedStepsKeepTheShownRecord) {
     openFields({{kFirstField, 0}, {kSecondField, 1}, {kFirstField, 40}, {0, kEmpty}});
-    ASSERT_TRUE(reader.step(0));
-    ASSERT_TRUE(reader.pairShown());
-    const uint32_t checksum = reader.dataChecksum1();
+    ASSERT_TRUE(navigator.step(0));
+    ASSERT_TRUE(navigator.pairShown());
+    const uint32_t checksum = file.first().checksum;
 
-    reader.setCameraMask(0);
-    EXPECT_FALSE(reader.step(1)); // walks over 1 to 2, which is filtered
-    EXPECT_TRUE(reader.lastMoveFiltered());
-    EXPECT_EQ(reader.currentHeader().pictureNumber, 1u);
-    EXPECT_EQ(reader.dataChecksum1(), checksum);
+    navigator.setCameraMask(0);
+    EXPECT_FALSE(navigator.step(1)); // walks over 1 to 2, which is filtered
+    EXPECT_TRUE(navigator.lastMoveFiltered());
+    EXPECT_EQ(file.first().header.pictureNumber, 1u);
+    EXPECT_EQ(file.first().checksum, checksum);
 
-    reader.setCameraMask(CLocalTrackAccessOrlo::kAllCameras);
-    ASSERT_TRUE(reader.step(0));  // picture 3, a first field without a partner
-    EXPECT_FALSE(reader.step(1)); // the walk cannot read the empty slot's header
-    EXPECT_STREQ(reader.messageText(), lookupText("cantreadpic"));
-    EXPECT_EQ(reader.currentHeader().pictureNumber, 3u);
-    EXPECT_TRUE(reader.decodeCurrent(reader.pairShown()));
+    navigator.setCameraMask(TrackNavigator::kAllCameras);
+    ASSERT_TRUE(navigator.step(0));  // picture 3, a first field without a partner
+    EXPECT_FALSE(navigator.step(1)); // the walk cannot read the empty slot's header
+    EXPECT_STREQ(messages.text(), lookupText("cantreadpic"));
+    EXPECT_EQ(file.first().header.pictureNumber, 3u);
+    EXPECT_TRUE(navigator.decodeCurrent(navigator.pairShown()));
 }
 
 TEST_F(Navigation, StatusTextPrefixesErrors) {
     openJpegTrack(2, 4);
     EXPECT_EQ(reader.statusText(), nullptr);
     reader.setCurrentPosition(1);
-    EXPECT_FALSE(reader.step(1));
+    EXPECT_FALSE(reader.move(1, true));
     EXPECT_EQ(std::string(reader.statusText()),
               std::string(lookupText("error")) + "\n" + lookupText("cantreadpic"));
 }
@@ -403,7 +435,7 @@ TEST_F(Navigation, FieldCodecPictureAndItsOverlayThroughThePipeline) {
     track.setRecord(0, slot);
     openBytes(track.bytes());
 
-    ASSERT_TRUE(reader.step(0)); // the overlay is off until processing has been left once
+    ASSERT_TRUE(reader.moveTo(0, true)); // the overlay is off until processing has been left once
     const RgbImage shown = reader.shownPicture();
     EXPECT_EQ(shown.width, 684); // the crop window of a full-size 625-line picture
     EXPECT_EQ(shown.height, 568);

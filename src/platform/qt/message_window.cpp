@@ -1,6 +1,6 @@
 #include "platform/qt/message_window.h"
 
-#include <QCoreApplication>
+#include "platform/qt/thread_handoff.h"
 
 #include <utility>
 
@@ -28,10 +28,11 @@ MessageWindow::MessageWindow(QObject* parent) : QObject(parent) {}
 
 void MessageWindow::post(PostedMessage message) {
     // postEvent is thread-safe and only appends to the receiver thread's queue.
-    QCoreApplication::postEvent(this, new PostedMessageEvent(std::move(message)));
+    postHandedOver(this, new PostedMessageEvent(std::move(message)));
 }
 
 void MessageWindow::customEvent(QEvent* event) {
+    takeOver(event);
     if (event->type() != PostedMessageEvent::type()) {
         QObject::customEvent(event);
         return;

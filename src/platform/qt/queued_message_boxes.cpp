@@ -1,6 +1,7 @@
 #include "platform/qt/queued_message_boxes.h"
 
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/thread_handoff.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,6 +29,12 @@ QWidget* messageBoxOwner() {
 }
 
 namespace {
+
+// Asks the user-interface thread to show what is queued.
+QEvent::Type showQueuedType() {
+    static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return registered;
+}
 
 void showModal(const QueuedMessage& message) {
     QMessageBox::Icon icon = QMessageBox::Information;
@@ -61,8 +68,16 @@ void QueuedMessageBoxes::show(std::string_view caption, std::string_view text, M
         std::lock_guard<std::mutex> guard(mutex_);
         queue_.push_back(Raised{std::string(caption), std::string(text), icon});
     }
-    QMetaObject::invokeMethod(
-        this, [this] { showQueued(); }, Qt::QueuedConnection);
+    postHandedOver(this, new QEvent(showQueuedType()));
+}
+
+void QueuedMessageBoxes::customEvent(QEvent* event) {
+    takeOver(event);
+    if (event->type() != showQueuedType()) {
+        QObject::customEvent(event);
+        return;
+    }
+    showQueued();
 }
 
 void QueuedMessageBoxes::showQueued() {

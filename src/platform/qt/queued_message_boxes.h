@@ -41,6 +41,9 @@ public:
     // Any thread; returns at once.
     void show(std::string_view caption, std::string_view text, MessageIcon icon) override;
 
+protected:
+    void customEvent(QEvent* event) override;
+
 private:
     void showQueued();
 

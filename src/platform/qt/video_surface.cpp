@@ -1,5 +1,6 @@
 #include "platform/qt/video_surface.h"
 
+#include "platform/qt/thread_handoff.h"
 #include "platform/stretch.h"
 
 #include <QPaintEvent>
@@ -11,6 +12,26 @@
 #include <utility>
 
 namespace platform::qt {
+
+namespace {
+
+// What the engine's worker asks of the surface on the user-interface thread: a repaint, or
+// (with a size) the client size in logical pixels.
+class SurfaceRequest final : public QEvent {
+public:
+    explicit SurfaceRequest(int32_t clientWidth = 0, int32_t clientHeight = 0)
+        : QEvent(type()), width(clientWidth), height(clientHeight) {}
+
+    static QEvent::Type type() {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+
+    const int32_t width;
+    const int32_t height;
+};
+
+} // namespace
 
 // Stretches into the back buffer under the surface's lock; releasing the context asks the
 // user-interface thread for a repaint when anything was drawn.
@@ -80,8 +101,7 @@ bool VideoSurface::resizeClient(int32_t width, int32_t height) {
         return false;
     }
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, width, height] { resizeClient(width, height); }, Qt::QueuedConnection);
+        postHandedOver(this, new SurfaceRequest(width, height));
         return true;
     }
     QWidget* top = window();
@@ -162,13 +182,22 @@ void VideoSurface::scheduleRepaint() {
     if (repaintPending_.exchange(true)) {
         return;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            repaintPending_ = false;
-            update();
-        },
-        Qt::QueuedConnection);
+    postHandedOver(this, new SurfaceRequest);
+}
+
+void VideoSurface::customEvent(QEvent* event) {
+    takeOver(event);
+    if (event->type() != SurfaceRequest::type()) {
+        QWidget::customEvent(event);
+        return;
+    }
+    const auto& request = *static_cast<const SurfaceRequest*>(event);
+    if (request.width > 0) {
+        resizeClient(request.width, request.height);
+        return;
+    }
+    repaintPending_ = false;
+    update();
 }
 
 } // namespace platform::qt

@@ -43,6 +43,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The worker's requests: a repaint, a client size.
+    void customEvent(QEvent* event) override;
     // Drawn over the copied picture, in logical coordinates (the view's rubber band).
     virtual void paintOverlay(QPainter& painter);
 

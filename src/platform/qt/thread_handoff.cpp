@@ -1,0 +1,35 @@
+#include "platform/qt/thread_handoff.h"
+
+#include <QCoreApplication>
+
+#if defined(__SANITIZE_THREAD__)
+#define VIDORIA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VIDORIA_THREAD_SANITIZER 1
+#endif
+#endif
+
+#ifdef VIDORIA_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
+namespace platform::qt {
+
+void postHandedOver(QObject* receiver, QEvent* event) {
+#ifdef VIDORIA_THREAD_SANITIZER
+    __tsan_release(event);
+#endif
+    QCoreApplication::postEvent(receiver, event);
+}
+
+void takeOver(const QEvent* event) {
+#ifdef VIDORIA_THREAD_SANITIZER
+    __tsan_acquire(const_cast<QEvent*>(event));
+#else
+    static_cast<void>(event);
+#endif
+}
+
+} // namespace platform::qt
