@@ -21,6 +21,9 @@ struct StretchColumns {
     std::vector<uint8_t> groupShuffle;
     // The bytes of a source row that the groups read, or -1 when some group is not shuffled.
     int64_t groupReach = -1;
+    // Whether each column takes the next source pixel (a picture shown one to one): the
+    // shuffle is then the same for every group and needs no table.
+    bool contiguous = false;
 };
 
 struct StretchKernels {
@@ -46,6 +49,10 @@ inline uint32_t opaquePixelAt(const uint8_t* row, int32_t offset, size_t availab
 
 // The prepare of the shuffling kernels: fills the groups of the columns.
 void prepareShuffleGroups(StretchColumns& columns);
+// The SSSE3 row of contiguous columns from pixel firstPixel on, with the row's tail. Only
+// called where the processor has SSSE3.
+void row32Ssse3ContiguousFrom(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
+                              size_t available, size_t firstPixel);
 // The SSSE3 row from group firstGroup on, with the row's tail (the AVX2 kernel finishes its
 // rows with it). Only called where the processor has SSSE3.
 void row32Ssse3From(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
