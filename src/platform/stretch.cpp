@@ -111,6 +111,7 @@ bool stretchDib(const PixelTarget& target, const StretchArea& destination,
                                    : static_cast<size_t>(spanX.end - 1 - k);
         columns.offsets[j] = static_cast<int32_t>((source.x + column.value()) * 3);
     }
+    columns.highest = *std::max_element(columns.offsets.begin(), columns.offsets.end());
     const int64_t leftmostX =
         signX > 0 ? destination.x + spanX.first : destination.x - (spanX.end - 1);
     const size_t count = columns.offsets.size();

@@ -14,6 +14,9 @@ namespace platform {
 // pixel of each destination column, left to right, all inside the source row.
 struct StretchColumns {
     std::vector<int32_t> offsets;
+    // The largest of the offsets: a row of which it and three more bytes may be read gives
+    // every pixel as one 32-bit read.
+    int32_t highest = 0;
     // Filled by a kernel's prepare: for each group of four columns whose source pixels lie
     // within 16 bytes, the offset of the group's first source byte, else -1, and the byte
     // shuffle that picks the group's pixels out of those 16 bytes.
@@ -45,6 +48,11 @@ inline uint32_t opaquePixelAt(const uint8_t* row, int32_t offset, size_t availab
     }
     return 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 |
            p[0];
+}
+
+// Whether every pixel of the row can be read as one word from a row of `available` bytes.
+inline bool wordsReadable(const StretchColumns& columns, size_t available) {
+    return static_cast<size_t>(columns.highest) + 4 <= available;
 }
 
 // The prepare of the shuffling kernels: fills the groups of the columns.

@@ -62,6 +62,18 @@ void row32Avx2(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
                              _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(shuffles + i)), opaque));
         }
         g = pairs * 2;
+    } else if (wordsReadable(columns, available)) {
+        // Groups too wide for a shuffle (a reduction): eight pixels per gather.
+        const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const auto* offsets = reinterpret_cast<const __m256i*>(columns.offsets.data());
+        const size_t octets = columns.offsets.size() / 8;
+        auto* out = reinterpret_cast<__m256i*>(to);
+        for (size_t i = 0; i < octets; ++i) {
+            const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(from),
+                                                          _mm256_loadu_si256(offsets + i), 1);
+            _mm256_storeu_si256(out + i, _mm256_or_si256(pixels, opaque));
+        }
+        g = octets * 2;
     }
     row32Ssse3From(columns, to, from, available, g);
 }

@@ -7,6 +7,7 @@
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -46,11 +47,18 @@ void row32Ssse3From(const StretchColumns& columns, uint32_t* to, const uint8_t* 
     const size_t groups = columns.groupBase.size();
     const bool allShuffled =
         columns.groupReach >= 0 && static_cast<size_t>(columns.groupReach) <= available;
+    const bool words = wordsReadable(columns, available);
     for (size_t g = firstGroup; g < groups; ++g) {
         const int32_t base = columns.groupBase[g];
         if (allShuffled || (base >= 0 && static_cast<size_t>(base) + 16 <= available)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + g * kGroup),
                              shuffledGroup(columns, from, g));
+        } else if (words) {
+            for (size_t j = g * kGroup; j < g * kGroup + kGroup; ++j) {
+                uint32_t word;
+                std::memcpy(&word, from + offsets[j], 4);
+                to[j] = word | 0xFF000000u;
+            }
         } else {
             for (size_t j = g * kGroup; j < g * kGroup + kGroup; ++j) {
                 to[j] = opaquePixelAt(from, offsets[j], available);
