@@ -14,6 +14,12 @@ const StretchKernels& avx2StretchKernels();
 
 namespace {
 
+// A 32-byte store that straddles two cache lines costs two: rows whose pixels start halfway
+// into 32 bytes (as large blocks from malloc do) write their first four pixels alone.
+bool halfwayInto32(const uint32_t* to) {
+    return (reinterpret_cast<uintptr_t>(to) & 31) == 16;
+}
+
 void row32Avx2Contiguous(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
                          size_t available) {
     const size_t count = columns.offsets.size();
@@ -28,7 +34,14 @@ void row32Avx2Contiguous(const StretchColumns& columns, uint32_t* to, const uint
                          -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     size_t j = 0;
-    for (; j < end; j += 8) {
+    if (halfwayInto32(to) && end >= 8) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_or_si128(_mm_shuffle_epi8(bytes, _mm256_castsi256_si128(shuffle)),
+                                      _mm256_castsi256_si128(opaque)));
+        j = 4;
+    }
+    for (; j + 8 <= end; j += 8) {
         const uint8_t* p = source + 3 * j;
         const __m256i bytes = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
@@ -48,20 +61,27 @@ void row32Avx2(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
     if (columns.groupReach >= 0 && static_cast<size_t>(columns.groupReach) <= available) {
         const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
         const int32_t* bases = columns.groupBase.data();
-        const auto* shuffles = reinterpret_cast<const __m256i*>(columns.groupShuffle.data());
-        const size_t pairs = columns.groupBase.size() / 2;
-        auto* out = reinterpret_cast<__m256i*>(to);
-        for (size_t i = 0; i < pairs; ++i) {
-            const __m128i low =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[2 * i]));
-            const __m128i high =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[2 * i + 1]));
-            const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-            _mm256_storeu_si256(
-                out + i, _mm256_or_si256(
-                             _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(shuffles + i)), opaque));
+        const uint8_t* shuffles = columns.groupShuffle.data();
+        const size_t groups = columns.groupBase.size();
+        if (halfwayInto32(to) && groups >= 2) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[0]));
+            const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(to),
+                _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), _mm256_castsi256_si128(opaque)));
+            g = 1;
         }
-        g = pairs * 2;
+        for (; g + 2 <= groups; g += 2) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[g]));
+            const __m128i high =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[g + 1]));
+            const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+            const __m256i shuffle =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles + g * 16));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + g * 4),
+                                _mm256_or_si256(_mm256_shuffle_epi8(bytes, shuffle), opaque));
+        }
     } else if (wordsReadable(columns, available)) {
         // Groups too wide for a shuffle (a reduction): eight pixels per gather.
         const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
