@@ -126,6 +126,8 @@ echo "CPU per thread (ms):"
 for task in /proc/$viewer_pid/task/*; do
     id=${task##*/}
     spent=$(($(awk '{print $14 + $15}' "$task/stat") - ${thread_start[$id]:-0}))
-    ((spent > 0)) && printf "  %-16s %6d\n" "$(cat "$task/comm")" $((spent * 1000 / ticks_per_second))
+    name=$(cat "$task/comm")
+    [ "$id" = "$viewer_pid" ] && name="$name (user interface)"
+    ((spent > 0)) && printf "  %-28s %6d\n" "$name" $((spent * 1000 / ticks_per_second))
 done
 true
