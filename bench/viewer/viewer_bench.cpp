@@ -1,6 +1,6 @@
 // From the engine's present to the end of the video window's paint handler: the stretch into
-// the back buffer, the queued repaint and the copy to the window, for a 720 x 576 frame shown
-// in windows of three sizes. BM_CopyBackBuffer copies a back buffer's bytes once, the floor
+// the back buffer, the queued repaint and the copy to the window, for a 684 x 568 picture
+// shown in windows of four sizes. BM_CopyBackBuffer copies a back buffer's bytes once, the floor
 // that the present is read against in the same run.
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
@@ -93,7 +93,8 @@ void copyBackBuffer(benchmark::State& state, int width, int height) {
 }
 
 const bool registered = [] {
-    constexpr int kSizes[][2] = {{720, 576}, {360, 288}, {1440, 1152}};
+    // 684 x 568 is the demo picture's own size: shown one to one, as in a window sized to it.
+    constexpr int kSizes[][2] = {{720, 576}, {684, 568}, {360, 288}, {1440, 1152}};
     for (const auto& size : kSizes) {
         const std::string suffix = "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]);
         benchmark::RegisterBenchmark(("BM_PresentToPaint" + suffix).c_str(), presentToPaint,
