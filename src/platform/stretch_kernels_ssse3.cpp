@@ -82,7 +82,7 @@ void row32Ssse3ContiguousFrom(const StretchColumns& columns, uint32_t* to, const
         _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     size_t j = firstPixel;
-    for (; j < end; j += kGroup) {
+    for (; j + kGroup <= end; j += kGroup) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 3 * j));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j),
                          _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), opaque));
