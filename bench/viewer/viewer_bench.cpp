@@ -1,10 +1,13 @@
 // From the engine's present to the end of the video window's paint handler: the stretch into
-// the back buffer, the queued repaint and the copy to the window, for a 720 x 576 frame shown
-// in windows of three sizes. BM_CopyBackBuffer copies a back buffer's bytes once, the floor
-// that the present is read against in the same run.
+// the back buffer, the queued repaint and the copy to the window, for a 684 x 568 picture
+// shown in windows of four sizes. BM_CopyBackBuffer copies a back buffer's bytes once, the floor
+// that the present is read against in the same run; BM_Stretch is the stretch alone per level
+// of row kernels.
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/video_surface.h"
+#include "platform/stretch.h"
+#include "platform/stretch_kernels.h"
 #include "testkit/demo_tracks.h"
 
 #include "../qt_bench_main.h"
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,8 +96,31 @@ void copyBackBuffer(benchmark::State& state, int width, int height) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// The stretch alone with the row kernels of one level: the demo picture's 684 x 568 pixels
+// (rows of 720) onto a 720 x 576 block of 32-bit pixels.
+void stretchOnly(benchmark::State& state, platform::StretchLevel level) {
+    const platform::StretchKernels* kernels = platform::stretchKernels(level);
+    if (kernels == nullptr) {
+        state.SkipWithError("the processor lacks this level");
+        return;
+    }
+    platform::BitmapInfoHeader header;
+    header.width = 720;
+    header.height = 568;
+    std::vector<uint8_t> bits(static_cast<size_t>(platform::dibStride(720, 24)) * 568, 0x40);
+    std::vector<uint8_t> pixels(static_cast<size_t>(720) * 576 * 4);
+    const platform::PixelTarget target{pixels.data(), 720, 576, 720 * 4,
+                                       platform::TargetFormat::Rgb32};
+    for (auto _ : state) {
+        platform::stretchDib(target, {0, 0, 720, 576}, {0, 0, 684, 568}, header, bits.data(),
+                             bits.size(), *kernels);
+        benchmark::ClobberMemory();
+    }
+}
+
 const bool registered = [] {
-    constexpr int kSizes[][2] = {{720, 576}, {360, 288}, {1440, 1152}};
+    // 684 x 568 is the demo picture's own size: shown one to one, as in a window sized to it.
+    constexpr int kSizes[][2] = {{720, 576}, {684, 568}, {360, 288}, {1440, 1152}};
     for (const auto& size : kSizes) {
         const std::string suffix = "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]);
         benchmark::RegisterBenchmark(("BM_PresentToPaint" + suffix).c_str(), presentToPaint,
@@ -103,6 +130,15 @@ const bool registered = [] {
     }
     benchmark::RegisterBenchmark("BM_CopyBackBuffer/720x576", copyBackBuffer, 720, 576)
         ->Unit(benchmark::kMicrosecond);
+    constexpr std::pair<const char*, platform::StretchLevel> kLevels[] = {
+        {"plain", platform::StretchLevel::Plain},
+        {"ssse3", platform::StretchLevel::Ssse3},
+        {"avx2", platform::StretchLevel::Avx2}};
+    for (const auto& [name, level] : kLevels) {
+        benchmark::RegisterBenchmark((std::string("BM_Stretch/") + name + "/720x576").c_str(),
+                                     stretchOnly, level)
+            ->Unit(benchmark::kMicrosecond);
+    }
     return true;
 }();
 

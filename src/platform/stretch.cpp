@@ -33,11 +33,31 @@ Span visibleSteps(int32_t origin, int64_t length, int sign, int32_t limit) {
     return span;
 }
 
-void prefetchBytes(const uint8_t* bytes, size_t length) {
-    for (size_t at = 0; at < length; at += 64) {
-        __builtin_prefetch(bytes + at);
+// floor(k * sourceLength / length) for k = first, first + 1, ...: the sample of each step of
+// a nearest-sample stretch, without a division per step.
+class SampleSteps {
+public:
+    SampleSteps(int64_t first, int64_t sourceLength, int64_t length)
+        : length_(length), whole_(sourceLength / length), part_(sourceLength % length),
+          value_(first * sourceLength / length), rest_(first * sourceLength % length) {}
+
+    int64_t value() const { return value_; }
+    void advance() {
+        value_ += whole_;
+        rest_ += part_;
+        if (rest_ >= length_) {
+            rest_ -= length_;
+            ++value_;
+        }
     }
-}
+
+private:
+    int64_t length_;
+    int64_t whole_;
+    int64_t part_;
+    int64_t value_;
+    int64_t rest_;
+};
 
 } // namespace
 
@@ -85,36 +105,37 @@ bool stretchDib(const PixelTarget& target, const StretchArea& destination,
     // The byte offset of the source pixel of every visible destination column, left to right.
     StretchColumns columns;
     columns.offsets.resize(static_cast<size_t>(spanX.end - spanX.first));
-    for (int64_t k = spanX.first; k < spanX.end; ++k) {
+    SampleSteps column(spanX.first, source.width, lengthX);
+    for (int64_t k = spanX.first; k < spanX.end; ++k, column.advance()) {
         const size_t j = signX > 0 ? static_cast<size_t>(k - spanX.first)
                                    : static_cast<size_t>(spanX.end - 1 - k);
-        columns.offsets[j] = static_cast<int32_t>(columnOf(k) * 3);
+        columns.offsets[j] = static_cast<int32_t>((source.x + column.value()) * 3);
     }
+    columns.highest = *std::max_element(columns.offsets.begin(), columns.offsets.end());
     const int64_t leftmostX =
         signX > 0 ? destination.x + spanX.first : destination.x - (spanX.end - 1);
     const size_t count = columns.offsets.size();
     const bool wide = target.format == TargetFormat::Rgb32;
     const size_t pixelBytes = wide ? 4 : 3;
     const size_t rowBytes = count * pixelBytes;
+    // Each column taking the next source column (one to one): a straight copy for a 24-bit
+    // target, one fixed shuffle for a 32-bit one.
+    columns.contiguous = true;
+    for (size_t j = 1; j < count && columns.contiguous; ++j) {
+        columns.contiguous = columns.offsets[j] == columns.offsets[0] + static_cast<int32_t>(3 * j);
+    }
     if (wide) {
         kernels.prepare(columns);
     }
-    // A straight copy serves a 24-bit target when each column takes the next source column.
-    bool contiguous = true;
-    for (size_t j = 1; j < count && contiguous; ++j) {
-        contiguous = columns.offsets[j] == columns.offsets[0] + static_cast<int32_t>(3 * j);
-    }
 
-    // The source row of destination step k; rows of the source area count from its top, as it
-    // is seen upright.
-    const auto rowOf = [&](int64_t k) {
-        const int64_t fromTop = k * source.height / lengthY;
-        return bottomUp ? source.y + source.height - 1 - fromTop : source.y + fromTop;
-    };
+    // The source row of each destination step; rows of the source area count from its top, as
+    // it is seen upright.
+    SampleSteps fromTop(spanY.first, source.height, lengthY);
     const uint8_t* previousDrawn = nullptr; // the last destination row drawn, and its source
     int64_t previousRow = -1;
-    for (int64_t k = spanY.first; k < spanY.end; ++k) {
-        const int64_t row = rowOf(k);
+    for (int64_t k = spanY.first; k < spanY.end; ++k, fromTop.advance()) {
+        const int64_t row =
+            bottomUp ? source.y + source.height - 1 - fromTop.value() : source.y + fromTop.value();
         if (row < 0 || row >= rows || (row + 1) * stride > static_cast<int64_t>(byteCount)) {
             continue;
         }
@@ -127,16 +148,10 @@ bool stretchDib(const PixelTarget& target, const StretchArea& destination,
             continue;
         }
         const uint8_t* from = bits + row * stride;
-        // The picture is cold by the time it is shown again: ask for the next row early.
-        const int64_t next = rowOf(k + 1);
-        if (next != row && next >= 0 && next < rows &&
-            (next + 1) * stride <= static_cast<int64_t>(byteCount)) {
-            prefetchBytes(bits + next * stride, static_cast<size_t>(stride));
-        }
         if (wide) {
             kernels.row32(columns, reinterpret_cast<uint32_t*>(to), from,
                           byteCount - static_cast<size_t>(row * stride));
-        } else if (contiguous) {
+        } else if (columns.contiguous) {
             std::memcpy(to, from + columns.offsets[0], rowBytes);
         } else {
             for (size_t j = 0; j < count; ++j) {

@@ -14,6 +14,9 @@ namespace platform {
 // pixel of each destination column, left to right, all inside the source row.
 struct StretchColumns {
     std::vector<int32_t> offsets;
+    // The largest of the offsets: a row of which it and three more bytes may be read gives
+    // every pixel as one 32-bit read.
+    int32_t highest = 0;
     // Filled by a kernel's prepare: for each group of four columns whose source pixels lie
     // within 16 bytes, the offset of the group's first source byte, else -1, and the byte
     // shuffle that picks the group's pixels out of those 16 bytes.
@@ -21,6 +24,9 @@ struct StretchColumns {
     std::vector<uint8_t> groupShuffle;
     // The bytes of a source row that the groups read, or -1 when some group is not shuffled.
     int64_t groupReach = -1;
+    // Whether each column takes the next source pixel (a picture shown one to one): the
+    // shuffle is then the same for every group and needs no table.
+    bool contiguous = false;
 };
 
 struct StretchKernels {
@@ -44,8 +50,17 @@ inline uint32_t opaquePixelAt(const uint8_t* row, int32_t offset, size_t availab
            p[0];
 }
 
+// Whether every pixel of the row can be read as one word from a row of `available` bytes.
+inline bool wordsReadable(const StretchColumns& columns, size_t available) {
+    return static_cast<size_t>(columns.highest) + 4 <= available;
+}
+
 // The prepare of the shuffling kernels: fills the groups of the columns.
 void prepareShuffleGroups(StretchColumns& columns);
+// The SSSE3 row of contiguous columns from pixel firstPixel on, with the row's tail. Only
+// called where the processor has SSSE3.
+void row32Ssse3ContiguousFrom(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
+                              size_t available, size_t firstPixel);
 // The SSSE3 row from group firstGroup on, with the row's tail (the AVX2 kernel finishes its
 // rows with it). Only called where the processor has SSSE3.
 void row32Ssse3From(const StretchColumns& columns, uint32_t* to, const uint8_t* from,

@@ -1,9 +1,13 @@
 // The SSSE3 row kernel of the stretch onto 32-bit pixels: four destination pixels whose
 // source pixels lie within 16 bytes (any enlargement, and reductions to about two thirds) are
-// picked by one byte shuffle; other groups and the row's tail take the plain path.
+// picked by one byte shuffle; other groups and the row's tail take the plain path. Contiguous
+// columns (one to one) take one fixed shuffle and read the source row straight on.
 #include "platform/stretch_kernels.h"
 
 #include <tmmintrin.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -25,7 +29,11 @@ __m128i shuffledGroup(const StretchColumns& columns, const uint8_t* from, size_t
 
 void row32Ssse3(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
                 size_t available) {
-    row32Ssse3From(columns, to, from, available, 0);
+    if (columns.contiguous) {
+        row32Ssse3ContiguousFrom(columns, to, from, available, 0);
+    } else {
+        row32Ssse3From(columns, to, from, available, 0);
+    }
 }
 
 constexpr StretchKernels kSsse3{prepareShuffleGroups, row32Ssse3};
@@ -39,11 +47,18 @@ void row32Ssse3From(const StretchColumns& columns, uint32_t* to, const uint8_t* 
     const size_t groups = columns.groupBase.size();
     const bool allShuffled =
         columns.groupReach >= 0 && static_cast<size_t>(columns.groupReach) <= available;
+    const bool words = wordsReadable(columns, available);
     for (size_t g = firstGroup; g < groups; ++g) {
         const int32_t base = columns.groupBase[g];
         if (allShuffled || (base >= 0 && static_cast<size_t>(base) + 16 <= available)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + g * kGroup),
                              shuffledGroup(columns, from, g));
+        } else if (words) {
+            for (size_t j = g * kGroup; j < g * kGroup + kGroup; ++j) {
+                uint32_t word;
+                std::memcpy(&word, from + offsets[j], 4);
+                to[j] = word | 0xFF000000u;
+            }
         } else {
             for (size_t j = g * kGroup; j < g * kGroup + kGroup; ++j) {
                 to[j] = opaquePixelAt(from, offsets[j], available);
@@ -52,6 +67,28 @@ void row32Ssse3From(const StretchColumns& columns, uint32_t* to, const uint8_t* 
     }
     for (size_t j = groups * kGroup; j < count; ++j) {
         to[j] = opaquePixelAt(from, offsets[j], available);
+    }
+}
+
+void row32Ssse3ContiguousFrom(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
+                              size_t available, size_t firstPixel) {
+    const size_t count = columns.offsets.size();
+    const uint8_t* source = from + columns.offsets[0];
+    // Four pixels from 12 of the 16 bytes loaded; a load stays inside the available bytes.
+    const size_t start = static_cast<size_t>(columns.offsets[0]);
+    const size_t loadable = available >= start + 16 ? (available - start - 16) / 3 + 1 : 0;
+    const size_t end = std::min(count, loadable) / kGroup * kGroup;
+    const __m128i shuffle =
+        _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    size_t j = firstPixel;
+    for (; j + kGroup <= end; j += kGroup) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 3 * j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j),
+                         _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), opaque));
+    }
+    for (; j < count; ++j) {
+        to[j] = opaquePixelAt(from, columns.offsets[j], available);
     }
 }
 

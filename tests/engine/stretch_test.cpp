@@ -157,7 +157,8 @@ struct KernelCase {
 };
 
 // Every size the stretch tests and the viewer draw: one to one, enlarged, reduced, mirrored,
-// clipped, a zoomed region and a field shown as a frame, with bitmaps whose rows are padded.
+// clipped, a zoomed region, a field shown as a frame and a cropped picture shown one to one,
+// with bitmaps whose rows are padded.
 const KernelCase kKernelCases[] = {
     {5, 3, 5, 3, {0, 0, 5, 3}, {0, 0, 5, 3}},
     {4, 2, 8, 4, {0, 0, 8, 4}, {0, 0, 4, 2}},
@@ -172,6 +173,8 @@ const KernelCase kKernelCases[] = {
     {720, 576, 360, 288, {0, 0, 360, 288}, {12, 6, 684, 568}},
     {720, 576, 1440, 1152, {0, 0, 1440, 1152}, {12, 6, 684, 568}},
     {720, 576, 720, 576, {0, 0, 720, 576}, {0, 0, 720, 576}},
+    {720, 568, 684, 568, {0, 0, 684, 568}, {0, 0, 684, 568}},
+    {171, 142, 150, 100, {0, 0, 150, 100}, {7, 20, 150, 100}},
     {720, 576, 733, 581, {0, 0, 733, 581}, {72, 58, 576, 460}},
     {720, 288, 720, 576, {0, 0, 720, 576}, {0, 0, 720, 288}},
     {720, 576, 640, 512, {639, 511, -640, -512}, {0, 0, 720, 576}},

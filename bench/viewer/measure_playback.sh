@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The viewer's CPU time per shown picture while it plays at delay 0: runs the real vidoria on a
+# virtual X server of its own with a demo track of PICTURES frames, plays it from the first
+# picture to the last (Shift+Right, as the panel's play button), and divides the CPU time the
+# process spent meanwhile (all its threads, /proc/PID/stat) by the pictures shown (the track
+# plays to its end and stops there, PICTURES - 1 steps). Also prints the CPU per thread, the
+# idle viewer's CPU over the same time and, with PERF=1, records a profile of the viewer while
+# it plays (OUT_DIR/perf.data).
+#   measure_playback.sh BIN_DIR [PICTURES [OUT_DIR]]
+# Pin it for steadier figures: taskset -c 12,13 bench/viewer/measure_playback.sh build/bin
+set -euo pipefail
+bin="$1"
+pictures="${2:-200}"
+out="${3:-${TMPDIR:-/tmp}/vidoria_playback}"
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh)"; exit 1; }
+done
+mkdir -p "$out/config" "$out/runtime"
+chmod 700 "$out/runtime"
+rm -rf "$out/config/"*
+xvfb_pid=""
+viewer_pid=""
+perf_pid=""
+cleanup() {
+    [ -n "$perf_pid" ] && kill -INT "$perf_pid" 2>/dev/null || true
+    [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# The track is written once per size and kept in OUT_DIR.
+track="$out/demo_$pictures.trk"
+if [ ! -s "$track" ]; then
+    "$bin/vidoria-mktrack" "$track" --preset demo --pictures "$pictures" >/dev/null
+fi
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$out/xvfb.log" & echo "pid $!")
+display_number=""
+for _ in 1 2; do
+    read -r -t 10 line <&3 || { echo "Xvfb did not start (see $out/xvfb.log)"; exit 1; }
+    case "$line" in
+    pid\ *) xvfb_pid="${line#pid }" ;;
+    *) display_number="$line" ;;
+    esac
+done
+export DISPLAY=":$display_number"
+
+XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out/runtime" QT_QPA_PLATFORM=xcb \
+    "$bin/vidoria" "$track" >"$out/viewer.log" 2>&1 &
+viewer_pid=$!
+
+ticks_per_second=$(getconf CLK_TCK)
+# The process's CPU time in clock ticks: user and system time of all its threads.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$viewer_pid/stat"; }
+now_ms() { date +%s%3N; }
+
+video=""
+for _ in $(seq 150); do
+    for window in $(xdotool search --onlyvisible --pid "$viewer_pid" 2>/dev/null || true); do
+        width=$(xdotool getwindowgeometry "$window" | awk '/Geometry/{split($2, s, "x"); print s[1]}')
+        # The panel is 624 pixels wide; the video window is the other one.
+        [ "$width" != 624 ] && video="$window"
+    done
+    [ -n "$video" ] && break
+    sleep 0.1
+done
+[ -n "$video" ] || { echo "the viewer's video window did not appear (see $out/viewer.log)"; exit 1; }
+sleep 2 # the first picture, the panel and the track's hash settle
+
+# The idle viewer over two seconds, the floor under what playing costs.
+idle_start=$(cpu_ticks)
+sleep 2
+idle_ticks=$(($(cpu_ticks) - idle_start))
+
+if [ "${PERF:-0}" = 1 ]; then
+    # shellcheck disable=SC2086
+    perf record ${PERF_ARGS:--F 1000 --call-graph dwarf} -p "$viewer_pid" -o "$out/perf.data" >"$out/perf.log" 2>&1 &
+    perf_pid=$!
+    sleep 0.5
+fi
+xdotool windowfocus --sync "$video" 2>/dev/null || true
+declare -A thread_start
+for task in /proc/$viewer_pid/task/*; do
+    thread_start[${task##*/}]=$(awk '{print $14 + $15}' "$task/stat")
+done
+start_ticks=$(cpu_ticks)
+start_ms=$(now_ms)
+xdotool key shift+Right
+
+# Playing ends at the last picture: the CPU time stops growing faster than when idle.
+last=$start_ticks
+last_ms=$start_ms
+while :; do
+    sleep 0.5
+    ticks=$(cpu_ticks)
+    ms=$(now_ms)
+    # Idle over half a second costs idle_ticks / 4; a playing viewer several ticks more.
+    if ((ticks - last <= idle_ticks / 4 + 1)); then
+        break
+    fi
+    last=$ticks
+    last_ms=$ms
+    if ((ms - start_ms > 600000)); then
+        echo "still playing after ten minutes"
+        exit 1
+    fi
+done
+end_ticks=$ticks
+end_ms=$last_ms
+if [ -n "$perf_pid" ]; then
+    kill -INT "$perf_pid"
+    wait "$perf_pid" || true
+    perf_pid=""
+fi
+
+shown=$((pictures - 1))
+awk -v ticks=$((end_ticks - start_ticks)) -v hz="$ticks_per_second" -v shown="$shown" \
+    -v wall=$((end_ms - start_ms)) -v idle="$idle_ticks" 'BEGIN {
+    cpu = ticks / hz * 1000
+    printf "pictures shown: %d in %.0f ms (%.1f per second)\n", shown, wall, shown / wall * 1000
+    printf "CPU: %.0f ms, %.2f ms per shown picture\n", cpu, cpu / shown
+    printf "idle viewer: %.2f ms of CPU per second\n", idle / hz * 1000 / 2
+}'
+echo "CPU per thread (ms):"
+for task in /proc/$viewer_pid/task/*; do
+    id=${task##*/}
+    spent=$(($(awk '{print $14 + $15}' "$task/stat") - ${thread_start[$id]:-0}))
+    name=$(cat "$task/comm")
+    [ "$id" = "$viewer_pid" ] && name="$name (user interface)"
+    ((spent > 0)) && printf "  %-28s %6d\n" "$name" $((spent * 1000 / ticks_per_second))
+done
+true
