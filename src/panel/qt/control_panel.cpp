@@ -200,6 +200,7 @@ void CControlPanel::setPanel(PanelMode mode) {
     drawSkinTexts(working_, processing, display_, language_);
     skin_ = toQImage(working_);
     background_ = skin_.copy();
+    drawnCaption_.reset();
     logMessage("SetPanel needed: %" PRId64 " ms\n", static_cast<int64_t>(elapsed.elapsed()));
     panelMode_ = mode;
     update();
@@ -284,16 +285,18 @@ void CControlPanel::paintEvent(QPaintEvent* event) {
         font.setItalic(true);
         captionFont_ = font;
     }
-    {
-        // The caption is drawn afresh on the skin's own pixels, so smoothed edges never build
-        // up over repeated paints.
+    // The caption is drawn afresh on the skin's own pixels, so smoothed edges never build up;
+    // only when its text or the skin changed, not on every picture's repaint of the display.
+    const QString text = caption();
+    if (!drawnCaption_ || *drawnCaption_ != text) {
         copyRect(background_, skin_, panel_parts::kCaptionRect);
         QPainter painter(&background_);
         painter.setFont(*captionFont_);
         painter.setPen(Qt::black);
         painter.setClipRect(panel_parts::kCaptionRect);
         painter.drawText(panel_parts::kCaptionRect,
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption());
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+        drawnCaption_ = text;
     }
     QPainter painter(this);
     painter.drawImage(event->rect().topLeft(), background_, event->rect());

@@ -211,6 +211,7 @@ private:
     SkinImage working_;
     QImage skin_;
     QImage background_;
+    std::optional<QString> drawnCaption_; // the caption background_ holds; none after a new skin
 
     PanelMode panelMode_ = PanelMode::Playback;
     bool zoomTool_ = false;
