@@ -199,7 +199,7 @@ void CControlPanel::setPanel(PanelMode mode) {
     }
     drawSkinTexts(working_, processing, display_, language_);
     skin_ = toQImage(working_);
-    background_ = skin_.copy();
+    background_ = skin_.convertToFormat(QImage::Format_RGB32);
     drawnCaption_.reset();
     logMessage("SetPanel needed: %" PRId64 " ms\n", static_cast<int64_t>(elapsed.elapsed()));
     panelMode_ = mode;
@@ -271,11 +271,16 @@ void CControlPanel::paintEvent(QPaintEvent* event) {
     }
     // The display and the caption become part of the skin picture, which the sliders copy
     // their backdrop from.
+    // 32-bit like the window's backing store, so painting it is a plain copy. The display's
+    // rows are 24-bit (blue, green, red).
     const std::span<const uint8_t> picture = display_.picture();
     for (int row = 0; row < CInfoDisplay::kHeight; ++row) {
-        std::memcpy(background_.scanLine(layout::kDisplayTop + row) + layout::kDisplayLeft * 3,
-                    picture.data() + CInfoDisplay::kRowBytes * static_cast<size_t>(row),
-                    CInfoDisplay::kRowBytes);
+        const uint8_t* from = picture.data() + CInfoDisplay::kRowBytes * static_cast<size_t>(row);
+        auto* to = reinterpret_cast<QRgb*>(background_.scanLine(layout::kDisplayTop + row)) +
+                   layout::kDisplayLeft;
+        for (int x = 0; x < CInfoDisplay::kWidth; ++x, from += 3) {
+            to[x] = qRgb(from[2], from[1], from[0]);
+        }
     }
     if (!captionFont_) {
         QFont font(QStringLiteral("Liberation Sans"));

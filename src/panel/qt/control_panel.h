@@ -146,8 +146,6 @@ public:
     const PictureInfo& lastPictureInfo() const { return lastInfo_; }
     // Where the engine posts its messages; tests post there as the engine does.
     platform::PostTarget& engineMessages() { return messages_.postTarget(); }
-    // The skin picture as painted: background, labels, title, display and caption.
-    const QImage& backgroundPicture() const { return background_; }
 
     // A click at a pixel of the video window's client area; only in processing mode.
     void zoomAbout(int x, int y, bool zoomOut);
