@@ -46,18 +46,17 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
     }
 }
 
-// The quantised values of one band in raster order.
-std::vector<int32_t> quantiseBand(const std::vector<double>& plane, int planeWidth,
-                                  const BandRect& band, int16_t q, int32_t limit) {
-    std::vector<int32_t> values;
-    values.reserve(static_cast<size_t>(band.width) * band.height);
+// The quantised values of one band in raster order, into values.
+void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRect& band,
+                  const Quantiser& quantiser, std::vector<int32_t>& values) {
+    values.resize(static_cast<size_t>(band.width) * band.height);
+    int32_t* out = values.data();
     for (int row = 0; row < band.height; ++row) {
         const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
         for (int column = 0; column < band.width; ++column) {
-            values.push_back(quantise(line[column], q, limit));
+            *out++ = quantiser(line[column]);
         }
     }
-    return values;
 }
 
 bool allZero(const std::vector<int32_t>& values) {
@@ -78,9 +77,10 @@ bool fitsChrominance(const std::vector<int32_t>& values) {
     return true;
 }
 
-// The words of one slice as the settings ask for it.
+// The words of one slice as the settings ask for it; values is room for the band's values.
 std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidth,
-                                 const BandRect& band, int slice, const EncoderSettings& settings) {
+                                 const BandRect& band, int slice, const EncoderSettings& settings,
+                                 std::vector<int32_t>& values) {
     if (!settings.coded[slice]) {
         return emptySlice();
     }
@@ -90,16 +90,17 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     const bool chrominance = settings.alphabet == AlphabetChoice::Chrominance ||
                              (settings.alphabet == AlphabetChoice::Natural && planeIndex != 0);
     Alphabet alphabet = chrominance ? Alphabet::Chrominance : Alphabet::Luminance;
-    std::vector<int32_t> values =
-        quantiseBand(plane, planeWidth, band, q,
-                     alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit);
+    quantiseBand(
+        plane, planeWidth, band,
+        Quantiser(q, alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit),
+        values);
+    if (settings.emptyZeroBands && allZero(values)) {
+        return emptySlice();
+    }
     if (settings.alphabet == AlphabetChoice::Shortest && fitsChrominance(values) &&
         payloadBits(values, Alphabet::Chrominance, planeIndex) <
             payloadBits(values, Alphabet::Luminance, planeIndex)) {
         alphabet = Alphabet::Chrominance;
-    }
-    if (settings.emptyZeroBands && allZero(values)) {
-        return emptySlice();
     }
     const uint8_t type = alphabet == Alphabet::Luminance ? settings.luminanceSliceType
                                                          : settings.chrominanceSliceType;
@@ -222,10 +223,12 @@ Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& se
     }
 
     std::array<std::vector<uint32_t>, kSliceCount> slices;
+    std::vector<int32_t> values;
     for (int slice = 0; slice < kSliceCount; ++slice) {
         const int p = planeOfSlice(slice);
         const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        slices[slice] = sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings);
+        slices[slice] =
+            sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings, values);
     }
     return assembleFieldStream(parity, slices);
 }
