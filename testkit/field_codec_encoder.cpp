@@ -107,6 +107,57 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     return encodeSlice(type, q, values, alphabet, planeIndex);
 }
 
+// fieldPlanes into field, reusing its memory.
+void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+    const VideoStandard standard = standardOfHeight(frame.height);
+    const size_t pixels = static_cast<size_t>(kFrameWidth) * frame.height;
+    if (frame.width != kFrameWidth || frame.y.size() != pixels || frame.cb.size() != pixels / 2 ||
+        frame.cr.size() != pixels / 2) {
+        throw std::invalid_argument("field codec frames are 720 wide with 4:2:2 planes");
+    }
+    if (parity != 0 && parity != 1) {
+        throw std::invalid_argument("field parity is 0 or 1");
+    }
+    field.fieldHeight = fieldHeight(standard);
+    const int offset = lineOffset(standard, parity);
+    const std::vector<float>* sources[kPlaneCount] = {&frame.y, &frame.cb, &frame.cr};
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        std::vector<double>& plane = field.planes[p];
+        plane.resize(static_cast<size_t>(width) * field.fieldHeight);
+        for (int line = 0; line < field.fieldHeight; ++line) {
+            const float* source = &(*sources[p])[static_cast<size_t>(2 * line + offset) * width];
+            for (int x = 0; x < width; ++x) {
+                plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
+            }
+        }
+    }
+}
+
+// encodeFieldPlanes on field itself; values is room for a band's values.
+Bytes encodeFieldInPlace(FieldPlanes& field, int parity, const EncoderSettings& settings,
+                         std::vector<int32_t>& values) {
+    std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
+    std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        if (planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
+            throw std::invalid_argument("field plane of the wrong size");
+        }
+        analysePlane(planes[p], width, field.fieldHeight);
+        bands[p] = planeBands(width, field.fieldHeight);
+    }
+
+    std::array<std::vector<uint32_t>, kSliceCount> slices;
+    for (int slice = 0; slice < kSliceCount; ++slice) {
+        const int p = planeOfSlice(slice);
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        slices[slice] =
+            sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings, values);
+    }
+    return assembleFieldStream(parity, slices);
+}
+
 } // namespace
 
 int frameHeight(VideoStandard standard) {
@@ -122,10 +173,15 @@ uint16_t headerType(VideoStandard standard) {
 }
 
 YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height) {
+    YCbCrFrame frame;
+    ycbcrFromRgb(rgb, width, height, frame);
+    return frame;
+}
+
+void ycbcrFromRgb(const uint8_t* rgb, int width, int height, YCbCrFrame& frame) {
     if (width <= 0 || height <= 0 || width % 2 != 0) {
         throw std::invalid_argument("frame width must be even and positive");
     }
-    YCbCrFrame frame;
     frame.width = width;
     frame.height = height;
     const size_t pixels = static_cast<size_t>(width) * height;
@@ -150,7 +206,6 @@ YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height) {
         frame.cb[i / 2] = static_cast<float>(128 + cb / 2);
         frame.cr[i / 2] = static_cast<float>(128 + cr / 2);
     }
-    return frame;
 }
 
 std::array<int16_t, kSliceCount> EncoderSettings::uniformQuantisers(int16_t q) {
@@ -183,54 +238,14 @@ std::array<bool, kSliceCount> EncoderSettings::allSlices() {
 }
 
 FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
-    const VideoStandard standard = standardOfHeight(frame.height);
-    const size_t pixels = static_cast<size_t>(kFrameWidth) * frame.height;
-    if (frame.width != kFrameWidth || frame.y.size() != pixels || frame.cb.size() != pixels / 2 ||
-        frame.cr.size() != pixels / 2) {
-        throw std::invalid_argument("field codec frames are 720 wide with 4:2:2 planes");
-    }
-    if (parity != 0 && parity != 1) {
-        throw std::invalid_argument("field parity is 0 or 1");
-    }
     FieldPlanes field;
-    field.fieldHeight = fieldHeight(standard);
-    const int offset = lineOffset(standard, parity);
-    const std::vector<float>* sources[kPlaneCount] = {&frame.y, &frame.cb, &frame.cr};
-    for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        std::vector<double>& plane = field.planes[p];
-        plane.resize(static_cast<size_t>(width) * field.fieldHeight);
-        for (int line = 0; line < field.fieldHeight; ++line) {
-            const float* source = &(*sources[p])[static_cast<size_t>(2 * line + offset) * width];
-            for (int x = 0; x < width; ++x) {
-                plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
-            }
-        }
-    }
+    fillFieldPlanes(frame, parity, field);
     return field;
 }
 
 Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& settings) {
-    std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
-    std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
-    for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        if (planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
-            throw std::invalid_argument("field plane of the wrong size");
-        }
-        analysePlane(planes[p], width, field.fieldHeight);
-        bands[p] = planeBands(width, field.fieldHeight);
-    }
-
-    std::array<std::vector<uint32_t>, kSliceCount> slices;
     std::vector<int32_t> values;
-    for (int slice = 0; slice < kSliceCount; ++slice) {
-        const int p = planeOfSlice(slice);
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        slices[slice] =
-            sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings, values);
-    }
-    return assembleFieldStream(parity, slices);
+    return encodeFieldInPlace(field, parity, settings, values);
 }
 
 Bytes assembleFieldStream(int parity,
@@ -255,7 +270,12 @@ Bytes assembleFieldStream(int parity,
 }
 
 Bytes encodeField(const YCbCrFrame& frame, int parity, const EncoderSettings& settings) {
-    return encodeFieldPlanes(fieldPlanes(frame, parity), parity, settings);
+    // A field's planes take 3 MB: kept from one field to the next on each thread, as fresh
+    // memory of that size costs more to map than to fill.
+    thread_local FieldPlanes field;
+    thread_local std::vector<int32_t> values;
+    fillFieldPlanes(frame, parity, field);
+    return encodeFieldInPlace(field, parity, settings, values);
 }
 
 Bytes fieldCodecHeader(VideoStandard standard, uint8_t flags, uint16_t milliseconds,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace testkit {
 
@@ -136,10 +137,15 @@ Colour detailedPixel(int x, int y, int width, int height, int frameNumber) {
 } // namespace
 
 SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style) {
+    SceneFrame frame;
+    renderScene(frame, frameNumber, width, height, style);
+    return frame;
+}
+
+void renderScene(SceneFrame& frame, int frameNumber, int width, int height, SceneStyle style) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("scene size must be positive");
     }
-    SceneFrame frame;
     frame.width = width;
     frame.height = height;
     frame.rgb.resize(static_cast<size_t>(width) * height * 3);
@@ -163,13 +169,10 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
     const int patchWidth = width * 3 / 10;
     const int patchHeight = height / 4;
 
-    for (int y = 0; y < height; ++y) {
-        const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
-        const Colour left = mix(topLeft, bottomLeft, v);
-        const Colour right = mix(topRight, bottomRight, v);
-        for (int x = 0; x < width; ++x) {
-            uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
-            if (style == SceneStyle::Detailed) {
+    if (style == SceneStyle::Detailed) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
                 const Colour c = detailedPixel(x, y, width, height, frameNumber);
                 // Sensor noise: a sum of three hashed values, nearly normal, up to +-12 levels.
                 const uint32_t n = hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
@@ -179,31 +182,58 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
                 pixel[0] = toByte(c.r + noise);
                 pixel[1] = toByte(c.g + noise);
                 pixel[2] = toByte(c.b + noise);
-                continue;
             }
-            const double u = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
-            Colour c = mix(left, right, u);
+        }
+        return;
+    }
 
-            // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep c.
-            const double dx = x - discX;
-            const double dy = y - discY;
-            if (dx * dx + dy * dy < discReach) {
-                const double distance = std::hypot(dx, dy);
-                const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
-                c = mix(c, discColour, edge * (0.9 - 0.3 * distance / discRadius));
+    // A row at a time: the gradient, then the disc, the bar and the patch over the parts of
+    // the row they cover (each drawn over the one before), then the noise.
+    std::vector<double> across(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        across[x] = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
+    }
+    std::vector<Colour> row(static_cast<size_t>(width));
+    const bool realistic = style == SceneStyle::Realistic;
+    for (int y = 0; y < height; ++y) {
+        const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
+        const Colour left = mix(topLeft, bottomLeft, v);
+        const Colour right = mix(topRight, bottomRight, v);
+        for (int x = 0; x < width; ++x) {
+            row[x] = mix(left, right, across[x]);
+        }
+
+        // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep theirs.
+        const double dy = y - discY;
+        if (dy * dy < discReach) {
+            for (int x = 0; x < width; ++x) {
+                const double dx = x - discX;
+                if (dx * dx + dy * dy < discReach) {
+                    const double distance = std::hypot(dx, dy);
+                    const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
+                    row[x] = mix(row[x], discColour, edge * (0.9 - 0.3 * distance / discRadius));
+                }
             }
+        }
 
-            if (style == SceneStyle::Realistic) {
-                if (x >= barX && x < barX + 80 && y >= barTop && y < barBottom) {
-                    c = {30, 60, 200};
-                }
-                if (x >= patchLeft && x < patchLeft + patchWidth && y >= patchTop &&
-                    y < patchTop + patchHeight) {
-                    const double level =
-                        detail(x, y, static_cast<double>(x - patchLeft) / patchWidth,
-                               static_cast<double>(y - patchTop) / patchHeight, frameNumber);
-                    c = {level, level, level};
-                }
+        if (realistic && y >= barTop && y < barBottom) {
+            for (int x = std::max(barX, 0); x < std::min(barX + 80, width); ++x) {
+                row[x] = {30, 60, 200};
+            }
+        }
+        if (realistic && y >= patchTop && y < patchTop + patchHeight) {
+            const double patchV = static_cast<double>(y - patchTop) / patchHeight;
+            for (int x = std::max(patchLeft, 0); x < std::min(patchLeft + patchWidth, width); ++x) {
+                const double level = detail(x, y, static_cast<double>(x - patchLeft) / patchWidth,
+                                            patchV, frameNumber);
+                row[x] = {level, level, level};
+            }
+        }
+
+        uint8_t* pixel = &frame.rgb[static_cast<size_t>(y) * width * 3];
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            Colour c = row[x];
+            if (realistic) {
                 const double noise =
                     static_cast<int>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
                                           static_cast<uint32_t>(frameNumber)) %
@@ -211,13 +241,11 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
                     4;
                 c = {c.r + noise, c.g + noise, c.b + noise};
             }
-
             pixel[0] = toByte(c.r);
             pixel[1] = toByte(c.g);
             pixel[2] = toByte(c.b);
         }
     }
-    return frame;
 }
 
 } // namespace testkit
