@@ -48,29 +48,19 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
 
 // The quantised values of one band in raster order, into values.
 void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRect& band,
-                  const Quantiser& quantiser, std::vector<int32_t>& values) {
-    values.resize(static_cast<size_t>(band.width) * band.height);
-    int32_t* out = values.data();
+                  const Quantiser& quantiser, RunLengths& values) {
+    values.clear();
     for (int row = 0; row < band.height; ++row) {
         const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
         for (int column = 0; column < band.width; ++column) {
-            *out++ = quantiser(line[column]);
+            values.add(quantiser(line[column]));
         }
     }
 }
 
-bool allZero(const std::vector<int32_t>& values) {
-    for (const int32_t v : values) {
-        if (v != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool fitsChrominance(const std::vector<int32_t>& values) {
-    for (const int32_t v : values) {
-        if (v < -kChrominanceLimit || v > kChrominanceLimit) {
+bool fitsChrominance(const RunLengths& values) {
+    for (const RunLengths::Coded& coded : values.coded) {
+        if (coded.value < -kChrominanceLimit || coded.value > kChrominanceLimit) {
             return false;
         }
     }
@@ -80,7 +70,7 @@ bool fitsChrominance(const std::vector<int32_t>& values) {
 // The words of one slice as the settings ask for it; values is room for the band's values.
 std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidth,
                                  const BandRect& band, int slice, const EncoderSettings& settings,
-                                 std::vector<int32_t>& values) {
+                                 RunLengths& values) {
     if (!settings.coded[slice]) {
         return emptySlice();
     }
@@ -94,7 +84,7 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
         plane, planeWidth, band,
         Quantiser(q, alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit),
         values);
-    if (settings.emptyZeroBands && allZero(values)) {
+    if (settings.emptyZeroBands && values.coded.empty()) {
         return emptySlice();
     }
     if (settings.alphabet == AlphabetChoice::Shortest && fitsChrominance(values) &&
@@ -136,7 +126,7 @@ void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
 
 // encodeFieldPlanes on field itself; values is room for a band's values.
 Bytes encodeFieldInPlace(FieldPlanes& field, int parity, const EncoderSettings& settings,
-                         std::vector<int32_t>& values) {
+                         RunLengths& values) {
     std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
     std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
     for (int p = 0; p < kPlaneCount; ++p) {
@@ -244,7 +234,7 @@ FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
 }
 
 Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& settings) {
-    std::vector<int32_t> values;
+    RunLengths values;
     return encodeFieldInPlace(field, parity, settings, values);
 }
 
@@ -273,7 +263,7 @@ Bytes encodeField(const YCbCrFrame& frame, int parity, const EncoderSettings& se
     // A field's planes take 3 MB: kept from one field to the next on each thread, as fresh
     // memory of that size costs more to map than to fill.
     thread_local FieldPlanes field;
-    thread_local std::vector<int32_t> values;
+    thread_local RunLengths values;
     fillFieldPlanes(frame, parity, field);
     return encodeFieldInPlace(field, parity, settings, values);
 }

@@ -42,20 +42,31 @@ constexpr int kMargin = 4;
 // 2 j + 1 - kMargin. The filters then read both halves along memory, which vectorises.
 void extendSplit(const double* samples, int n, int stride, std::vector<double>& even,
                  std::vector<double>& odd) {
-    const auto at = [=](int i) {
-        const int from = i >= 0 && i < n ? i : mirror(i, n);
-        return samples[static_cast<std::ptrdiff_t>(from) * stride] + kFloorCompensation;
+    // half[j] is extended sample first + 2 j: the line's own from j = begin to end - 1,
+    // mirrored before and after.
+    const auto split = [=](std::vector<double>& half, int first) {
+        const int count = (n + kMargin - first + 1) / 2;
+        const int begin = (1 - first) / 2;
+        const int end = (n - first + 1) / 2;
+        half.resize(static_cast<std::size_t>(count));
+        double* to = half.data();
+        const auto mirrored = [=](int j) {
+            return samples[static_cast<std::ptrdiff_t>(mirror(first + 2 * j, n)) * stride] +
+                   kFloorCompensation;
+        };
+        for (int j = 0; j < begin; ++j) {
+            to[j] = mirrored(j);
+        }
+        const double* from = samples + static_cast<std::ptrdiff_t>(first + 2 * begin) * stride;
+        for (int j = begin; j < end; ++j, from += 2 * stride) {
+            to[j] = *from + kFloorCompensation;
+        }
+        for (int j = end; j < count; ++j) {
+            to[j] = mirrored(j);
+        }
     };
-    const int evens = (n + 2 * kMargin + 1) / 2;
-    const int odds = (n + 2 * kMargin) / 2;
-    even.resize(static_cast<std::size_t>(evens));
-    odd.resize(static_cast<std::size_t>(odds));
-    for (int j = 0; j < evens; ++j) {
-        even[static_cast<std::size_t>(j)] = at(2 * j - kMargin);
-    }
-    for (int j = 0; j < odds; ++j) {
-        odd[static_cast<std::size_t>(j)] = at(2 * j + 1 - kMargin);
-    }
+    split(even, -kMargin);
+    split(odd, 1 - kMargin);
 }
 
 } // namespace

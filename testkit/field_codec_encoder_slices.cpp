@@ -121,24 +121,12 @@ void putAnyRun(Out& out, Alphabet alphabet, const CodeBook& book, uint32_t run) 
 }
 
 template <typename Out>
-void putPayload(Out& out, const std::vector<int32_t>& values, Alphabet alphabet,
-                const CodeBook& book) {
-    const uint32_t runLimit =
-        alphabet == Alphabet::Luminance ? kLuminanceRunLimit : kChrominanceRunLimit;
-    size_t i = 0;
-    while (i < values.size()) {
-        if (values[i] != 0) {
-            putAnyValue(out, alphabet, book, values[i]);
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < values.size() && values[end] == 0 && end - i < runLimit) {
-            ++end;
-        }
-        putAnyRun(out, alphabet, book, static_cast<uint32_t>(end - i));
-        i = end;
+void putPayload(Out& out, const RunLengths& values, Alphabet alphabet, const CodeBook& book) {
+    for (const RunLengths::Coded& coded : values.coded) {
+        putAnyRun(out, alphabet, book, coded.zerosBefore);
+        putAnyValue(out, alphabet, book, coded.value);
     }
+    putAnyRun(out, alphabet, book, values.zerosAtEnd);
 }
 
 } // namespace
@@ -205,13 +193,21 @@ int32_t Quantiser::nearest(double c) const {
     return best;
 }
 
-size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane) {
+RunLengths runLengths(const std::vector<int32_t>& values) {
+    RunLengths runs;
+    for (const int32_t v : values) {
+        runs.add(v);
+    }
+    return runs;
+}
+
+size_t payloadBits(const RunLengths& values, Alphabet alphabet, int plane) {
     BitCounter out;
     putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
     return out.bits;
 }
 
-std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const RunLengths& values,
                                   Alphabet alphabet, int plane) {
     BitWriter out;
     out.put(sliceType, 8);
@@ -224,6 +220,11 @@ std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vecto
         }
     }
     return out.words();
+}
+
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
+                                  Alphabet alphabet, int plane) {
+    return encodeSlice(sliceType, q, runLengths(values), alphabet, plane);
 }
 
 std::vector<uint32_t> emptySlice() {

@@ -80,8 +80,35 @@ private:
     double zeroReach_;
 };
 
+// A band's values as the payload codes them: each value other than 0 with the run of zeros
+// before it, then the zeros that end the band. Bands of camera pictures are mostly zeros, so
+// this is a small part of their size.
+struct RunLengths {
+    struct Coded {
+        uint32_t zerosBefore;
+        int32_t value;
+    };
+    std::vector<Coded> coded;
+    uint32_t zerosAtEnd = 0;
+
+    void clear() {
+        coded.clear();
+        zerosAtEnd = 0;
+    }
+    void add(int32_t value) {
+        if (value == 0) {
+            ++zerosAtEnd;
+        } else {
+            coded.push_back({zerosAtEnd, value});
+            zerosAtEnd = 0;
+        }
+    }
+};
+
+RunLengths runLengths(const std::vector<int32_t>& values);
+
 // Payload bits of the values in an alphabet (the values must be within its limit).
-size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane);
+size_t payloadBits(const RunLengths& values, Alphabet alphabet, int plane);
 
 // A complete slice: the type byte, the 16-bit quantiser, the payload and zero bits up to the
 // word boundary.
@@ -92,6 +119,8 @@ size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int pl
 // 0), so at most 31 one bits follow each other. The encoder never writes the long
 // chrominance runs of symbol 239 that wrap modulo 65536, which could end in more. A slice
 // that broke this anyway throws std::logic_error.
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const RunLengths& values,
+                                  Alphabet alphabet, int plane);
 std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
                                   Alphabet alphabet, int plane);
 
