@@ -181,20 +181,37 @@ void ycbcrFromRgb(const uint8_t* rgb, int width, int height, YCbCrFrame& frame) 
     // G = Y' (1 + a + b) - a B - b R with a = 0.391 / 2.018 and b = 0.813 / 1.596.
     const double a = kCbToGreen / kCbToBlue;
     const double b = kCrToGreen / kCrToRed;
-    for (size_t i = 0; i < pixels; i += 2) {
-        double cb = 0;
-        double cr = 0;
-        for (size_t j = i; j < i + 2; ++j) {
-            const double red = rgb[3 * j];
-            const double green = rgb[3 * j + 1];
-            const double blue = rgb[3 * j + 2];
-            const double yPrime = (green + a * blue + b * red) / (1 + a + b);
-            frame.y[j] = static_cast<float>(16 + yPrime / kYScale);
-            cb += (blue - yPrime) / kCbToBlue;
-            cr += (red - yPrime) / kCrToRed;
+    // A row at a time, each step over the whole row, so that the loops vectorise.
+    std::vector<double> reds(static_cast<size_t>(width));
+    std::vector<double> greens(static_cast<size_t>(width));
+    std::vector<double> blues(static_cast<size_t>(width));
+    std::vector<double> cbTerms(static_cast<size_t>(width));
+    std::vector<double> crTerms(static_cast<size_t>(width));
+    for (int row = 0; row < height; ++row) {
+        const size_t first = static_cast<size_t>(row) * width;
+        const uint8_t* source = rgb + 3 * first;
+        float* y = frame.y.data() + first;
+        for (int x = 0; x < width; ++x) {
+            reds[x] = source[3 * x];
+            greens[x] = source[3 * x + 1];
+            blues[x] = source[3 * x + 2];
         }
-        frame.cb[i / 2] = static_cast<float>(128 + cb / 2);
-        frame.cr[i / 2] = static_cast<float>(128 + cr / 2);
+        for (int x = 0; x < width; ++x) {
+            const double red = reds[x];
+            const double green = greens[x];
+            const double blue = blues[x];
+            const double yPrime = (green + a * blue + b * red) / (1 + a + b);
+            y[x] = static_cast<float>(16 + yPrime / kYScale);
+            cbTerms[x] = (blue - yPrime) / kCbToBlue;
+            crTerms[x] = (red - yPrime) / kCrToRed;
+        }
+        // The chroma of a pixel pair is the mean of the two.
+        float* cb = frame.cb.data() + first / 2;
+        float* cr = frame.cr.data() + first / 2;
+        for (int i = 0; i < width / 2; ++i) {
+            cb[i] = static_cast<float>(128 + (cbTerms[2 * i] + cbTerms[2 * i + 1]) / 2);
+            cr[i] = static_cast<float>(128 + (crTerms[2 * i] + crTerms[2 * i + 1]) / 2);
+        }
     }
 }
 

@@ -11,17 +11,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
-// without the library call (v - trunc(v) is exact, so the halves are decided exactly).
+// v (finite) rounded half away from zero and clamped to 0..255, as std::lround and a clamp
+// give it, without the library call: all steps are exact, so the halves are decided exactly.
+// Written without branches, so that loops over rows vectorise.
 uint8_t toByte(double v) {
-    if (!(v >= 0.5)) {
-        return 0; // also NaN, as the clamp of lround's unspecified result would not promise
-    }
-    if (v >= 255) {
-        return 255;
-    }
-    const auto whole = static_cast<int>(v);
-    return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
+    double clamped = v < 0.0 ? 0.0 : v;
+    clamped = clamped > 255.0 ? 255.0 : clamped;
+    const auto whole = static_cast<double>(static_cast<int>(clamped));
+    return static_cast<uint8_t>(whole + (clamped - whole >= 0.5 ? 1.0 : 0.0));
 }
 
 // A small integer hash, so that noise is the same everywhere without a random engine.
@@ -194,6 +191,7 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
         across[x] = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
     }
     std::vector<Colour> row(static_cast<size_t>(width));
+    std::vector<double> levels(static_cast<size_t>(width) * 3);
     const bool realistic = style == SceneStyle::Realistic;
     for (int y = 0; y < height; ++y) {
         const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
@@ -230,20 +228,21 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
             }
         }
 
-        uint8_t* pixel = &frame.rgb[static_cast<size_t>(y) * width * 3];
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            Colour c = row[x];
-            if (realistic) {
-                const double noise =
-                    static_cast<int>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                          static_cast<uint32_t>(frameNumber)) %
-                                     9) -
-                    4;
-                c = {c.r + noise, c.g + noise, c.b + noise};
-            }
-            pixel[0] = toByte(c.r);
-            pixel[1] = toByte(c.g);
-            pixel[2] = toByte(c.b);
+        for (int x = 0; x < width; ++x) {
+            const double noise =
+                realistic
+                    ? static_cast<int>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                            static_cast<uint32_t>(frameNumber)) %
+                                       9) -
+                          4
+                    : 0;
+            levels[3 * x] = row[x].r + noise;
+            levels[3 * x + 1] = row[x].g + noise;
+            levels[3 * x + 2] = row[x].b + noise;
+        }
+        uint8_t* pixels = &frame.rgb[static_cast<size_t>(y) * width * 3];
+        for (int i = 0; i < 3 * width; ++i) {
+            pixels[i] = toByte(levels[i]);
         }
     }
 }
