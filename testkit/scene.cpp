@@ -41,8 +41,9 @@ Colour mix(const Colour& a, const Colour& b, double t) {
 }
 
 // Brightness of the fine-detail patch at (u, v) inside it (both 0..1): stripes of 1, 2 and 4
-// pixels, a checker board and a zone plate side by side.
-double detail(int x, int y, double u, double v, int frame) {
+// pixels, a checker board, a zone plate and a pattern of waves side by side. The waves are
+// sin(0.9 y + 0.3 frame) sin(0.45 x), of which the caller gives the two factors.
+double detail(int x, int y, double u, double v, int frame, double rowWave, double columnWave) {
     const int part = std::min(3, static_cast<int>(u * 4));
     switch (part) {
     case 0: {
@@ -57,7 +58,7 @@ double detail(int x, int y, double u, double v, int frame) {
         return 128 + 100 * std::cos(60 * (du * du + dv * dv) + 0.2 * frame);
     }
     default:
-        return 128 + 90 * std::sin(0.9 * y + 0.3 * frame) * std::sin(0.45 * x);
+        return 128 + 90 * rowWave * columnWave;
     }
 }
 
@@ -190,6 +191,10 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
     for (int x = 0; x < width; ++x) {
         across[x] = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
     }
+    std::vector<double> columnWaves(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        columnWaves[x] = std::sin(0.45 * x);
+    }
     std::vector<Colour> row(static_cast<size_t>(width));
     std::vector<double> levels(static_cast<size_t>(width) * 3);
     const bool realistic = style == SceneStyle::Realistic;
@@ -221,9 +226,10 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
         }
         if (realistic && y >= patchTop && y < patchTop + patchHeight) {
             const double patchV = static_cast<double>(y - patchTop) / patchHeight;
+            const double rowWave = std::sin(0.9 * y + 0.3 * frameNumber);
             for (int x = std::max(patchLeft, 0); x < std::min(patchLeft + patchWidth, width); ++x) {
                 const double level = detail(x, y, static_cast<double>(x - patchLeft) / patchWidth,
-                                            patchV, frameNumber);
+                                            patchV, frameNumber, rowWave, columnWaves[x]);
                 row[x] = {level, level, level};
             }
         }
