@@ -11,14 +11,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// v (finite) rounded half away from zero and clamped to 0..255, as std::lround and a clamp
-// give it, without the library call: all steps are exact, so the halves are decided exactly.
-// Written without branches, so that loops over rows vectorise.
+// v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
+// without the library call or branches (the halves of camera-like pictures fall at random, so
+// a branch on them is mispredicted half the time). From 0.5 on, v + 0.5 truncates to exactly
+// that rounding; below 0.5 the result is 0.
 uint8_t toByte(double v) {
-    double clamped = v < 0.0 ? 0.0 : v;
-    clamped = clamped > 255.0 ? 255.0 : clamped;
-    const auto whole = static_cast<double>(static_cast<int>(clamped));
-    return static_cast<uint8_t>(whole + (clamped - whole >= 0.5 ? 1.0 : 0.0));
+    const double clamped = std::min(std::max(v, 0.0), 255.0);
+    const auto rounded = static_cast<uint8_t>(clamped + 0.5);
+    return clamped < 0.5 ? 0 : rounded;
 }
 
 // A small integer hash, so that noise is the same everywhere without a random engine.
