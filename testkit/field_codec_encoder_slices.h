@@ -105,6 +105,7 @@ struct RunLengths {
     }
 };
 
+// The runs of values given in full, in their order.
 RunLengths runLengths(const std::vector<int32_t>& values);
 
 // Payload bits of the values in an alphabet (the values must be within its limit).
