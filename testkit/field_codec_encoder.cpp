@@ -52,9 +52,8 @@ void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRe
     values.clear();
     for (int row = 0; row < band.height; ++row) {
         const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
-        for (int column = 0; column < band.width; ++column) {
-            values.add(quantiser(line[column]));
-        }
+        values.append(static_cast<size_t>(band.width),
+                      [&](size_t column) { return quantiser(line[column]); });
     }
 }
 

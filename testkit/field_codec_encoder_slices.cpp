@@ -195,9 +195,7 @@ int32_t Quantiser::nearest(double c) const {
 
 RunLengths runLengths(const std::vector<int32_t>& values) {
     RunLengths runs;
-    for (const int32_t v : values) {
-        runs.add(v);
-    }
+    runs.append(values.size(), [&](size_t i) { return values[i]; });
     return runs;
 }
 

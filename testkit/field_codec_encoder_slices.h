@@ -95,13 +95,20 @@ struct RunLengths {
         coded.clear();
         zerosAtEnd = 0;
     }
-    void add(int32_t value) {
-        if (value == 0) {
-            ++zerosAtEnd;
-        } else {
-            coded.push_back({zerosAtEnd, value});
-            zerosAtEnd = 0;
+    // Appends count values, value(i) for i from 0 on. The count of zeros stays in a register
+    // while the loop runs.
+    template <typename Value> void append(size_t count, const Value& value) {
+        uint32_t zeros = zerosAtEnd;
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t v = value(i);
+            if (v == 0) {
+                ++zeros;
+            } else {
+                coded.push_back({zeros, v});
+                zeros = 0;
+            }
         }
+        zerosAtEnd = zeros;
     }
 };
 
