@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,7 +50,7 @@ inline std::string sharedDemoTrack(int pictures) {
         const std::string name = "shared" + std::to_string(pictures) + ".trk";
         const std::string ready = std::string(VIDORIA_SHARED_TRACKS) + "/" + name;
         found = written
-                    .emplace(pictures, QFileInfo::exists(QString::fromStdString(ready))
+                    .emplace(pictures, std::filesystem::exists(ready)
                                            ? ready
                                            : tracks.make(name.c_str(), pictures))
                     .first;
