@@ -12,9 +12,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
-// without the library call or branches (the halves of camera-like pictures fall at random, so
-// a branch on them is mispredicted half the time). From 0.5 on, v + 0.5 truncates to exactly
-// that rounding; below 0.5 the result is 0.
+// without the library call and without a branch on the fraction (the halves of camera-like
+// pictures fall at random, so such a branch is mispredicted half the time). From 0.5 on,
+// v + 0.5 truncates to exactly that rounding; below 0.5 the result is 0.
 uint8_t toByte(double v) {
     const double clamped = std::min(std::max(v, 0.0), 255.0);
     const auto rounded = static_cast<uint8_t>(clamped + 0.5);
