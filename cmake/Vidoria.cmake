@@ -61,15 +61,20 @@ function(vidoria_add_subfolders)
     endforeach()
 endfunction()
 
-# vidoria_qt_test(NAME SOURCES ... [DEPS ...]) defines a GoogleTest program test_NAME for
-# widgets: its main creates the QApplication, and CTest runs it on the offscreen platform.
+# vidoria_qt_test(NAME SOURCES ... [DEPS ...] [FIXTURE NAME]) defines a GoogleTest program
+# test_NAME for widgets: its main creates the QApplication, and CTest runs it on the offscreen
+# platform. A FIXTURE is a CTest fixture every test requires (set up once for all of them).
 function(vidoria_qt_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "FIXTURE" "SOURCES;DEPS" ${ARGN})
     add_executable(test_${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/qt_test_main.cpp)
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} Qt6::Widgets Qt6::Test GTest::gtest
                                                GTest::gmock)
+    set(fixture)
+    if(ARG_FIXTURE)
+        set(fixture FIXTURES_REQUIRED ${ARG_FIXTURE})
+    endif()
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS ${name}
+                         PROPERTIES LABELS ${name} ${fixture}
                                     ENVIRONMENT "TZ=Europe/Berlin;QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -53,13 +53,21 @@ TypedHeaderSpec typedSpec(int frame, int camera, VideoStandard standard) {
     return spec;
 }
 
+// The memory of one frame, kept from frame to frame.
+struct FrameBuffers {
+    SceneFrame scene;
+    YCbCrFrame ycbcr;
+};
+
 // The two fields of a frame of the moving scene. Damage 1 changes the first field after its
 // checksum was taken; 2, 3 and 4 give the second field a stream cut inside a slice, no data,
 // or a data length beyond the slot.
-void addFrame(const RecordSink& records, int frame, int camera, VideoStandard standard,
-              int damage) {
-    const SceneFrame scene = renderScene(frame * 5 + camera * 97, 720, frameHeight(standard));
-    const YCbCrFrame ycbcr = ycbcrFromRgb(scene.rgb.data(), scene.width, scene.height);
+void addFrame(const RecordSink& records, FrameBuffers& buffers, int frame, int camera,
+              VideoStandard standard, int damage) {
+    SceneFrame& scene = buffers.scene;
+    renderScene(scene, frame * 5 + camera * 97, 720, frameHeight(standard), SceneStyle::Realistic);
+    YCbCrFrame& ycbcr = buffers.ycbcr;
+    ycbcrFromRgb(scene.rgb.data(), scene.width, scene.height, ycbcr);
     const EncoderSettings settings;
     for (int field = 0; field < 2; ++field) {
         const Bytes stream = encodeField(ycbcr, field, settings);
@@ -99,6 +107,7 @@ void makeRecords(const DemoTrackSpec& spec, const std::function<void(int, int)>&
     const int cameras = std::max(1, std::min(spec.cameras, 24));
     const VideoStandard standard =
         spec.preset == DemoPreset::Ntsc ? VideoStandard::Lines525 : VideoStandard::Lines625;
+    FrameBuffers buffers;
     for (int frame = 0; frame < spec.pictures; ++frame) {
         const int camera = frame % cameras;
         if (spec.preset == DemoPreset::Mixed && frame % 4 == 1) {
@@ -110,7 +119,7 @@ void makeRecords(const DemoTrackSpec& spec, const std::function<void(int, int)>&
             records({snakeHeader(static_cast<uint32_t>(frame), 0), Bytes(64, 0), 64});
         } else {
             const bool damaged = spec.preset == DemoPreset::Damaged;
-            addFrame(records, frame, camera, standard, damaged ? frame % 5 : 0);
+            addFrame(records, buffers, frame, camera, standard, damaged ? frame % 5 : 0);
         }
         if (progress) {
             progress(frame + 1, spec.pictures);

@@ -46,41 +46,30 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
     }
 }
 
-// The quantised values of one band in raster order.
-std::vector<int32_t> quantiseBand(const std::vector<double>& plane, int planeWidth,
-                                  const BandRect& band, int16_t q, int32_t limit) {
-    std::vector<int32_t> values;
-    values.reserve(static_cast<size_t>(band.width) * band.height);
+// The quantised values of one band in raster order, into values.
+void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRect& band,
+                  const Quantiser& quantiser, RunLengths& values) {
+    values.clear();
     for (int row = 0; row < band.height; ++row) {
         const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
-        for (int column = 0; column < band.width; ++column) {
-            values.push_back(quantise(line[column], q, limit));
-        }
+        values.append(static_cast<size_t>(band.width),
+                      [&](size_t column) { return quantiser(line[column]); });
     }
-    return values;
 }
 
-bool allZero(const std::vector<int32_t>& values) {
-    for (const int32_t v : values) {
-        if (v != 0) {
+bool fitsChrominance(const RunLengths& values) {
+    for (const RunLengths::Coded& coded : values.coded) {
+        if (coded.value < -kChrominanceLimit || coded.value > kChrominanceLimit) {
             return false;
         }
     }
     return true;
 }
 
-bool fitsChrominance(const std::vector<int32_t>& values) {
-    for (const int32_t v : values) {
-        if (v < -kChrominanceLimit || v > kChrominanceLimit) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The words of one slice as the settings ask for it.
+// The words of one slice as the settings ask for it; values is room for the band's values.
 std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidth,
-                                 const BandRect& band, int slice, const EncoderSettings& settings) {
+                                 const BandRect& band, int slice, const EncoderSettings& settings,
+                                 RunLengths& values) {
     if (!settings.coded[slice]) {
         return emptySlice();
     }
@@ -90,20 +79,72 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     const bool chrominance = settings.alphabet == AlphabetChoice::Chrominance ||
                              (settings.alphabet == AlphabetChoice::Natural && planeIndex != 0);
     Alphabet alphabet = chrominance ? Alphabet::Chrominance : Alphabet::Luminance;
-    std::vector<int32_t> values =
-        quantiseBand(plane, planeWidth, band, q,
-                     alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit);
+    quantiseBand(
+        plane, planeWidth, band,
+        Quantiser(q, alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit),
+        values);
+    if (settings.emptyZeroBands && values.coded.empty()) {
+        return emptySlice();
+    }
     if (settings.alphabet == AlphabetChoice::Shortest && fitsChrominance(values) &&
         payloadBits(values, Alphabet::Chrominance, planeIndex) <
             payloadBits(values, Alphabet::Luminance, planeIndex)) {
         alphabet = Alphabet::Chrominance;
     }
-    if (settings.emptyZeroBands && allZero(values)) {
-        return emptySlice();
-    }
     const uint8_t type = alphabet == Alphabet::Luminance ? settings.luminanceSliceType
                                                          : settings.chrominanceSliceType;
     return encodeSlice(type, q, values, alphabet, planeIndex);
+}
+
+// fieldPlanes into field, reusing its memory.
+void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+    const VideoStandard standard = standardOfHeight(frame.height);
+    const size_t pixels = static_cast<size_t>(kFrameWidth) * frame.height;
+    if (frame.width != kFrameWidth || frame.y.size() != pixels || frame.cb.size() != pixels / 2 ||
+        frame.cr.size() != pixels / 2) {
+        throw std::invalid_argument("field codec frames are 720 wide with 4:2:2 planes");
+    }
+    if (parity != 0 && parity != 1) {
+        throw std::invalid_argument("field parity is 0 or 1");
+    }
+    field.fieldHeight = fieldHeight(standard);
+    const int offset = lineOffset(standard, parity);
+    const std::vector<float>* sources[kPlaneCount] = {&frame.y, &frame.cb, &frame.cr};
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        std::vector<double>& plane = field.planes[p];
+        plane.resize(static_cast<size_t>(width) * field.fieldHeight);
+        for (int line = 0; line < field.fieldHeight; ++line) {
+            const float* source = &(*sources[p])[static_cast<size_t>(2 * line + offset) * width];
+            for (int x = 0; x < width; ++x) {
+                plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
+            }
+        }
+    }
+}
+
+// encodeFieldPlanes on field itself; values is room for a band's values.
+Bytes encodeFieldInPlace(FieldPlanes& field, int parity, const EncoderSettings& settings,
+                         RunLengths& values) {
+    std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
+    std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        if (planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
+            throw std::invalid_argument("field plane of the wrong size");
+        }
+        analysePlane(planes[p], width, field.fieldHeight);
+        bands[p] = planeBands(width, field.fieldHeight);
+    }
+
+    std::array<std::vector<uint32_t>, kSliceCount> slices;
+    for (int slice = 0; slice < kSliceCount; ++slice) {
+        const int p = planeOfSlice(slice);
+        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
+        slices[slice] =
+            sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings, values);
+    }
+    return assembleFieldStream(parity, slices);
 }
 
 } // namespace
@@ -121,10 +162,15 @@ uint16_t headerType(VideoStandard standard) {
 }
 
 YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height) {
+    YCbCrFrame frame;
+    ycbcrFromRgb(rgb, width, height, frame);
+    return frame;
+}
+
+void ycbcrFromRgb(const uint8_t* rgb, int width, int height, YCbCrFrame& frame) {
     if (width <= 0 || height <= 0 || width % 2 != 0) {
         throw std::invalid_argument("frame width must be even and positive");
     }
-    YCbCrFrame frame;
     frame.width = width;
     frame.height = height;
     const size_t pixels = static_cast<size_t>(width) * height;
@@ -134,22 +180,38 @@ YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height) {
     // G = Y' (1 + a + b) - a B - b R with a = 0.391 / 2.018 and b = 0.813 / 1.596.
     const double a = kCbToGreen / kCbToBlue;
     const double b = kCrToGreen / kCrToRed;
-    for (size_t i = 0; i < pixels; i += 2) {
-        double cb = 0;
-        double cr = 0;
-        for (size_t j = i; j < i + 2; ++j) {
-            const double red = rgb[3 * j];
-            const double green = rgb[3 * j + 1];
-            const double blue = rgb[3 * j + 2];
-            const double yPrime = (green + a * blue + b * red) / (1 + a + b);
-            frame.y[j] = static_cast<float>(16 + yPrime / kYScale);
-            cb += (blue - yPrime) / kCbToBlue;
-            cr += (red - yPrime) / kCrToRed;
+    // A row at a time, each step over the whole row, so that the loops vectorise.
+    std::vector<double> reds(static_cast<size_t>(width));
+    std::vector<double> greens(static_cast<size_t>(width));
+    std::vector<double> blues(static_cast<size_t>(width));
+    std::vector<double> cbTerms(static_cast<size_t>(width));
+    std::vector<double> crTerms(static_cast<size_t>(width));
+    for (int row = 0; row < height; ++row) {
+        const size_t first = static_cast<size_t>(row) * width;
+        const uint8_t* source = rgb + 3 * first;
+        float* y = frame.y.data() + first;
+        for (int x = 0; x < width; ++x) {
+            reds[x] = source[3 * x];
+            greens[x] = source[3 * x + 1];
+            blues[x] = source[3 * x + 2];
         }
-        frame.cb[i / 2] = static_cast<float>(128 + cb / 2);
-        frame.cr[i / 2] = static_cast<float>(128 + cr / 2);
+        for (int x = 0; x < width; ++x) {
+            const double red = reds[x];
+            const double green = greens[x];
+            const double blue = blues[x];
+            const double yPrime = (green + a * blue + b * red) / (1 + a + b);
+            y[x] = static_cast<float>(16 + yPrime / kYScale);
+            cbTerms[x] = (blue - yPrime) / kCbToBlue;
+            crTerms[x] = (red - yPrime) / kCrToRed;
+        }
+        // The chroma of a pixel pair is the mean of the two.
+        float* cb = frame.cb.data() + first / 2;
+        float* cr = frame.cr.data() + first / 2;
+        for (int i = 0; i < width / 2; ++i) {
+            cb[i] = static_cast<float>(128 + (cbTerms[2 * i] + cbTerms[2 * i + 1]) / 2);
+            cr[i] = static_cast<float>(128 + (crTerms[2 * i] + crTerms[2 * i + 1]) / 2);
+        }
     }
-    return frame;
 }
 
 std::array<int16_t, kSliceCount> EncoderSettings::uniformQuantisers(int16_t q) {
@@ -182,52 +244,14 @@ std::array<bool, kSliceCount> EncoderSettings::allSlices() {
 }
 
 FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
-    const VideoStandard standard = standardOfHeight(frame.height);
-    const size_t pixels = static_cast<size_t>(kFrameWidth) * frame.height;
-    if (frame.width != kFrameWidth || frame.y.size() != pixels || frame.cb.size() != pixels / 2 ||
-        frame.cr.size() != pixels / 2) {
-        throw std::invalid_argument("field codec frames are 720 wide with 4:2:2 planes");
-    }
-    if (parity != 0 && parity != 1) {
-        throw std::invalid_argument("field parity is 0 or 1");
-    }
     FieldPlanes field;
-    field.fieldHeight = fieldHeight(standard);
-    const int offset = lineOffset(standard, parity);
-    const std::vector<float>* sources[kPlaneCount] = {&frame.y, &frame.cb, &frame.cr};
-    for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        std::vector<double>& plane = field.planes[p];
-        plane.resize(static_cast<size_t>(width) * field.fieldHeight);
-        for (int line = 0; line < field.fieldHeight; ++line) {
-            const float* source = &(*sources[p])[static_cast<size_t>(2 * line + offset) * width];
-            for (int x = 0; x < width; ++x) {
-                plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
-            }
-        }
-    }
+    fillFieldPlanes(frame, parity, field);
     return field;
 }
 
 Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& settings) {
-    std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
-    std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
-    for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        if (planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
-            throw std::invalid_argument("field plane of the wrong size");
-        }
-        analysePlane(planes[p], width, field.fieldHeight);
-        bands[p] = planeBands(width, field.fieldHeight);
-    }
-
-    std::array<std::vector<uint32_t>, kSliceCount> slices;
-    for (int slice = 0; slice < kSliceCount; ++slice) {
-        const int p = planeOfSlice(slice);
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        slices[slice] = sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings);
-    }
-    return assembleFieldStream(parity, slices);
+    RunLengths values;
+    return encodeFieldInPlace(field, parity, settings, values);
 }
 
 Bytes assembleFieldStream(int parity,
@@ -252,7 +276,12 @@ Bytes assembleFieldStream(int parity,
 }
 
 Bytes encodeField(const YCbCrFrame& frame, int parity, const EncoderSettings& settings) {
-    return encodeFieldPlanes(fieldPlanes(frame, parity), parity, settings);
+    // A field's planes take 3 MB: kept from one field to the next on each thread, as fresh
+    // memory of that size costs more to map than to fill.
+    thread_local FieldPlanes field;
+    thread_local RunLengths values;
+    fillFieldPlanes(frame, parity, field);
+    return encodeFieldInPlace(field, parity, settings, values);
 }
 
 Bytes fieldCodecHeader(VideoStandard standard, uint8_t flags, uint16_t milliseconds,

@@ -54,6 +54,8 @@ struct YCbCrFrame {
 // G = Y' - 0.391 (Cb - 128) - 0.813 (Cr - 128), R = Y' + 1.596 (Cr - 128)); the chroma of a
 // pixel pair is the mean of the two. Width must be even.
 YCbCrFrame ycbcrFromRgb(const uint8_t* rgb, int width, int height);
+// The same into frame, reusing its memory (for writers of many frames).
+void ycbcrFromRgb(const uint8_t* rgb, int width, int height, YCbCrFrame& frame);
 
 // How a slice's alphabet is chosen.
 enum class AlphabetChoice {

@@ -37,14 +37,36 @@ int mirror(int i, int n) {
 // Room for the filters' reach on both sides of an extended line.
 constexpr int kMargin = 4;
 
-// The input of one analysis (half a unit added) extended by kMargin samples on each side.
-void extend(const double* samples, int n, int stride, std::vector<double>& x) {
-    x.resize(static_cast<std::size_t>(n + 2 * kMargin));
-    for (int i = -kMargin; i < n + kMargin; ++i) {
-        const int from = i >= 0 && i < n ? i : mirror(i, n);
-        x[static_cast<std::size_t>(i + kMargin)] =
-            samples[static_cast<std::ptrdiff_t>(from) * stride] + kFloorCompensation;
-    }
+// The input of one analysis (half a unit added) extended by kMargin samples on each side and
+// split by the parity of its positions: even[j] is extended sample 2 j - kMargin, odd[j] is
+// 2 j + 1 - kMargin. The filters then read both halves along memory, which vectorises.
+void extendSplit(const double* samples, int n, int stride, std::vector<double>& even,
+                 std::vector<double>& odd) {
+    // half[j] is extended sample first + 2 j: the line's own from j = begin to end - 1,
+    // mirrored before and after.
+    const auto split = [=](std::vector<double>& half, int first) {
+        const int count = (n + kMargin - first + 1) / 2;
+        const int begin = (1 - first) / 2;
+        const int end = (n - first + 1) / 2;
+        half.resize(static_cast<std::size_t>(count));
+        double* to = half.data();
+        const auto mirrored = [=](int j) {
+            return samples[static_cast<std::ptrdiff_t>(mirror(first + 2 * j, n)) * stride] +
+                   kFloorCompensation;
+        };
+        for (int j = 0; j < begin; ++j) {
+            to[j] = mirrored(j);
+        }
+        const double* from = samples + static_cast<std::ptrdiff_t>(first + 2 * begin) * stride;
+        for (int j = begin; j < end; ++j, from += 2 * stride) {
+            to[j] = *from + kFloorCompensation;
+        }
+        for (int j = end; j < count; ++j) {
+            to[j] = mirrored(j);
+        }
+    };
+    split(even, -kMargin);
+    split(odd, 1 - kMargin);
 }
 
 } // namespace
@@ -53,25 +75,28 @@ void analyse(double* samples, int n, int stride) {
     if (n < 2) {
         return; // a single sample is its own low part
     }
-    thread_local std::vector<double> line;
-    extend(samples, n, stride, line);
-    const double* x = line.data() + kMargin;
+    thread_local std::vector<double> evenLine, oddLine;
+    extendSplit(samples, n, stride, evenLine, oddLine);
+    // Sample c of the line is even[c / 2 + 2] for even c and odd[(c - 1) / 2 + 2] for odd c;
+    // the sums run over the taps in the same order as the filters list them.
+    const double* e = evenLine.data();
+    const double* o = oddLine.data();
     const int lows = lowHalf(n);
-    for (int k = 0; k < lows; ++k) {
-        const int c = 2 * k;
-        double sum = kLowPass[0] * x[c];
-        for (int m = 1; m < static_cast<int>(kLowPass.size()); ++m) {
-            sum += kLowPass[m] * (x[c - m] + x[c + m]);
-        }
-        samples[static_cast<std::ptrdiff_t>(k) * stride] = sum;
+    const auto out = [=](int k) { return samples + static_cast<std::ptrdiff_t>(k) * stride; };
+    for (int k = 0; k < lows; ++k) { // centre 2 k
+        double sum = kLowPass[0] * e[k + 2];
+        sum += kLowPass[1] * (o[k + 1] + o[k + 2]);
+        sum += kLowPass[2] * (e[k + 1] + e[k + 3]);
+        sum += kLowPass[3] * (o[k] + o[k + 3]);
+        sum += kLowPass[4] * (e[k] + e[k + 4]);
+        *out(k) = sum;
     }
-    for (int k = 0; k < highHalf(n); ++k) {
-        const int c = 2 * k + 1;
-        double sum = kHighPass[0] * x[c];
-        for (int m = 1; m < static_cast<int>(kHighPass.size()); ++m) {
-            sum += kHighPass[m] * (x[c - m] + x[c + m]);
-        }
-        samples[static_cast<std::ptrdiff_t>(lows + k) * stride] = sum;
+    for (int k = 0; k < highHalf(n); ++k) { // centre 2 k + 1
+        double sum = kHighPass[0] * o[k + 2];
+        sum += kHighPass[1] * (e[k + 2] + e[k + 3]);
+        sum += kHighPass[2] * (o[k + 1] + o[k + 3]);
+        sum += kHighPass[3] * (e[k + 1] + e[k + 4]);
+        *out(lows + k) = sum;
     }
 }
 

@@ -23,7 +23,13 @@ constexpr RunEscape kChromaRunEscapes[] = {{250, 1, 60},    {249, 2, 62},    {24
                                            {244, 7, 186},   {243, 8, 314},   {242, 9, 570},
                                            {241, 10, 1082}, {240, 14, 2106}, {239, 16, 18490}};
 
-void putCode(BitWriter& out, const CodeBook& book, int symbol) {
+// Counts the bits it is given, in place of a BitWriter, to compare the sizes of alphabets.
+struct BitCounter {
+    size_t bits = 0;
+    void put(uint32_t, int count) { bits += static_cast<size_t>(count); }
+};
+
+template <typename Out> void putCode(Out& out, const CodeBook& book, int symbol) {
     const Code code = book[symbol];
     if (code.length == 0) {
         throw std::logic_error("field codec symbol without a code");
@@ -31,7 +37,7 @@ void putCode(BitWriter& out, const CodeBook& book, int symbol) {
     out.put(code.bits, code.length);
 }
 
-void putLuminanceValue(BitWriter& out, const CodeBook& book, int32_t v) {
+template <typename Out> void putLuminanceValue(Out& out, const CodeBook& book, int32_t v) {
     const int32_t magnitude = v < 0 ? -v : v;
     if (magnitude <= 123) {
         putCode(out, book, v + 128);
@@ -47,7 +53,7 @@ void putLuminanceValue(BitWriter& out, const CodeBook& book, int32_t v) {
     }
 }
 
-void putChrominanceValue(BitWriter& out, const CodeBook& book, int32_t v) {
+template <typename Out> void putChrominanceValue(Out& out, const CodeBook& book, int32_t v) {
     const int32_t magnitude = v < 0 ? -v : v;
     if (magnitude <= 32) {
         putCode(out, book, v + 32);
@@ -61,7 +67,7 @@ void putChrominanceValue(BitWriter& out, const CodeBook& book, int32_t v) {
 }
 
 // One symbol's worth of a run (at most the alphabet's run limit).
-void putLuminanceRun(BitWriter& out, const CodeBook& book, uint32_t run) {
+template <typename Out> void putLuminanceRun(Out& out, const CodeBook& book, uint32_t run) {
     if (run <= 4) {
         putCode(out, book, static_cast<int>(251 + run));
     } else if (run <= 20) {
@@ -76,7 +82,7 @@ void putLuminanceRun(BitWriter& out, const CodeBook& book, uint32_t run) {
     }
 }
 
-void putChrominanceRun(BitWriter& out, const CodeBook& book, uint32_t run) {
+template <typename Out> void putChrominanceRun(Out& out, const CodeBook& book, uint32_t run) {
     if (run <= 59) {
         putCode(out, book, static_cast<int>(64 + run));
         return;
@@ -90,60 +96,8 @@ void putChrominanceRun(BitWriter& out, const CodeBook& book, uint32_t run) {
     }
 }
 
-void putPayload(BitWriter& out, const std::vector<int32_t>& values, Alphabet alphabet,
-                const CodeBook& book) {
-    const uint32_t runLimit =
-        alphabet == Alphabet::Luminance ? kLuminanceRunLimit : kChrominanceRunLimit;
-    size_t i = 0;
-    while (i < values.size()) {
-        if (values[i] != 0) {
-            putValue(out, alphabet, book, values[i]);
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < values.size() && values[end] == 0 && end - i < runLimit) {
-            ++end;
-        }
-        putRun(out, alphabet, book, static_cast<uint32_t>(end - i));
-        i = end;
-    }
-}
-
-} // namespace
-
-TableId tableFor(Alphabet alphabet, int plane) {
-    if (alphabet == Alphabet::Luminance) {
-        return TableId::L;
-    }
-    return plane == 0 ? TableId::C0 : TableId::C1;
-}
-
-void BitWriter::put(uint32_t bits, int count) {
-    if (counting_) {
-        bitCount_ += static_cast<size_t>(std::max(count, 0));
-        return;
-    }
-    // The low `count` bits, most significant first, as many at a time as the last word holds.
-    while (count > 0) {
-        const int used = static_cast<int>(bitCount_ % 32);
-        if (used == 0) {
-            words_.push_back(0);
-        }
-        const int room = 32 - used;
-        const int take = std::min(room, count);
-        const uint32_t mask = take == 32 ? 0xFFFFFFFFu : (1u << take) - 1;
-        words_.back() |= ((bits >> (count - take)) & mask) << (room - take);
-        bitCount_ += static_cast<size_t>(take);
-        count -= take;
-    }
-}
-
-void BitWriter::padToWord() {
-    bitCount_ = words_.size() * 32;
-}
-
-void putValue(BitWriter& out, Alphabet alphabet, const CodeBook& book, int32_t value) {
+template <typename Out>
+void putAnyValue(Out& out, Alphabet alphabet, const CodeBook& book, int32_t value) {
     if (alphabet == Alphabet::Luminance) {
         putLuminanceValue(out, book, value);
     } else {
@@ -151,7 +105,8 @@ void putValue(BitWriter& out, Alphabet alphabet, const CodeBook& book, int32_t v
     }
 }
 
-void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t run) {
+template <typename Out>
+void putAnyRun(Out& out, Alphabet alphabet, const CodeBook& book, uint32_t run) {
     const uint32_t limit =
         alphabet == Alphabet::Luminance ? kLuminanceRunLimit : kChrominanceRunLimit;
     while (run > 0) {
@@ -165,27 +120,61 @@ void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t ru
     }
 }
 
-int32_t quantise(double c, int16_t q, int32_t limit) {
-    if (q == 0) {
-        return 0;
+template <typename Out>
+void putPayload(Out& out, const RunLengths& values, Alphabet alphabet, const CodeBook& book) {
+    for (const RunLengths::Coded& coded : values.coded) {
+        putAnyRun(out, alphabet, book, coded.zerosBefore);
+        putAnyValue(out, alphabet, book, coded.value);
     }
-    // Most coefficients lie nearer 0 than half of what +1 and -1 dequantise to, and 0 is
-    // their nearest value: no other candidate needs to be tried.
+    putAnyRun(out, alphabet, book, values.zerosAtEnd);
+}
+
+} // namespace
+
+TableId tableFor(Alphabet alphabet, int plane) {
+    if (alphabet == Alphabet::Luminance) {
+        return TableId::L;
+    }
+    return plane == 0 ? TableId::C0 : TableId::C1;
+}
+
+void BitWriter::padToWord() {
+    bitCount_ = words_.size() * 32;
+}
+
+void putValue(BitWriter& out, Alphabet alphabet, const CodeBook& book, int32_t value) {
+    putAnyValue(out, alphabet, book, value);
+}
+
+void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t run) {
+    putAnyRun(out, alphabet, book, run);
+}
+
+int32_t quantise(double c, int16_t q, int32_t limit) {
+    return Quantiser(q, limit)(c);
+}
+
+Quantiser::Quantiser(int16_t q, int32_t limit) : q_(q), limit_(limit) {
+    // What +1 and -1 dequantise to, the nearer of the two; with q = 0 everything is 0.
     const int64_t one =
         std::min(std::llabs((int64_t{q} + 4) >> 3), std::llabs((4 - int64_t{q}) >> 3));
-    if (2 * std::fabs(c) <= static_cast<double>(one)) {
+    zeroReach_ = q == 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(one);
+}
+
+int32_t Quantiser::nearest(double c) const {
+    if (q_ == 0) {
         return 0;
     }
-    const double estimate = std::round(8.0 * c / q);
+    const double estimate = std::round(8.0 * c / q_);
     int32_t best = 0;
     double bestError = std::numeric_limits<double>::infinity();
     for (int delta = -1; delta <= 1; ++delta) {
         const double candidate = estimate + delta;
-        if (std::fabs(candidate) > limit) {
+        if (std::fabs(candidate) > limit_) {
             continue;
         }
         const auto v = static_cast<int32_t>(candidate);
-        const int64_t exact = (static_cast<int64_t>(q) * v + 4) >> 3;
+        const int64_t exact = (static_cast<int64_t>(q_) * v + 4) >> 3;
         if (exact < std::numeric_limits<int16_t>::min() ||
             exact > std::numeric_limits<int16_t>::max()) {
             continue;
@@ -198,19 +187,25 @@ int32_t quantise(double c, int16_t q, int32_t limit) {
     }
     if (bestError == std::numeric_limits<double>::infinity()) {
         // Beyond what the alphabet or 16 bits hold: the largest value that fits.
-        const int64_t cap = std::min<int64_t>(limit, (int64_t{32767} * 8) / std::abs(q));
-        best = static_cast<int32_t>((c < 0) == (q < 0) ? cap : -cap);
+        const int64_t cap = std::min<int64_t>(limit_, (int64_t{32767} * 8) / std::abs(q_));
+        best = static_cast<int32_t>((c < 0) == (q_ < 0) ? cap : -cap);
     }
     return best;
 }
 
-size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane) {
-    BitWriter out = BitWriter::counter();
-    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
-    return out.bitCount();
+RunLengths runLengths(const std::vector<int32_t>& values) {
+    RunLengths runs;
+    runs.append(values.size(), [&](size_t i) { return values[i]; });
+    return runs;
 }
 
-std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
+size_t payloadBits(const RunLengths& values, Alphabet alphabet, int plane) {
+    BitCounter out;
+    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
+    return out.bits;
+}
+
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const RunLengths& values,
                                   Alphabet alphabet, int plane) {
     BitWriter out;
     out.put(sliceType, 8);
@@ -223,6 +218,11 @@ std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vecto
         }
     }
     return out.words();
+}
+
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
+                                  Alphabet alphabet, int plane) {
+    return encodeSlice(sliceType, q, runLengths(values), alphabet, plane);
 }
 
 std::vector<uint32_t> emptySlice() {

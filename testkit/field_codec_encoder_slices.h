@@ -4,6 +4,7 @@
 
 #include "testkit/field_codec_encoder_tables.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,17 +26,29 @@ inline constexpr uint32_t kChrominanceRunLimit = 65535;
 // alphabet in plane 0 or in planes 1 and 2.
 TableId tableFor(Alphabet alphabet, int plane);
 
-// Writes bits most significant first into 32-bit words.
+// Writes bits most significant first into 32-bit words; the last word may be partly filled.
 class BitWriter {
 public:
-    BitWriter() = default;
-    // A writer that only counts the bits it is given (words() stays empty).
-    static BitWriter counter() {
-        BitWriter writer;
-        writer.counting_ = true;
-        return writer;
+    // The low `count` bits (0 to 32) of bits.
+    void put(uint32_t bits, int count) {
+        if (count <= 0) {
+            return;
+        }
+        bits &= count == 32 ? 0xFFFFFFFFu : (1u << count) - 1;
+        const int used = static_cast<int>(bitCount_ % 32);
+        bitCount_ += static_cast<size_t>(count);
+        if (used == 0) {
+            words_.push_back(bits << (32 - count));
+            return;
+        }
+        const int room = 32 - used;
+        if (count <= room) {
+            words_.back() |= bits << (room - count);
+        } else {
+            words_.back() |= bits >> (count - room);
+            words_.push_back(bits << (32 - (count - room)));
+        }
     }
-    void put(uint32_t bits, int count);
     void padToWord(); // zero bits up to the next word boundary
     size_t bitCount() const { return bitCount_; }
     const std::vector<uint32_t>& words() const { return words_; }
@@ -43,7 +56,6 @@ public:
 private:
     std::vector<uint32_t> words_;
     size_t bitCount_ = 0;
-    bool counting_ = false;
 };
 
 // The codes of one coded value or one run of zeros (including escape bits).
@@ -54,8 +66,57 @@ void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t ru
 // 1/32 of a level), within +-limit and with a dequantised result that fits 16 bits.
 int32_t quantise(double c, int16_t q, int32_t limit);
 
+// quantise with one q and limit for a whole band. Most coefficients lie nearer 0 than half of
+// what +1 and -1 dequantise to; 0 is their nearest value and needs no search.
+class Quantiser {
+public:
+    Quantiser(int16_t q, int32_t limit);
+    int32_t operator()(double c) const { return 2 * std::fabs(c) <= zeroReach_ ? 0 : nearest(c); }
+
+private:
+    int32_t nearest(double c) const;
+    int16_t q_;
+    int32_t limit_;
+    double zeroReach_;
+};
+
+// A band's values as the payload codes them: each value other than 0 with the run of zeros
+// before it, then the zeros that end the band. Bands of camera pictures are mostly zeros, so
+// this is a small part of their size.
+struct RunLengths {
+    struct Coded {
+        uint32_t zerosBefore;
+        int32_t value;
+    };
+    std::vector<Coded> coded;
+    uint32_t zerosAtEnd = 0;
+
+    void clear() {
+        coded.clear();
+        zerosAtEnd = 0;
+    }
+    // Appends count values, value(i) for i from 0 on. The count of zeros stays in a register
+    // while the loop runs.
+    template <typename Value> void append(size_t count, const Value& value) {
+        uint32_t zeros = zerosAtEnd;
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t v = value(i);
+            if (v == 0) {
+                ++zeros;
+            } else {
+                coded.push_back({zeros, v});
+                zeros = 0;
+            }
+        }
+        zerosAtEnd = zeros;
+    }
+};
+
+// The runs of values given in full, in their order.
+RunLengths runLengths(const std::vector<int32_t>& values);
+
 // Payload bits of the values in an alphabet (the values must be within its limit).
-size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int plane);
+size_t payloadBits(const RunLengths& values, Alphabet alphabet, int plane);
 
 // A complete slice: the type byte, the 16-bit quantiser, the payload and zero bits up to the
 // word boundary.
@@ -66,6 +127,8 @@ size_t payloadBits(const std::vector<int32_t>& values, Alphabet alphabet, int pl
 // 0), so at most 31 one bits follow each other. The encoder never writes the long
 // chrominance runs of symbol 239 that wrap modulo 65536, which could end in more. A slice
 // that broke this anyway throws std::logic_error.
+std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const RunLengths& values,
+                                  Alphabet alphabet, int plane);
 std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,
                                   Alphabet alphabet, int plane);
 

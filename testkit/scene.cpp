@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace testkit {
 
@@ -11,16 +12,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
-// without the library call (v - trunc(v) is exact, so the halves are decided exactly).
+// without the library call and without a branch on the fraction (the halves of camera-like
+// pictures fall at random, so such a branch is mispredicted half the time). From 0.5 on,
+// v + 0.5 truncates to exactly that rounding; below 0.5 the result is 0.
 uint8_t toByte(double v) {
-    if (!(v >= 0.5)) {
-        return 0; // also NaN, as the clamp of lround's unspecified result would not promise
-    }
-    if (v >= 255) {
-        return 255;
-    }
-    const auto whole = static_cast<int>(v);
-    return static_cast<uint8_t>(whole + (v - whole >= 0.5 ? 1 : 0));
+    const double clamped = std::min(std::max(v, 0.0), 255.0);
+    const auto rounded = static_cast<uint8_t>(clamped + 0.5);
+    return clamped < 0.5 ? 0 : rounded;
 }
 
 // A small integer hash, so that noise is the same everywhere without a random engine.
@@ -43,8 +41,9 @@ Colour mix(const Colour& a, const Colour& b, double t) {
 }
 
 // Brightness of the fine-detail patch at (u, v) inside it (both 0..1): stripes of 1, 2 and 4
-// pixels, a checker board and a zone plate side by side.
-double detail(int x, int y, double u, double v, int frame) {
+// pixels, a checker board, a zone plate and a pattern of waves side by side. The waves are
+// sin(0.9 y + 0.3 frame) sin(0.45 x), of which the caller gives the two factors.
+double detail(int x, int y, double u, double v, int frame, double rowWave, double columnWave) {
     const int part = std::min(3, static_cast<int>(u * 4));
     switch (part) {
     case 0: {
@@ -59,7 +58,7 @@ double detail(int x, int y, double u, double v, int frame) {
         return 128 + 100 * std::cos(60 * (du * du + dv * dv) + 0.2 * frame);
     }
     default:
-        return 128 + 90 * std::sin(0.9 * y + 0.3 * frame) * std::sin(0.45 * x);
+        return 128 + 90 * rowWave * columnWave;
     }
 }
 
@@ -136,10 +135,15 @@ Colour detailedPixel(int x, int y, int width, int height, int frameNumber) {
 } // namespace
 
 SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style) {
+    SceneFrame frame;
+    renderScene(frame, frameNumber, width, height, style);
+    return frame;
+}
+
+void renderScene(SceneFrame& frame, int frameNumber, int width, int height, SceneStyle style) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("scene size must be positive");
     }
-    SceneFrame frame;
     frame.width = width;
     frame.height = height;
     frame.rgb.resize(static_cast<size_t>(width) * height * 3);
@@ -163,13 +167,10 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
     const int patchWidth = width * 3 / 10;
     const int patchHeight = height / 4;
 
-    for (int y = 0; y < height; ++y) {
-        const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
-        const Colour left = mix(topLeft, bottomLeft, v);
-        const Colour right = mix(topRight, bottomRight, v);
-        for (int x = 0; x < width; ++x) {
-            uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
-            if (style == SceneStyle::Detailed) {
+    if (style == SceneStyle::Detailed) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
                 const Colour c = detailedPixel(x, y, width, height, frameNumber);
                 // Sensor noise: a sum of three hashed values, nearly normal, up to +-12 levels.
                 const uint32_t n = hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
@@ -179,45 +180,77 @@ SceneFrame renderScene(int frameNumber, int width, int height, SceneStyle style)
                 pixel[0] = toByte(c.r + noise);
                 pixel[1] = toByte(c.g + noise);
                 pixel[2] = toByte(c.b + noise);
-                continue;
             }
-            const double u = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
-            Colour c = mix(left, right, u);
+        }
+        return;
+    }
 
-            // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep c.
-            const double dx = x - discX;
-            const double dy = y - discY;
-            if (dx * dx + dy * dy < discReach) {
-                const double distance = std::hypot(dx, dy);
-                const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
-                c = mix(c, discColour, edge * (0.9 - 0.3 * distance / discRadius));
-            }
+    // A row at a time: the gradient, then the disc, the bar and the patch over the parts of
+    // the row they cover (each drawn over the one before), then the noise.
+    std::vector<double> across(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        across[x] = width > 1 ? static_cast<double>(x) / (width - 1) : 0;
+    }
+    std::vector<double> columnWaves(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        columnWaves[x] = std::sin(0.45 * x);
+    }
+    std::vector<Colour> row(static_cast<size_t>(width));
+    std::vector<double> levels(static_cast<size_t>(width) * 3);
+    const bool realistic = style == SceneStyle::Realistic;
+    for (int y = 0; y < height; ++y) {
+        const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
+        const Colour left = mix(topLeft, bottomLeft, v);
+        const Colour right = mix(topRight, bottomRight, v);
+        for (int x = 0; x < width; ++x) {
+            row[x] = mix(left, right, across[x]);
+        }
 
-            if (style == SceneStyle::Realistic) {
-                if (x >= barX && x < barX + 80 && y >= barTop && y < barBottom) {
-                    c = {30, 60, 200};
+        // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep theirs.
+        const double dy = y - discY;
+        if (dy * dy < discReach) {
+            for (int x = 0; x < width; ++x) {
+                const double dx = x - discX;
+                if (dx * dx + dy * dy < discReach) {
+                    const double distance = std::hypot(dx, dy);
+                    const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
+                    row[x] = mix(row[x], discColour, edge * (0.9 - 0.3 * distance / discRadius));
                 }
-                if (x >= patchLeft && x < patchLeft + patchWidth && y >= patchTop &&
-                    y < patchTop + patchHeight) {
-                    const double level =
-                        detail(x, y, static_cast<double>(x - patchLeft) / patchWidth,
-                               static_cast<double>(y - patchTop) / patchHeight, frameNumber);
-                    c = {level, level, level};
-                }
-                const double noise =
-                    static_cast<int>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                          static_cast<uint32_t>(frameNumber)) %
-                                     9) -
-                    4;
-                c = {c.r + noise, c.g + noise, c.b + noise};
             }
+        }
 
-            pixel[0] = toByte(c.r);
-            pixel[1] = toByte(c.g);
-            pixel[2] = toByte(c.b);
+        if (realistic && y >= barTop && y < barBottom) {
+            for (int x = std::max(barX, 0); x < std::min(barX + 80, width); ++x) {
+                row[x] = {30, 60, 200};
+            }
+        }
+        if (realistic && y >= patchTop && y < patchTop + patchHeight) {
+            const double patchV = static_cast<double>(y - patchTop) / patchHeight;
+            const double rowWave = std::sin(0.9 * y + 0.3 * frameNumber);
+            for (int x = std::max(patchLeft, 0); x < std::min(patchLeft + patchWidth, width); ++x) {
+                const double level = detail(x, y, static_cast<double>(x - patchLeft) / patchWidth,
+                                            patchV, frameNumber, rowWave, columnWaves[x]);
+                row[x] = {level, level, level};
+            }
+        }
+
+        for (int x = 0; x < width; ++x) {
+            const double noise =
+                realistic
+                    ? static_cast<int>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                            static_cast<uint32_t>(frameNumber)) %
+                                       9) -
+                          4
+                    : 0;
+            levels[3 * x] = row[x].r + noise;
+            levels[3 * x + 1] = row[x].g + noise;
+            levels[3 * x + 2] = row[x].b + noise;
+        }
+        uint8_t* pixels = &frame.rgb[static_cast<size_t>(y) * width * 3];
+        for (int i = 0; i < 3 * width; ++i) {
+            pixels[i] = toByte(levels[i]);
         }
     }
-    return frame;
 }
 
 } // namespace testkit

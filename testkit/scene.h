@@ -26,5 +26,7 @@ struct SceneFrame {
 // 720 x 576 and 720 x 486 are the field codec's frames.
 SceneFrame renderScene(int frameNumber, int width = 720, int height = 576,
                        SceneStyle style = SceneStyle::Realistic);
+// The same into frame, reusing its memory (for writers of many frames).
+void renderScene(SceneFrame& frame, int frameNumber, int width, int height, SceneStyle style);
 
 } // namespace testkit

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,15 +41,21 @@ private:
     QTemporaryDir folder_;
 };
 
-// A long demo track of this many frames, written once for the whole test program and shared
-// by its tests: the viewer only reads tracks.
+// A long demo track of this many frames (of the default demo spec), written once for the whole
+// test program and shared by its tests: the viewer only reads tracks. CTest writes them once for
+// all the programs it runs, into the folder VIDORIA_SHARED_TRACKS.
 inline std::string sharedDemoTrack(int pictures) {
     static DemoTracks tracks;
     static std::map<int, std::string> written;
     auto found = written.find(pictures);
     if (found == written.end()) {
         const std::string name = "shared" + std::to_string(pictures) + ".trk";
-        found = written.emplace(pictures, tracks.make(name.c_str(), pictures)).first;
+        const std::string ready = std::string(VIDORIA_SHARED_TRACKS) + "/" + name;
+        found = written
+                    .emplace(pictures, std::filesystem::exists(ready)
+                                           ? ready
+                                           : tracks.make(name.c_str(), pictures))
+                    .first;
     }
     return found->second;
 }
