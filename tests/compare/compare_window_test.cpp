@@ -17,7 +17,7 @@
 
 #include "cli/cli_runner.h"
 #include "cli/damaged_track.h"
-#include "panel_qt/viewer_fixture.h"
+#include "panel_qt/key_press.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kPatienceMs = 20000;
 
 // A track of JPEG pictures under early headers stamped 1999-03-04 05:06 and the seconds given;
 // the picture at modifiedAt is marked modified.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/main_frame.h"
+#include "key_press.h"
 #include "panel/qt/skin_button.h"
 #include "panel/qt/skin_slider.h"
 #include "testkit/demo_tracks.h"
@@ -106,20 +107,6 @@ struct Viewer {
     CControlPanel* panel = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };
-
-// Presses a key in a widget as the window system delivers it, its window made the active one
-// first: true when one of the shortcuts took the key, false when it was left to the window.
-inline bool pressKey(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                     bool autoRepeat = false) {
-    QWidget* window = target.window();
-    if (QApplication::activeWindow() != window) {
-        // At once, without running the event loop: a dialog test's pending act stays pending.
-        QApplication::setActiveWindow(window);
-    }
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
-    QApplication::sendEvent(&target, &press);
-    return press.isAccepted();
-}
 
 inline bool pushedAndLocked(CSkinButton& button) {
     return button.isDown() && !button.isEnabled() && button.chosenImage() == ButtonImage::Pushed;
