@@ -82,6 +82,14 @@ VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     cacheSize();
+    installEventFilter(this);
+}
+
+bool VideoSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this) {
+        takeOver(event);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 VideoSurface::~VideoSurface() = default;
@@ -186,7 +194,6 @@ void VideoSurface::scheduleRepaint() {
 }
 
 void VideoSurface::customEvent(QEvent* event) {
-    takeOver(event);
     if (event->type() != SurfaceRequest::type()) {
         QWidget::customEvent(event);
         return;

@@ -45,6 +45,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The worker's requests: a repaint, a client size.
     void customEvent(QEvent* event) override;
+    // Takes the engine's requests over before any handler, a subclass's event() among them,
+    // reads them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Drawn over the copied picture, in logical coordinates (the view's rubber band).
     virtual void paintOverlay(QPainter& painter);
 
