@@ -37,7 +37,7 @@ void pause() {
 
 } // namespace
 
-template <class Done> bool HelperThread::spinUntil(Done done, std::chrono::nanoseconds time) {
+template <class Done> bool HelperThread::spinUntil(Done done, std::chrono::nanoseconds time) const {
     const auto until = Clock::now() + time;
     for (;;) {
         for (int i = 0; i < kChecksPerYield; ++i) {
@@ -49,7 +49,11 @@ template <class Done> bool HelperThread::spinUntil(Done done, std::chrono::nanos
         if (Clock::now() >= until) {
             return done();
         }
-        std::this_thread::yield();
+        // A yield on a busy processor can hand it away for a whole time slice: only worth it
+        // where the other side may be waiting for this processor.
+        if (mayShareProcessor_.load(std::memory_order_relaxed)) {
+            std::this_thread::yield();
+        }
     }
 }
 
@@ -95,9 +99,9 @@ void HelperThread::keepOffCallersProcessor() {
         return;
     }
     CPU_CLR(processor, &allowed);
-    if (CPU_COUNT(&allowed) > 0) {
-        pthread_setaffinity_np(thread_.native_handle(), sizeof(allowed), &allowed);
-    }
+    mayShareProcessor_.store(
+        CPU_COUNT(&allowed) == 0 ||
+        pthread_setaffinity_np(thread_.native_handle(), sizeof(allowed), &allowed) != 0);
 #endif
 }
 

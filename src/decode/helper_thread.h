@@ -4,9 +4,9 @@
 //
 // Both sides spin briefly before they sleep: pictures decoded back to back (playing fast,
 // stepping) then hand over without a system call and without waking a halted processor, while
-// a helper left idle sleeps after about a quarter of a millisecond. The spin yields the
-// processor now and then, so that a helper placed on the caller's processor does not hold it;
-// where the caller may use other processors, the helper is kept off the caller's.
+// a helper left idle sleeps after about a quarter of a millisecond. Where the caller may use
+// other processors, the helper is kept off the caller's; where it may not, the spins yield the
+// processor now and then, so that a helper on the caller's processor does not hold it.
 //
 // While pictures keep coming at a steady pace (playing at the engine's pace), the helper wakes
 // by its own timer a little before the next hand-over is due, judged by the last pause between
@@ -47,7 +47,7 @@ private:
     // where there is another: a helper woken onto the caller's processor would wait for it.
     void keepOffCallersProcessor();
     // Spins until `done` holds or `time` is over; true when it holds.
-    template <class Done> static bool spinUntil(Done done, std::chrono::nanoseconds time);
+    template <class Done> bool spinUntil(Done done, std::chrono::nanoseconds time) const;
     // Sleeps until there is work or the thread stops; `taken` is the count of jobs taken.
     void sleepUntilWork(uint64_t taken);
 
@@ -66,6 +66,8 @@ private:
     int64_t helperId_ = 0;         // the helper's system thread identifier
     std::thread::id lastCaller_{}; // the thread whose priority the helper has
     int callerProcessor_ = -1;     // the caller's processor at the last hand-over
+    // False once the helper is kept off the caller's processor: the spins then need not yield.
+    std::atomic<bool> mayShareProcessor_{true};
     // When the job handed over last was handed over (written before posted_ changes), and,
     // on the helper alone, when its last job finished and the pauses before the last jobs
     // that it slept for.
