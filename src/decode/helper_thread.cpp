@@ -2,7 +2,6 @@
 
 #include "platform/threads.h"
 
-#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -19,15 +18,8 @@ namespace fieldcodec {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto kSpinTime = std::chrono::microseconds(250);
 constexpr int kChecksPerYield = 64;
-// A steady pace: the helper wakes this long before the next hand-over is due and spins at most
-// this long past it. Longer pauses than kSteadyPace (stepping slowly, a pause) are no pace.
-constexpr auto kWakeAhead = std::chrono::microseconds(500);
-constexpr auto kLateAllowance = std::chrono::microseconds(1000);
-constexpr auto kSteadyPace = std::chrono::milliseconds(100);
 
 void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -37,8 +29,8 @@ void pause() {
 
 } // namespace
 
-template <class Done> bool HelperThread::spinUntil(Done done, std::chrono::nanoseconds time) const {
-    const auto until = Clock::now() + time;
+template <class Done> bool HelperThread::spinUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
     for (;;) {
         for (int i = 0; i < kChecksPerYield; ++i) {
             if (done()) {
@@ -46,14 +38,10 @@ template <class Done> bool HelperThread::spinUntil(Done done, std::chrono::nanos
             }
             pause();
         }
-        if (Clock::now() >= until) {
+        if (std::chrono::steady_clock::now() >= until) {
             return done();
         }
-        // A yield on a busy processor can hand it away for a whole time slice: only worth it
-        // where the other side may be waiting for this processor.
-        if (mayShareProcessor_.load(std::memory_order_relaxed)) {
-            std::this_thread::yield();
-        }
+        std::this_thread::yield();
     }
 }
 
@@ -99,9 +87,9 @@ void HelperThread::keepOffCallersProcessor() {
         return;
     }
     CPU_CLR(processor, &allowed);
-    mayShareProcessor_.store(
-        CPU_COUNT(&allowed) == 0 ||
-        pthread_setaffinity_np(thread_.native_handle(), sizeof(allowed), &allowed) != 0);
+    if (CPU_COUNT(&allowed) > 0) {
+        pthread_setaffinity_np(thread_.native_handle(), sizeof(allowed), &allowed);
+    }
 #endif
 }
 
@@ -113,7 +101,6 @@ void HelperThread::run(Job job, void* context) {
     keepOffCallersProcessor();
     job_ = job;
     context_ = context;
-    postedAt_ = Clock::now();
     // Publishing the job and then looking for a sleeping helper pairs with the helper's
     // announcing its sleep and then looking for a job: one of the two sees the other.
     posted_.fetch_add(1);
@@ -126,7 +113,7 @@ void HelperThread::run(Job job, void* context) {
 void HelperThread::wait() {
     const uint64_t posted = posted_.load(std::memory_order_relaxed);
     const auto done = [&] { return finished_.load(std::memory_order_acquire) == posted; };
-    if (spinUntil(done, kSpinTime)) {
+    if (spinUntil(done)) {
         return;
     }
     std::unique_lock<std::mutex> guard(mutex_);
@@ -142,59 +129,25 @@ void HelperThread::loop() {
     }
     changed_.notify_all();
     uint64_t taken = 0;
-    const auto ready = [&] {
-        return posted_.load(std::memory_order_acquire) != taken ||
-               stopping_.load(std::memory_order_relaxed);
-    };
+    const auto hasWork = [&] { return posted_.load(std::memory_order_acquire) != taken; };
     for (;;) {
-        if (!spinUntil(ready, kSpinTime)) {
-            sleepUntilWork(taken);
+        if (!spinUntil([&] { return hasWork() || stopping_.load(std::memory_order_relaxed); })) {
+            std::unique_lock<std::mutex> guard(mutex_);
+            helperSleeps_.store(true);
+            changed_.wait(guard, [&] { return hasWork() || stopping_.load(); });
+            helperSleeps_.store(false);
         }
         if (stopping_.load()) {
             return;
         }
         ++taken;
-        // Only pauses the helper sleeps through set the pace (not those between the jobs of
-        // one picture).
-        const auto pause = postedAt_ - lastFinish_;
-        if (pause > kSpinTime) {
-            // The shorter of the last two: a caller woken late from its own sleep does not
-            // put the next wake-up after the next hand-over.
-            shorterPause_ = std::min(pause, lastPause_);
-            lastPause_ = pause;
-        }
         job_(context_);
-        lastFinish_ = Clock::now();
         finished_.store(taken, std::memory_order_seq_cst);
         if (callerSleeps_.load()) {
             std::lock_guard<std::mutex> guard(mutex_);
             changed_.notify_all();
         }
     }
-}
-
-void HelperThread::sleepUntilWork(uint64_t taken) {
-    const auto ready = [&] { return posted_.load() != taken || stopping_.load(); };
-    std::unique_lock<std::mutex> guard(mutex_);
-    if (shorterPause_ <= kSteadyPace) {
-        // Wakes by itself shortly before the next hand-over is due and spins until it comes,
-        // once per pause.
-        const auto due = lastFinish_ + shorterPause_;
-        helperSleeps_.store(true);
-        const bool woken = changed_.wait_until(guard, due - kWakeAhead, ready);
-        helperSleeps_.store(false);
-        if (woken) {
-            return;
-        }
-        guard.unlock();
-        if (spinUntil(ready, kWakeAhead + kLateAllowance)) {
-            return;
-        }
-        guard.lock();
-    }
-    helperSleeps_.store(true);
-    changed_.wait(guard, ready);
-    helperSleeps_.store(false);
 }
 
 } // namespace fieldcodec

@@ -4,19 +4,12 @@
 //
 // Both sides spin briefly before they sleep: pictures decoded back to back (playing fast,
 // stepping) then hand over without a system call and without waking a halted processor, while
-// a helper left idle sleeps after about a quarter of a millisecond. Where the caller may use
-// other processors, the helper is kept off the caller's; where it may not, the spins yield the
-// processor now and then, so that a helper on the caller's processor does not hold it.
-//
-// While pictures keep coming at a steady pace (playing at the engine's pace), the helper wakes
-// by its own timer a little before the next hand-over is due, judged by the last pause between
-// a job's end and the next hand-over, and spins until it comes: the job then starts at once
-// instead of after a wake-up by the caller. That spin is bounded too (once per pause); a
-// hand-over that does not come in time leaves the helper asleep until it does.
+// a helper left idle sleeps after about a quarter of a millisecond. The spin yields the
+// processor now and then, so that a helper placed on the caller's processor does not hold it;
+// where the caller may use other processors, the helper is kept off the caller's.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -46,10 +39,8 @@ private:
     // Lets the helper run on every processor the caller may use but the one it runs on now,
     // where there is another: a helper woken onto the caller's processor would wait for it.
     void keepOffCallersProcessor();
-    // Spins until `done` holds or `time` is over; true when it holds.
-    template <class Done> bool spinUntil(Done done, std::chrono::nanoseconds time) const;
-    // Sleeps until there is work or the thread stops; `taken` is the count of jobs taken.
-    void sleepUntilWork(uint64_t taken);
+    // Spins until `done` holds or the spin time is over; true when it holds.
+    template <class Done> static bool spinUntil(Done done);
 
     std::thread thread_;
     std::mutex mutex_;
@@ -66,15 +57,6 @@ private:
     int64_t helperId_ = 0;         // the helper's system thread identifier
     std::thread::id lastCaller_{}; // the thread whose priority the helper has
     int callerProcessor_ = -1;     // the caller's processor at the last hand-over
-    // False once the helper is kept off the caller's processor: the spins then need not yield.
-    std::atomic<bool> mayShareProcessor_{true};
-    // When the job handed over last was handed over (written before posted_ changes), and,
-    // on the helper alone, when its last job finished and the pauses before the last jobs
-    // that it slept for.
-    std::chrono::steady_clock::time_point postedAt_{};
-    std::chrono::steady_clock::time_point lastFinish_{};
-    std::chrono::nanoseconds lastPause_ = std::chrono::nanoseconds::max(); // no pace yet
-    std::chrono::nanoseconds shorterPause_ = lastPause_;                   // of the last two
 };
 
 } // namespace fieldcodec

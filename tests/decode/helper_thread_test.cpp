@@ -20,8 +20,8 @@ struct Counter {
     }
 };
 
-// Jobs handed over back to back, after pauses that set a pace, and after one far longer than
-// the pace (a hand-over the helper's own wake-up does not meet) each run once, in order.
+// Jobs handed over back to back, after pauses the helper spins through and after pauses it
+// sleeps through, each run once, in order.
 TEST(HelperThread, RunsEveryJobOnceWhateverThePauses) {
     HelperThread helper;
     ASSERT_TRUE(helper.start());
@@ -40,10 +40,10 @@ TEST(HelperThread, RunsEveryJobOnceWhateverThePauses) {
     }
 }
 
-// A helper that keeps to a pace stops at once when its owner goes, asleep or spinning.
-TEST(HelperThread, StopsWhileWaitingForThePace) {
-    for (const auto lastPause : {std::chrono::microseconds(0), std::chrono::microseconds(1500),
-                                 std::chrono::microseconds(2800)}) {
+// A helper stops when its owner goes, whether it is spinning or asleep.
+TEST(HelperThread, StopsWhileSpinningOrAsleep) {
+    for (const auto lastPause : {std::chrono::microseconds(0), std::chrono::microseconds(100),
+                                 std::chrono::microseconds(2000)}) {
         auto helper = std::make_unique<HelperThread>();
         ASSERT_TRUE(helper->start());
         Counter counter;
