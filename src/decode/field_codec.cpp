@@ -81,7 +81,17 @@ FieldCodec::FieldCodec()
       layout525_(makeSubbandLayout(kFrameWidth, kFrameHeight525 / 2)) {}
 
 bool FieldCodec::allocate() {
-    return first_.allocate() && second_.allocate();
+    if (planes_.data() != nullptr) {
+        return true;
+    }
+    const size_t bytes = FieldDecoder::planeBytes();
+    if (!planes_.allocate(2 * bytes)) {
+        return false;
+    }
+    auto* samples = static_cast<int16_t*>(planes_.data());
+    first_.usePlanes(samples);
+    second_.usePlanes(samples + bytes / sizeof(int16_t));
+    return true;
 }
 
 bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
