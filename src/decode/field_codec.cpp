@@ -81,17 +81,7 @@ FieldCodec::FieldCodec()
       layout525_(makeSubbandLayout(kFrameWidth, kFrameHeight525 / 2)) {}
 
 bool FieldCodec::allocate() {
-    if (planes_.data() != nullptr) {
-        return true;
-    }
-    const size_t bytes = FieldDecoder::planeBytes();
-    if (!planes_.allocate(2 * bytes)) {
-        return false;
-    }
-    auto* samples = static_cast<int16_t*>(planes_.data());
-    first_.usePlanes(samples);
-    second_.usePlanes(samples + bytes / sizeof(int16_t));
-    return true;
+    return first_.allocate() && second_.allocate();
 }
 
 bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {

@@ -13,7 +13,6 @@
 #include "decode/field_codec_core.h"
 #include "decode/field_decoder.h"
 #include "decode/helper_thread.h"
-#include "decode/plane_memory.h"
 #include "decode/subband_layout.h"
 
 #include <array>
@@ -55,7 +54,7 @@ class FieldCodec {
 public:
     FieldCodec();
 
-    // Allocates the planes of both fields (once, in one block); false when memory is short.
+    // Allocates the planes (once); false when memory is short.
     bool allocate();
 
     // Decodes with the given core. True when errorCode is kSuccess. A first field that fails
@@ -85,7 +84,6 @@ private:
     int decodeFirstOnThisThread(FieldCodecParams& params, const SubbandLayout& layout,
                                 const FieldCodecCore& core, SecondFieldJob* second);
 
-    PlaneMemory planes_;
     SubbandLayout layout625_;
     SubbandLayout layout525_;
     FieldDecoder first_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace fieldcodec {
 
@@ -46,8 +47,15 @@ ptrdiff_t strideOf(int plane) {
 
 } // namespace
 
-size_t FieldDecoder::planeBytes() {
-    return kAllSamples * sizeof(int16_t);
+bool FieldDecoder::allocate() {
+    if (!samples_) {
+        samples_.reset(new (std::nothrow) int16_t[kAllSamples + kAlignment / 2]());
+        if (samples_) {
+            const uintptr_t address = reinterpret_cast<uintptr_t>(samples_.get());
+            origin_ = samples_.get() + (kAlignment - address % kAlignment) % kAlignment / 2;
+        }
+    }
+    return samples_ != nullptr;
 }
 
 int16_t* FieldDecoder::plane(int index) const {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace fieldcodec {
@@ -57,11 +58,8 @@ struct FieldPlacement {
 
 class FieldDecoder {
 public:
-    // Bytes of the planes of one field (a multiple of 64).
-    static size_t planeBytes();
-    // Gives the decoder its planes: planeBytes() of cleared memory on a 64-byte boundary, which
-    // outlive the decoder's use. Until then it must not decode.
-    void usePlanes(int16_t* samples) { origin_ = samples; }
+    // Allocates the planes (once, cleared); false when memory is short.
+    bool allocate();
 
     // Decodes one field stream into the planes with the layout of its standard; returns an
     // error code and fills the error record on failure. Only the bands the step needs are
@@ -111,7 +109,8 @@ private:
     int16_t* plane(int index) const;
 
     FieldInfo info_;
-    int16_t* origin_ = nullptr; // the first plane, on a cache line
+    std::unique_ptr<int16_t[]> samples_;
+    int16_t* origin_ = nullptr; // the first plane, on a cache line inside samples_
     // The decode between begin and finish.
     FieldStream stream_{nullptr, 0}; // positioned after the header
     const SubbandLayout* layout_ = nullptr;
