@@ -143,16 +143,23 @@ TEST_F(EngineTest, TheDelayHoldsBetweenPicturesAndAStopEndsItsWait) {
     openAndShowFirst(writeTrack(40));
     player.setDelay(150);
     ASSERT_TRUE(player.request(PanelButton::Play));
-    ASSERT_TRUE(waitForMessage(UM_POSITION, 5));
+    ASSERT_TRUE(waitForMessage(UM_POSITION, 8));
     {
+        // The delay runs from the start of one picture's step to the start of the next, and
+        // each position is posted once its picture is shown: a slow picture shortens the gap
+        // to the next post by what it took. Over k steps at least k delays pass, less the
+        // work of one picture.
+        constexpr auto kOnePicturesWork = std::chrono::milliseconds(60);
         std::lock_guard<std::mutex> guard(mutex);
-        for (size_t i = 2; i < positions.size(); ++i) {
-            EXPECT_GE(positions[i] - positions[i - 1], std::chrono::milliseconds(140)) << i;
+        for (size_t i = 3; i < positions.size(); ++i) {
+            EXPECT_GE(positions[i] - positions[2],
+                      static_cast<int>(i - 2) * std::chrono::milliseconds(150) - kOnePicturesWork)
+                << i;
         }
     }
 
     player.setDelay(1000);
-    ASSERT_TRUE(waitForMessage(UM_POSITION, 6)); // now in a wait of 1000 ms
+    ASSERT_TRUE(waitForMessage(UM_POSITION, 9)); // now in a wait of 1000 ms
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(player.request(PanelButton::Stop));
     waitIdle();
