@@ -4,6 +4,7 @@
 #include "base/checksums.h"
 #include "testkit/field_codec_encoder_analysis.h"
 #include "testkit/field_codec_encoder_slices.h"
+#include "testkit/row_kernels.h"
 #include "track/track_format.h"
 
 #include <stdexcept>
@@ -16,13 +17,6 @@ namespace {
 
 constexpr uint8_t kParityByte = 0x40;
 constexpr int kFieldHeaderExtraBytes = 14;
-
-// Inverse of the decoder's conversion (R, G, B from Y' = 1.164 (Y - 16) and centred chroma).
-constexpr double kYScale = 1.164;
-constexpr double kCbToBlue = 2.018;
-constexpr double kCbToGreen = 0.391;
-constexpr double kCrToGreen = 0.813;
-constexpr double kCrToRed = 1.596;
 
 int lineOffset(VideoStandard standard, int parity) {
     return standard == VideoStandard::Lines625 ? parity : 1 - parity;
@@ -177,40 +171,11 @@ void ycbcrFromRgb(const uint8_t* rgb, int width, int height, YCbCrFrame& frame) 
     frame.y.resize(pixels);
     frame.cb.resize(pixels / 2);
     frame.cr.resize(pixels / 2);
-    // G = Y' (1 + a + b) - a B - b R with a = 0.391 / 2.018 and b = 0.813 / 1.596.
-    const double a = kCbToGreen / kCbToBlue;
-    const double b = kCrToGreen / kCrToRed;
-    // A row at a time, each step over the whole row, so that the loops vectorise.
-    std::vector<double> reds(static_cast<size_t>(width));
-    std::vector<double> greens(static_cast<size_t>(width));
-    std::vector<double> blues(static_cast<size_t>(width));
-    std::vector<double> cbTerms(static_cast<size_t>(width));
-    std::vector<double> crTerms(static_cast<size_t>(width));
+    const RowKernels& kernels = rowKernels();
     for (int row = 0; row < height; ++row) {
         const size_t first = static_cast<size_t>(row) * width;
-        const uint8_t* source = rgb + 3 * first;
-        float* y = frame.y.data() + first;
-        for (int x = 0; x < width; ++x) {
-            reds[x] = source[3 * x];
-            greens[x] = source[3 * x + 1];
-            blues[x] = source[3 * x + 2];
-        }
-        for (int x = 0; x < width; ++x) {
-            const double red = reds[x];
-            const double green = greens[x];
-            const double blue = blues[x];
-            const double yPrime = (green + a * blue + b * red) / (1 + a + b);
-            y[x] = static_cast<float>(16 + yPrime / kYScale);
-            cbTerms[x] = (blue - yPrime) / kCbToBlue;
-            crTerms[x] = (red - yPrime) / kCrToRed;
-        }
-        // The chroma of a pixel pair is the mean of the two.
-        float* cb = frame.cb.data() + first / 2;
-        float* cr = frame.cr.data() + first / 2;
-        for (int i = 0; i < width / 2; ++i) {
-            cb[i] = static_cast<float>(128 + (cbTerms[2 * i] + cbTerms[2 * i + 1]) / 2);
-            cr[i] = static_cast<float>(128 + (crTerms[2 * i] + crTerms[2 * i + 1]) / 2);
-        }
+        kernels.ycbcrFromRgbRow(rgb + 3 * first, width, frame.y.data() + first,
+                                frame.cb.data() + first / 2, frame.cr.data() + first / 2);
     }
 }
 

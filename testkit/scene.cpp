@@ -1,5 +1,7 @@
 #include "testkit/scene.h"
 
+#include "testkit/row_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -10,16 +12,6 @@ namespace testkit {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
-// without the library call and without a branch on the fraction (the halves of camera-like
-// pictures fall at random, so such a branch is mispredicted half the time). From 0.5 on,
-// v + 0.5 truncates to exactly that rounding; below 0.5 the result is 0.
-uint8_t toByte(double v) {
-    const double clamped = std::min(std::max(v, 0.0), 255.0);
-    const auto rounded = static_cast<uint8_t>(clamped + 0.5);
-    return clamped < 0.5 ? 0 : rounded;
-}
 
 // A small integer hash, so that noise is the same everywhere without a random engine.
 uint32_t hash(uint32_t x, uint32_t y, uint32_t frame) {
@@ -167,20 +159,23 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
     const int patchWidth = width * 3 / 10;
     const int patchHeight = height / 4;
 
+    const RowKernels& kernels = rowKernels();
+    std::vector<double> levels(static_cast<size_t>(width) * 3);
     if (style == SceneStyle::Detailed) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
                 const Colour c = detailedPixel(x, y, width, height, frameNumber);
                 // Sensor noise: a sum of three hashed values, nearly normal, up to +-12 levels.
                 const uint32_t n = hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
                                         static_cast<uint32_t>(frameNumber) + 101);
                 const double noise = static_cast<int>(n % 9) + static_cast<int>((n >> 8) % 9) +
                                      static_cast<int>((n >> 16) % 9) - 12;
-                pixel[0] = toByte(c.r + noise);
-                pixel[1] = toByte(c.g + noise);
-                pixel[2] = toByte(c.b + noise);
+                levels[3 * x] = c.r + noise;
+                levels[3 * x + 1] = c.g + noise;
+                levels[3 * x + 2] = c.b + noise;
             }
+            kernels.bytesFromLevels(levels.data(), levels.size(),
+                                    &frame.rgb[static_cast<size_t>(y) * width * 3]);
         }
         return;
     }
@@ -196,7 +191,6 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
         columnWaves[x] = std::sin(0.45 * x);
     }
     std::vector<Colour> row(static_cast<size_t>(width));
-    std::vector<double> levels(static_cast<size_t>(width) * 3);
     const bool realistic = style == SceneStyle::Realistic;
     for (int y = 0; y < height; ++y) {
         const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
@@ -246,10 +240,8 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
             levels[3 * x + 1] = row[x].g + noise;
             levels[3 * x + 2] = row[x].b + noise;
         }
-        uint8_t* pixels = &frame.rgb[static_cast<size_t>(y) * width * 3];
-        for (int i = 0; i < 3 * width; ++i) {
-            pixels[i] = toByte(levels[i]);
-        }
+        kernels.bytesFromLevels(levels.data(), levels.size(),
+                                &frame.rgb[static_cast<size_t>(y) * width * 3]);
     }
 }
 
