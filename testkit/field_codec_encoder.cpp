@@ -4,7 +4,7 @@
 #include "base/checksums.h"
 #include "testkit/field_codec_encoder_analysis.h"
 #include "testkit/field_codec_encoder_slices.h"
-#include "testkit/row_kernels.h"
+#include "testkit/material_kernels.h"
 #include "track/track_format.h"
 
 #include <stdexcept>
@@ -171,7 +171,7 @@ void ycbcrFromRgb(const uint8_t* rgb, int width, int height, YCbCrFrame& frame) 
     frame.y.resize(pixels);
     frame.cb.resize(pixels / 2);
     frame.cr.resize(pixels / 2);
-    const RowKernels& kernels = rowKernels();
+    const MaterialKernels& kernels = materialKernels();
     for (int row = 0; row < height; ++row) {
         const size_t first = static_cast<size_t>(row) * width;
         kernels.ycbcrFromRgbRow(rgb + 3 * first, width, frame.y.data() + first,

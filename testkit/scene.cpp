@@ -1,6 +1,6 @@
 #include "testkit/scene.h"
 
-#include "testkit/row_kernels.h"
+#include "testkit/material_kernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,7 +159,7 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
     const int patchWidth = width * 3 / 10;
     const int patchHeight = height / 4;
 
-    const RowKernels& kernels = rowKernels();
+    const MaterialKernels& kernels = materialKernels();
     std::vector<double> levels(static_cast<size_t>(width) * 3);
     if (style == SceneStyle::Detailed) {
         for (int y = 0; y < height; ++y) {

@@ -1,6 +1,9 @@
-// The row kernels' code, included by the plain and the AVX2 file, each building it for its
+// The material kernels' code, included by the plain and the AVX2 file, each building it for its
 // level. Internal to each of them, so that the two builds never stand in for each other.
 #pragma once
+
+#include "testkit/field_codec_encoder_analysis_impl.h"
+#include "testkit/material_kernels.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -71,6 +74,12 @@ void ycbcrFromRgbRowImpl(const uint8_t* rgb, int width, float* y, float* cb, flo
             cr[start / 2 + i] = static_cast<float>(128 + (crTerms[2 * i] + crTerms[2 * i + 1]) / 2);
         }
     }
+}
+
+// The table of this build's kernels.
+MaterialKernels kernelsOfThisBuild() {
+    return {bytesFromLevelsImpl, ycbcrFromRgbRowImpl, field_codec::analyseImpl,
+            field_codec::analysePlaneImpl};
 }
 
 } // namespace
