@@ -7,6 +7,7 @@
 #include "testkit/material_kernels.h"
 #include "track/track_format.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testkit {
@@ -43,11 +44,21 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
 // The quantised values of one band in raster order, into values.
 void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRect& band,
                   const Quantiser& quantiser, RunLengths& values) {
+    // Most of a band's values are 0: groups of them are only counted.
+    constexpr size_t kGroup = 8;
     values.clear();
+    const auto width = static_cast<size_t>(band.width);
     for (int row = 0; row < band.height; ++row) {
         const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
-        values.append(static_cast<size_t>(band.width),
-                      [&](size_t column) { return quantiser(line[column]); });
+        for (size_t column = 0; column < width; column += kGroup) {
+            const double* group = line + column;
+            if (width - column >= kGroup && quantiser.allZero<kGroup>(group)) {
+                values.zerosAtEnd += kGroup;
+            } else {
+                values.append(std::min(kGroup, width - column),
+                              [&](size_t i) { return quantiser(group[i]); });
+            }
+        }
     }
 }
 
