@@ -4,6 +4,7 @@
 
 #include "testkit/field_codec_encoder_analysis_impl.h"
 #include "testkit/material_kernels.h"
+#include "testkit/scene_hash.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -32,6 +33,38 @@ void bytesFromLevelsImpl(const double* levels, size_t count, uint8_t* bytes) {
         for (size_t i = 0; i < n; ++i) {
             bytes[start + i] = static_cast<uint8_t>(rounded[i]);
         }
+    }
+}
+
+void gradientRowImpl(const double* left, const double* right, const double* across, size_t width,
+                     double* colours) {
+    const double l0 = left[0], l1 = left[1], l2 = left[2];
+    const double d0 = right[0] - l0, d1 = right[1] - l1, d2 = right[2] - l2;
+    for (size_t x = 0; x < width; ++x) {
+        const double t = across[x];
+        colours[3 * x] = l0 + d0 * t;
+        colours[3 * x + 1] = l1 + d1 * t;
+        colours[3 * x + 2] = l2 + d2 * t;
+    }
+}
+
+void noisyRowBytesImpl(const double* colours, size_t width, uint32_t y, uint32_t frame, bool noisy,
+                       uint8_t* bytes) {
+    double levels[3 * kRowChunk];
+    double noise[kRowChunk];
+    for (size_t start = 0; start < width; start += kRowChunk) {
+        const size_t n = std::min(kRowChunk, width - start);
+        for (size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<uint32_t>(start + i);
+            noise[i] = noisy ? static_cast<int>(sceneHash(x, y, frame) % 9) - 4 : 0;
+        }
+        const double* from = colours + 3 * start;
+        for (size_t i = 0; i < n; ++i) {
+            levels[3 * i] = from[3 * i] + noise[i];
+            levels[3 * i + 1] = from[3 * i + 1] + noise[i];
+            levels[3 * i + 2] = from[3 * i + 2] + noise[i];
+        }
+        bytesFromLevelsImpl(levels, 3 * n, bytes + 3 * start);
     }
 }
 
@@ -78,8 +111,8 @@ void ycbcrFromRgbRowImpl(const uint8_t* rgb, int width, float* y, float* cb, flo
 
 // The table of this build's kernels.
 MaterialKernels kernelsOfThisBuild() {
-    return {bytesFromLevelsImpl, ycbcrFromRgbRowImpl, field_codec::analyseImpl,
-            field_codec::analysePlaneImpl};
+    return {bytesFromLevelsImpl, gradientRowImpl,          noisyRowBytesImpl,
+            ycbcrFromRgbRowImpl, field_codec::analyseImpl, field_codec::analysePlaneImpl};
 }
 
 } // namespace
