@@ -101,8 +101,8 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     return encodeSlice(type, q, values, alphabet, planeIndex);
 }
 
-// fieldPlanes into field, reusing its memory.
-void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+// Checks that frame is a field codec frame and parity a parity; returns the frame's standard.
+VideoStandard checkedStandard(const YCbCrFrame& frame, int parity) {
     const VideoStandard standard = standardOfHeight(frame.height);
     const size_t pixels = static_cast<size_t>(kFrameWidth) * frame.height;
     if (frame.width != kFrameWidth || frame.y.size() != pixels || frame.cb.size() != pixels / 2 ||
@@ -112,42 +112,64 @@ void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
     if (parity != 0 && parity != 1) {
         throw std::invalid_argument("field parity is 0 or 1");
     }
+    return standard;
+}
+
+int planeWidth(int plane) {
+    return plane == 0 ? kFrameWidth : kFrameWidth / 2;
+}
+
+// The field's planes from the frame, sized in field, each through fill(first level of the
+// field's plane p in the frame, frame row stride, plane p, width).
+template <typename Fill>
+void fillFromFrame(const YCbCrFrame& frame, int parity, FieldPlanes& field, const Fill& fill) {
+    const VideoStandard standard = checkedStandard(frame, parity);
     field.fieldHeight = fieldHeight(standard);
     const int offset = lineOffset(standard, parity);
     const std::vector<float>* sources[kPlaneCount] = {&frame.y, &frame.cb, &frame.cr};
     for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        std::vector<double>& plane = field.planes[p];
-        plane.resize(static_cast<size_t>(width) * field.fieldHeight);
-        for (int line = 0; line < field.fieldHeight; ++line) {
-            const float* source = &(*sources[p])[static_cast<size_t>(2 * line + offset) * width];
-            for (int x = 0; x < width; ++x) {
-                plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
-            }
-        }
+        const int width = planeWidth(p);
+        field.planes[p].resize(static_cast<size_t>(width) * field.fieldHeight);
+        fill(sources[p]->data() + static_cast<size_t>(offset) * width, 2 * width, p, width);
     }
 }
 
-// encodeFieldPlanes on field itself; values is room for a band's values.
-Bytes encodeFieldInPlace(FieldPlanes& field, int parity, const EncoderSettings& settings,
-                         RunLengths& values) {
-    std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
+// fieldPlanes into field, reusing its memory.
+void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+    fillFromFrame(
+        frame, parity, field, [&](const float* levels, ptrdiff_t rowStride, int p, int width) {
+            double* plane = field.planes[p].data();
+            for (int line = 0; line < field.fieldHeight; ++line) {
+                const float* source = levels + line * rowStride;
+                for (int x = 0; x < width; ++x) {
+                    plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
+                }
+            }
+        });
+}
+
+// fieldPlanes analysed, into field.
+void fillAnalysedPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+    const MaterialKernels& kernels = materialKernels();
+    fillFromFrame(frame, parity, field,
+                  [&](const float* levels, ptrdiff_t rowStride, int p, int width) {
+                      kernels.analyseLevelsIntoPlane(levels, rowStride, field.planes[p].data(),
+                                                     width, field.fieldHeight);
+                  });
+}
+
+// The stream of a field whose planes are analysed; values is room for a band's values.
+Bytes encodeAnalysedField(const FieldPlanes& field, int parity, const EncoderSettings& settings,
+                          RunLengths& values) {
     std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
     for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        if (planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
-            throw std::invalid_argument("field plane of the wrong size");
-        }
-        analysePlane(planes[p], width, field.fieldHeight);
-        bands[p] = planeBands(width, field.fieldHeight);
+        bands[p] = planeBands(planeWidth(p), field.fieldHeight);
     }
-
     std::array<std::vector<uint32_t>, kSliceCount> slices;
     for (int slice = 0; slice < kSliceCount; ++slice) {
         const int p = planeOfSlice(slice);
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        slices[slice] =
-            sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings, values);
+        slices[slice] = sliceWords(field.planes[p], planeWidth(p), bands[p][bandOfSlice(slice)],
+                                   slice, settings, values);
     }
     return assembleFieldStream(parity, slices);
 }
@@ -226,8 +248,15 @@ FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
 }
 
 Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& settings) {
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = planeWidth(p);
+        if (field.planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
+            throw std::invalid_argument("field plane of the wrong size");
+        }
+        analysePlane(field.planes[p], width, field.fieldHeight);
+    }
     RunLengths values;
-    return encodeFieldInPlace(field, parity, settings, values);
+    return encodeAnalysedField(field, parity, settings, values);
 }
 
 Bytes assembleFieldStream(int parity,
@@ -256,8 +285,8 @@ Bytes encodeField(const YCbCrFrame& frame, int parity, const EncoderSettings& se
     // memory of that size costs more to map than to fill.
     thread_local FieldPlanes field;
     thread_local RunLengths values;
-    fillFieldPlanes(frame, parity, field);
-    return encodeFieldInPlace(field, parity, settings, values);
+    fillAnalysedPlanes(frame, parity, field);
+    return encodeAnalysedField(field, parity, settings, values);
 }
 
 Bytes fieldCodecHeader(VideoStandard standard, uint8_t flags, uint16_t milliseconds,

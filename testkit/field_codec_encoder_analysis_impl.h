@@ -42,9 +42,11 @@ constexpr int kMargin = 4;
 
 // The input of one analysis (half a unit added) extended by kMargin samples on each side and
 // split by the parity of its positions: even[j] is extended sample 2 j - kMargin, odd[j] is
-// 2 j + 1 - kMargin. The filters then read both halves along memory, which vectorises.
-void extendSplit(const double* samples, int n, int stride, std::vector<double>& even,
-                 std::vector<double>& odd) {
+// 2 j + 1 - kMargin. The filters then read both halves along memory, which vectorises. The
+// samples are toSample of the values read.
+template <typename Value, typename ToSample>
+void extendSplit(const Value* samples, int n, int stride, const ToSample& toSample,
+                 std::vector<double>& even, std::vector<double>& odd) {
     // half[j] is extended sample first + 2 j: the line's own from j = begin to end - 1,
     // mirrored before and after.
     const auto split = [=](std::vector<double>& half, int first) {
@@ -54,15 +56,16 @@ void extendSplit(const double* samples, int n, int stride, std::vector<double>& 
         half.resize(static_cast<std::size_t>(count));
         double* to = half.data();
         const auto mirrored = [=](int j) {
-            return samples[static_cast<std::ptrdiff_t>(mirror(first + 2 * j, n)) * stride] +
+            return toSample(
+                       samples[static_cast<std::ptrdiff_t>(mirror(first + 2 * j, n)) * stride]) +
                    kFloorCompensation;
         };
         for (int j = 0; j < begin; ++j) {
             to[j] = mirrored(j);
         }
-        const double* from = samples + static_cast<std::ptrdiff_t>(first + 2 * begin) * stride;
+        const Value* from = samples + static_cast<std::ptrdiff_t>(first + 2 * begin) * stride;
         for (int j = begin; j < end; ++j, from += 2 * stride) {
-            to[j] = *from + kFloorCompensation;
+            to[j] = toSample(*from) + kFloorCompensation;
         }
         for (int j = end; j < count; ++j) {
             to[j] = mirrored(j);
@@ -72,18 +75,25 @@ void extendSplit(const double* samples, int n, int stride, std::vector<double>& 
     split(odd, 1 - kMargin);
 }
 
-void analyseImpl(double* samples, int n, int stride) {
+// The analysis of n values spaced `stride` apart, as samples toSample of them, into n
+// outputs spaced the same (which may be the values themselves).
+template <typename Value, typename ToSample>
+void analyseLine(const Value* samples, int n, int stride, const ToSample& toSample,
+                 double* outputs) {
     if (n < 2) {
-        return; // a single sample is its own low part
+        if (n == 1) {
+            *outputs = toSample(*samples); // a single sample is its own low part
+        }
+        return;
     }
     thread_local std::vector<double> evenLine, oddLine;
-    extendSplit(samples, n, stride, evenLine, oddLine);
+    extendSplit(samples, n, stride, toSample, evenLine, oddLine);
     // Sample c of the line is even[c / 2 + 2] for even c and odd[(c - 1) / 2 + 2] for odd c;
     // the sums run over the taps in the same order as the filters list them.
     const double* e = evenLine.data();
     const double* o = oddLine.data();
     const int lows = lowHalf(n);
-    const auto out = [=](int k) { return samples + static_cast<std::ptrdiff_t>(k) * stride; };
+    const auto out = [=](int k) { return outputs + static_cast<std::ptrdiff_t>(k) * stride; };
     for (int k = 0; k < lows; ++k) { // centre 2 k
         double sum = kLowPass[0] * e[k + 2];
         sum += kLowPass[1] * (o[k + 1] + o[k + 2]);
@@ -99,6 +109,13 @@ void analyseImpl(double* samples, int n, int stride) {
         sum += kHighPass[3] * (e[k + 1] + e[k + 4]);
         *out(lows + k) = sum;
     }
+}
+
+// The values as they are.
+constexpr auto kAsTheyAre = [](double v) { return v; };
+
+void analyseImpl(double* samples, int n, int stride) {
+    analyseLine(samples, n, stride, kAsTheyAre, samples);
 }
 
 // The analysis of `columns` neighbouring columns of n samples, rows `stride` apart: the same
@@ -152,10 +169,8 @@ void analyseColumns(double* base, int columns, int n, int stride) {
     }
 }
 
-void analysePlaneImpl(double* base, int width, int height) {
-    for (int row = 0; row < height; ++row) {
-        analyseImpl(base + static_cast<std::ptrdiff_t>(row) * width, width, 1);
-    }
+// analysePlaneImpl after its horizontal level over the whole plane.
+void analyseLowLevels(double* base, int width, int height) {
     int w = lowHalf(width);
     int h = height;
     for (int level = 0; level < kLevels - 1; ++level) {
@@ -166,6 +181,26 @@ void analysePlaneImpl(double* base, int width, int height) {
         w = lowHalf(w);
         h = lowHalf(h);
     }
+}
+
+void analysePlaneImpl(double* base, int width, int height) {
+    for (int row = 0; row < height; ++row) {
+        analyseImpl(base + static_cast<std::ptrdiff_t>(row) * width, width, 1);
+    }
+    analyseLowLevels(base, width, height);
+}
+
+// The plane's samples, (level - 128) x 32 of the levels in rows rowStride apart, analysed
+// into plane as analysePlaneImpl does: the first level reads the levels themselves, so the
+// plane is written once in place of being filled and then read again.
+void analyseLevelsIntoPlaneImpl(const float* levels, std::ptrdiff_t rowStride, double* plane,
+                                int width, int height) {
+    const auto toSample = [](float level) { return (level - 128.0) * 32.0; };
+    for (int row = 0; row < height; ++row) {
+        analyseLine(levels + row * rowStride, width, 1, toSample,
+                    plane + static_cast<std::ptrdiff_t>(row) * width);
+    }
+    analyseLowLevels(plane, width, height);
 }
 
 } // namespace

@@ -26,6 +26,10 @@ struct MaterialKernels {
     // field_codec::analyse and field_codec::analysePlane (on the plane's samples).
     void (*analyse)(double* samples, int n, int stride);
     void (*analysePlane)(double* plane, int width, int height);
+    // The same on the plane of samples (level - 128) x 32 of width x height levels in rows
+    // rowStride apart, written to plane.
+    void (*analyseLevelsIntoPlane)(const float* levels, ptrdiff_t rowStride, double* plane,
+                                   int width, int height);
 };
 
 const MaterialKernels& plainMaterialKernels();

@@ -111,8 +111,13 @@ void ycbcrFromRgbRowImpl(const uint8_t* rgb, int width, float* y, float* cb, flo
 
 // The table of this build's kernels.
 MaterialKernels kernelsOfThisBuild() {
-    return {bytesFromLevelsImpl, gradientRowImpl,          noisyRowBytesImpl,
-            ycbcrFromRgbRowImpl, field_codec::analyseImpl, field_codec::analysePlaneImpl};
+    return {bytesFromLevelsImpl,
+            gradientRowImpl,
+            noisyRowBytesImpl,
+            ycbcrFromRgbRowImpl,
+            field_codec::analyseImpl,
+            field_codec::analysePlaneImpl,
+            field_codec::analyseLevelsIntoPlaneImpl};
 }
 
 } // namespace
