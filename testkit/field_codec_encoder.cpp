@@ -4,8 +4,10 @@
 #include "base/checksums.h"
 #include "testkit/field_codec_encoder_analysis.h"
 #include "testkit/field_codec_encoder_slices.h"
+#include "testkit/material_kernels.h"
 #include "track/track_format.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testkit {
@@ -16,13 +18,6 @@ namespace {
 
 constexpr uint8_t kParityByte = 0x40;
 constexpr int kFieldHeaderExtraBytes = 14;
-
-// Inverse of the decoder's conversion (R, G, B from Y' = 1.164 (Y - 16) and centred chroma).
-constexpr double kYScale = 1.164;
-constexpr double kCbToBlue = 2.018;
-constexpr double kCbToGreen = 0.391;
-constexpr double kCrToGreen = 0.813;
-constexpr double kCrToRed = 1.596;
 
 int lineOffset(VideoStandard standard, int parity) {
     return standard == VideoStandard::Lines625 ? parity : 1 - parity;
@@ -49,11 +44,21 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
 // The quantised values of one band in raster order, into values.
 void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRect& band,
                   const Quantiser& quantiser, RunLengths& values) {
+    // Most of a band's values are 0: groups of them are only counted.
+    constexpr size_t kGroup = 8;
     values.clear();
+    const auto width = static_cast<size_t>(band.width);
     for (int row = 0; row < band.height; ++row) {
         const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
-        values.append(static_cast<size_t>(band.width),
-                      [&](size_t column) { return quantiser(line[column]); });
+        for (size_t column = 0; column < width; column += kGroup) {
+            const double* group = line + column;
+            if (width - column >= kGroup && quantiser.allZero<kGroup>(group)) {
+                values.zerosAtEnd += kGroup;
+            } else {
+                values.append(std::min(kGroup, width - column),
+                              [&](size_t i) { return quantiser(group[i]); });
+            }
+        }
     }
 }
 
@@ -96,8 +101,8 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     return encodeSlice(type, q, values, alphabet, planeIndex);
 }
 
-// fieldPlanes into field, reusing its memory.
-void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+// Checks that frame is a field codec frame and parity a parity; returns the frame's standard.
+VideoStandard checkedStandard(const YCbCrFrame& frame, int parity) {
     const VideoStandard standard = standardOfHeight(frame.height);
     const size_t pixels = static_cast<size_t>(kFrameWidth) * frame.height;
     if (frame.width != kFrameWidth || frame.y.size() != pixels || frame.cb.size() != pixels / 2 ||
@@ -107,42 +112,64 @@ void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
     if (parity != 0 && parity != 1) {
         throw std::invalid_argument("field parity is 0 or 1");
     }
+    return standard;
+}
+
+int planeWidth(int plane) {
+    return plane == 0 ? kFrameWidth : kFrameWidth / 2;
+}
+
+// The field's planes from the frame, sized in field, each through fill(first level of the
+// field's plane p in the frame, frame row stride, plane p, width).
+template <typename Fill>
+void fillFromFrame(const YCbCrFrame& frame, int parity, FieldPlanes& field, const Fill& fill) {
+    const VideoStandard standard = checkedStandard(frame, parity);
     field.fieldHeight = fieldHeight(standard);
     const int offset = lineOffset(standard, parity);
     const std::vector<float>* sources[kPlaneCount] = {&frame.y, &frame.cb, &frame.cr};
     for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        std::vector<double>& plane = field.planes[p];
-        plane.resize(static_cast<size_t>(width) * field.fieldHeight);
-        for (int line = 0; line < field.fieldHeight; ++line) {
-            const float* source = &(*sources[p])[static_cast<size_t>(2 * line + offset) * width];
-            for (int x = 0; x < width; ++x) {
-                plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
-            }
-        }
+        const int width = planeWidth(p);
+        field.planes[p].resize(static_cast<size_t>(width) * field.fieldHeight);
+        fill(sources[p]->data() + static_cast<size_t>(offset) * width, 2 * width, p, width);
     }
 }
 
-// encodeFieldPlanes on field itself; values is room for a band's values.
-Bytes encodeFieldInPlace(FieldPlanes& field, int parity, const EncoderSettings& settings,
-                         RunLengths& values) {
-    std::array<std::vector<double>, kPlaneCount>& planes = field.planes;
+// fieldPlanes into field, reusing its memory.
+void fillFieldPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+    fillFromFrame(
+        frame, parity, field, [&](const float* levels, ptrdiff_t rowStride, int p, int width) {
+            double* plane = field.planes[p].data();
+            for (int line = 0; line < field.fieldHeight; ++line) {
+                const float* source = levels + line * rowStride;
+                for (int x = 0; x < width; ++x) {
+                    plane[static_cast<size_t>(line) * width + x] = (source[x] - 128.0) * 32.0;
+                }
+            }
+        });
+}
+
+// fieldPlanes analysed, into field.
+void fillAnalysedPlanes(const YCbCrFrame& frame, int parity, FieldPlanes& field) {
+    const MaterialKernels& kernels = materialKernels();
+    fillFromFrame(frame, parity, field,
+                  [&](const float* levels, ptrdiff_t rowStride, int p, int width) {
+                      kernels.analyseLevelsIntoPlane(levels, rowStride, field.planes[p].data(),
+                                                     width, field.fieldHeight);
+                  });
+}
+
+// The stream of a field whose planes are analysed; values is room for a band's values.
+Bytes encodeAnalysedField(const FieldPlanes& field, int parity, const EncoderSettings& settings,
+                          RunLengths& values) {
     std::array<std::array<BandRect, kBandsPerPlane>, kPlaneCount> bands;
     for (int p = 0; p < kPlaneCount; ++p) {
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        if (planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
-            throw std::invalid_argument("field plane of the wrong size");
-        }
-        analysePlane(planes[p], width, field.fieldHeight);
-        bands[p] = planeBands(width, field.fieldHeight);
+        bands[p] = planeBands(planeWidth(p), field.fieldHeight);
     }
-
     std::array<std::vector<uint32_t>, kSliceCount> slices;
     for (int slice = 0; slice < kSliceCount; ++slice) {
         const int p = planeOfSlice(slice);
-        const int width = p == 0 ? kFrameWidth : kFrameWidth / 2;
-        slices[slice] =
-            sliceWords(planes[p], width, bands[p][bandOfSlice(slice)], slice, settings, values);
+        slices[slice] = sliceWords(field.planes[p], planeWidth(p), bands[p][bandOfSlice(slice)],
+                                   slice, settings, values);
     }
     return assembleFieldStream(parity, slices);
 }
@@ -177,40 +204,11 @@ void ycbcrFromRgb(const uint8_t* rgb, int width, int height, YCbCrFrame& frame) 
     frame.y.resize(pixels);
     frame.cb.resize(pixels / 2);
     frame.cr.resize(pixels / 2);
-    // G = Y' (1 + a + b) - a B - b R with a = 0.391 / 2.018 and b = 0.813 / 1.596.
-    const double a = kCbToGreen / kCbToBlue;
-    const double b = kCrToGreen / kCrToRed;
-    // A row at a time, each step over the whole row, so that the loops vectorise.
-    std::vector<double> reds(static_cast<size_t>(width));
-    std::vector<double> greens(static_cast<size_t>(width));
-    std::vector<double> blues(static_cast<size_t>(width));
-    std::vector<double> cbTerms(static_cast<size_t>(width));
-    std::vector<double> crTerms(static_cast<size_t>(width));
+    const MaterialKernels& kernels = materialKernels();
     for (int row = 0; row < height; ++row) {
         const size_t first = static_cast<size_t>(row) * width;
-        const uint8_t* source = rgb + 3 * first;
-        float* y = frame.y.data() + first;
-        for (int x = 0; x < width; ++x) {
-            reds[x] = source[3 * x];
-            greens[x] = source[3 * x + 1];
-            blues[x] = source[3 * x + 2];
-        }
-        for (int x = 0; x < width; ++x) {
-            const double red = reds[x];
-            const double green = greens[x];
-            const double blue = blues[x];
-            const double yPrime = (green + a * blue + b * red) / (1 + a + b);
-            y[x] = static_cast<float>(16 + yPrime / kYScale);
-            cbTerms[x] = (blue - yPrime) / kCbToBlue;
-            crTerms[x] = (red - yPrime) / kCrToRed;
-        }
-        // The chroma of a pixel pair is the mean of the two.
-        float* cb = frame.cb.data() + first / 2;
-        float* cr = frame.cr.data() + first / 2;
-        for (int i = 0; i < width / 2; ++i) {
-            cb[i] = static_cast<float>(128 + (cbTerms[2 * i] + cbTerms[2 * i + 1]) / 2);
-            cr[i] = static_cast<float>(128 + (crTerms[2 * i] + crTerms[2 * i + 1]) / 2);
-        }
+        kernels.ycbcrFromRgbRow(rgb + 3 * first, width, frame.y.data() + first,
+                                frame.cb.data() + first / 2, frame.cr.data() + first / 2);
     }
 }
 
@@ -250,8 +248,15 @@ FieldPlanes fieldPlanes(const YCbCrFrame& frame, int parity) {
 }
 
 Bytes encodeFieldPlanes(FieldPlanes field, int parity, const EncoderSettings& settings) {
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const int width = planeWidth(p);
+        if (field.planes[p].size() != static_cast<size_t>(width) * field.fieldHeight) {
+            throw std::invalid_argument("field plane of the wrong size");
+        }
+        analysePlane(field.planes[p], width, field.fieldHeight);
+    }
     RunLengths values;
-    return encodeFieldInPlace(field, parity, settings, values);
+    return encodeAnalysedField(field, parity, settings, values);
 }
 
 Bytes assembleFieldStream(int parity,
@@ -280,8 +285,8 @@ Bytes encodeField(const YCbCrFrame& frame, int parity, const EncoderSettings& se
     // memory of that size costs more to map than to fill.
     thread_local FieldPlanes field;
     thread_local RunLengths values;
-    fillFieldPlanes(frame, parity, field);
-    return encodeFieldInPlace(field, parity, settings, values);
+    fillAnalysedPlanes(frame, parity, field);
+    return encodeAnalysedField(field, parity, settings, values);
 }
 
 Bytes fieldCodecHeader(VideoStandard standard, uint8_t flags, uint16_t milliseconds,

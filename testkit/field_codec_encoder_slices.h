@@ -72,6 +72,14 @@ class Quantiser {
 public:
     Quantiser(int16_t q, int32_t limit);
     int32_t operator()(double c) const { return 2 * std::fabs(c) <= zeroReach_ ? 0 : nearest(c); }
+    // Whether all n values from c on quantise to 0, tested together without a branch each.
+    template <size_t n> bool allZero(const double* c) const {
+        size_t zeros = 0;
+        for (size_t i = 0; i < n; ++i) {
+            zeros += 2 * std::fabs(c[i]) <= zeroReach_ ? 1 : 0;
+        }
+        return zeros == n;
+    }
 
 private:
     int32_t nearest(double c) const;

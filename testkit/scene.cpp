@@ -1,5 +1,8 @@
 #include "testkit/scene.h"
 
+#include "testkit/material_kernels.h"
+#include "testkit/scene_hash.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -10,27 +13,6 @@ namespace testkit {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
-// without the library call and without a branch on the fraction (the halves of camera-like
-// pictures fall at random, so such a branch is mispredicted half the time). From 0.5 on,
-// v + 0.5 truncates to exactly that rounding; below 0.5 the result is 0.
-uint8_t toByte(double v) {
-    const double clamped = std::min(std::max(v, 0.0), 255.0);
-    const auto rounded = static_cast<uint8_t>(clamped + 0.5);
-    return clamped < 0.5 ? 0 : rounded;
-}
-
-// A small integer hash, so that noise is the same everywhere without a random engine.
-uint32_t hash(uint32_t x, uint32_t y, uint32_t frame) {
-    uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ frame * 0xCB1AB31Fu;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return h;
-}
 
 struct Colour {
     double r, g, b;
@@ -72,7 +54,8 @@ double valueNoise(double x, double y, int cell, uint32_t seed) {
     const double fu = u - x0;
     const double fv = v - y0;
     const auto lattice = [seed](int i, int j) {
-        return hash(static_cast<uint32_t>(i), static_cast<uint32_t>(j), seed) / 2147483647.5 - 1;
+        return sceneHash(static_cast<uint32_t>(i), static_cast<uint32_t>(j), seed) / 2147483647.5 -
+               1;
     };
     const double su = fu * fu * (3 - 2 * fu);
     const double sv = fv * fv * (3 - 2 * fv);
@@ -111,7 +94,7 @@ Colour detailedPixel(int x, int y, int width, int height, int frameNumber) {
     }
     // Buildings of varying height and colour, each 70 to 130 pixels wide.
     const int building = x / 97;
-    const uint32_t h = hash(static_cast<uint32_t>(building), 7, 3);
+    const uint32_t h = sceneHash(static_cast<uint32_t>(building), 7, 3);
     const double roof = horizon * (0.15 + 0.5 * (h % 100) / 100.0);
     if (y < roof) {
         const double cloud = texture(x + frameNumber, y, 5);
@@ -167,20 +150,23 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
     const int patchWidth = width * 3 / 10;
     const int patchHeight = height / 4;
 
+    const MaterialKernels& kernels = materialKernels();
     if (style == SceneStyle::Detailed) {
+        std::vector<double> levels(static_cast<size_t>(width) * 3);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
                 const Colour c = detailedPixel(x, y, width, height, frameNumber);
                 // Sensor noise: a sum of three hashed values, nearly normal, up to +-12 levels.
-                const uint32_t n = hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                        static_cast<uint32_t>(frameNumber) + 101);
+                const uint32_t n = sceneHash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                             static_cast<uint32_t>(frameNumber) + 101);
                 const double noise = static_cast<int>(n % 9) + static_cast<int>((n >> 8) % 9) +
                                      static_cast<int>((n >> 16) % 9) - 12;
-                pixel[0] = toByte(c.r + noise);
-                pixel[1] = toByte(c.g + noise);
-                pixel[2] = toByte(c.b + noise);
+                levels[3 * x] = c.r + noise;
+                levels[3 * x + 1] = c.g + noise;
+                levels[3 * x + 2] = c.b + noise;
             }
+            kernels.bytesFromLevels(levels.data(), levels.size(),
+                                    &frame.rgb[static_cast<size_t>(y) * width * 3]);
         }
         return;
     }
@@ -195,16 +181,24 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
     for (int x = 0; x < width; ++x) {
         columnWaves[x] = std::sin(0.45 * x);
     }
-    std::vector<Colour> row(static_cast<size_t>(width));
-    std::vector<double> levels(static_cast<size_t>(width) * 3);
+    // The row's colours, red, green and blue per pixel.
+    std::vector<double> row(static_cast<size_t>(width) * 3);
+    const auto colourAt = [&row](int x) {
+        return Colour{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+    };
+    const auto setColour = [&row](int x, const Colour& c) {
+        row[3 * x] = c.r;
+        row[3 * x + 1] = c.g;
+        row[3 * x + 2] = c.b;
+    };
     const bool realistic = style == SceneStyle::Realistic;
     for (int y = 0; y < height; ++y) {
         const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
         const Colour left = mix(topLeft, bottomLeft, v);
         const Colour right = mix(topRight, bottomRight, v);
-        for (int x = 0; x < width; ++x) {
-            row[x] = mix(left, right, across[x]);
-        }
+        const double leftChannels[3] = {left.r, left.g, left.b};
+        const double rightChannels[3] = {right.r, right.g, right.b};
+        kernels.gradientRow(leftChannels, rightChannels, across.data(), across.size(), row.data());
 
         // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep theirs.
         const double dy = y - discY;
@@ -214,14 +208,15 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
                 if (dx * dx + dy * dy < discReach) {
                     const double distance = std::hypot(dx, dy);
                     const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
-                    row[x] = mix(row[x], discColour, edge * (0.9 - 0.3 * distance / discRadius));
+                    setColour(x, mix(colourAt(x), discColour,
+                                     edge * (0.9 - 0.3 * distance / discRadius)));
                 }
             }
         }
 
         if (realistic && y >= barTop && y < barBottom) {
             for (int x = std::max(barX, 0); x < std::min(barX + 80, width); ++x) {
-                row[x] = {30, 60, 200};
+                setColour(x, {30, 60, 200});
             }
         }
         if (realistic && y >= patchTop && y < patchTop + patchHeight) {
@@ -230,26 +225,13 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
             for (int x = std::max(patchLeft, 0); x < std::min(patchLeft + patchWidth, width); ++x) {
                 const double level = detail(x, y, static_cast<double>(x - patchLeft) / patchWidth,
                                             patchV, frameNumber, rowWave, columnWaves[x]);
-                row[x] = {level, level, level};
+                setColour(x, {level, level, level});
             }
         }
 
-        for (int x = 0; x < width; ++x) {
-            const double noise =
-                realistic
-                    ? static_cast<int>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                            static_cast<uint32_t>(frameNumber)) %
-                                       9) -
-                          4
-                    : 0;
-            levels[3 * x] = row[x].r + noise;
-            levels[3 * x + 1] = row[x].g + noise;
-            levels[3 * x + 2] = row[x].b + noise;
-        }
-        uint8_t* pixels = &frame.rgb[static_cast<size_t>(y) * width * 3];
-        for (int i = 0; i < 3 * width; ++i) {
-            pixels[i] = toByte(levels[i]);
-        }
+        kernels.noisyRowBytes(row.data(), static_cast<size_t>(width), static_cast<uint32_t>(y),
+                              static_cast<uint32_t>(frameNumber), realistic,
+                              &frame.rgb[static_cast<size_t>(y) * width * 3]);
     }
 }
 

@@ -115,8 +115,10 @@ TEST(FieldStream, RoundTripsAtEveryScaleStep) {
         const YCbCrFrame frame = sceneFrame(c.standard, c.style);
         for (const int parity : {0, 1}) {
             const FieldPlanes source = fieldPlanes(frame, parity);
-            const Bytes stream =
-                encodeField(frame, parity, c.fine ? fineSettings() : EncoderSettings{});
+            const EncoderSettings settings = c.fine ? fineSettings() : EncoderSettings{};
+            const Bytes stream = encodeField(frame, parity, settings);
+            // The frame's field, analysed as it is read, is the same stream as its planes.
+            EXPECT_EQ(encodeFieldPlanes(source, parity, settings), stream);
             for (int step = 0; step <= 3; ++step) {
                 SCOPED_TRACE(testing::Message() << "height " << source.fieldHeight << " parity "
                                                 << parity << " step " << step);
