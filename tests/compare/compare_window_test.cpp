@@ -8,11 +8,13 @@
 #include "base/time_stamp.h"
 #include "panel/qt/control_panel.h"
 #include "panel/qt/skin_slider.h"
+#include "platform/qt/ansi_text.h"
 #include "sync/picture_time_reader.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
 #include "testkit/memory_settings_store.h"
 #include "testkit/track_writer.h"
+#include "text/text.h"
 #include "track/local_track_access.h"
 
 #include "cli/cli_runner.h"
@@ -22,9 +24,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -423,6 +430,41 @@ TEST(CompareWindow, TheViewersKeysDriveTheMasterClock) {
     EXPECT_FALSE(pressKey(window, Qt::Key_T));
     EXPECT_FALSE(pressKey(window, Qt::Key_P));
     EXPECT_EQ(window.panel().timelineWindow(), nullptr);
+
+    // The window's keys act on the compare window, not on the panel's strip inside it.
+    EXPECT_TRUE(pressKey(window, Qt::Key_F11));
+    EXPECT_TRUE(window.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(pressKey(window, Qt::Key_F11));
+    EXPECT_FALSE(window.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(pressKey(window, Qt::Key_Q, Qt::ControlModifier));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(CompareWindow, ThePanelsContextMenuIsTheWindowsOwn) {
+    const QTemporaryDir folder;
+    const std::vector<std::string> paths = {writeTrack(folder, "one.trk", {0, 2}),
+                                            writeTrack(folder, "two.trk", {1, 3})};
+    testkit::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions()) {
+                offered << action->text();
+            }
+            menu->close();
+        }
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QApplication::sendEvent(&window.panel(), &click);
+    const auto text = [](const char* key) { return platform::qt::fromAnsi(lookupText(key)); };
+    EXPECT_TRUE(offered.contains(text("menu-video")))
+        << offered.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(offered.contains(text("menu-timeline")));
+    EXPECT_FALSE(offered.contains(text("menu-open")));
 }
 
 TEST(CompareWindow, ADamagedPictureIsMarkedAndNeverShownAsAnother) {

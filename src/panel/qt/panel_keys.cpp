@@ -129,7 +129,8 @@ void PanelKeys::run(const Shortcut& shortcut) {
         panel_.command(*id);
         return;
     }
-    QWidget* owner = panel_.owner();
+    // The owner may be a part of its window (the compare window's panel strip).
+    QWidget* owner = panel_.owner() != nullptr ? panel_.owner()->window() : nullptr;
     switch (std::get<WindowCommand>(shortcut.command)) {
     case WindowCommand::PlayOrStop:
         panel_.command(panel_.playMode() ? ControlId::Stop : ControlId::Play);

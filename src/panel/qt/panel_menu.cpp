@@ -89,7 +89,10 @@ PanelMenu::PanelMenu(CControlPanel& panel) : QObject(&panel), panel_(panel) {
 }
 
 bool PanelMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &panel_ && event->type() == QEvent::ContextMenu) {
+    // A window that gives the panel a menu of its own (the compare window) asks for it by the
+    // custom policy; the track's menu is only for the default.
+    if (watched == &panel_ && event->type() == QEvent::ContextMenu &&
+        panel_.contextMenuPolicy() == Qt::DefaultContextMenu) {
         const std::unique_ptr<QMenu> menu = makePanelMenu(panel_);
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
