@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -596,23 +597,26 @@ TEST(CompareWindow, ThePictureDueIsNeverCalledMissingNorGivenAnothersPixels) {
     const int64_t first = *window.model().firstMaster();
     const auto caption = [](const SheetTile& part) { return part.lines.join(QLatin1Char(' ')); };
 
-    // Requests 0, 1, 0 one after the other: whenever the sheet has pixels, they are those of
-    // the position its caption names.
-    for (int round = 0; round < 5; ++round) {
-        for (const int64_t at : {first, first + 1000, first}) {
-            window.setMaster(at);
-            const SheetTile part = tile.sheetPart();
-            if (part.picture) {
-                const bool wideShown = part.picture->width() == 64;
-                EXPECT_TRUE(
-                    caption(part).contains(QStringLiteral("Position %1").arg(wideShown ? 0 : 1)))
-                    << caption(part).toStdString();
-            }
-            EXPECT_FALSE(caption(part).contains(QStringLiteral("No picture at this time")));
+    // Requests 0, 1, 0 with no events between them: the caption still names 0 while the
+    // engine holds 1's picture. Whenever the sheet has pixels, they are those of the position
+    // its caption names.
+    for (int round = 0; round < 10; ++round) {
+        window.setMaster(first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+        window.setMaster(first + 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 10));
+        window.setMaster(first);
+        const SheetTile part = tile.sheetPart();
+        if (part.picture) {
+            const bool wideShown = part.picture->width() == 64;
+            EXPECT_TRUE(
+                caption(part).contains(QStringLiteral("Position %1").arg(wideShown ? 0 : 1)))
+                << caption(part).toStdString();
         }
+        EXPECT_FALSE(caption(part).contains(QStringLiteral("No picture at this time")));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
-    ASSERT_TRUE(tile.sheetPart().picture.has_value());
+    // Once the engine is back on 0, its own picture.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile.sheetPart().picture.has_value(); }, kPatienceMs));
     EXPECT_EQ(tile.sheetPart().picture->width(), 64);
 
     // The picture at 2 s cannot be read: the sheet says so, not that there is no picture.
