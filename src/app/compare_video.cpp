@@ -75,6 +75,8 @@ public:
             (picture.fate == video::PictureFate::Shown || rejected)) {
             tile.info = track.fillPictureInfo();
             tile.info->damage = track.pictureDamage();
+        } else if (tile.reason.empty()) {
+            tile.reason = "the reader did not reach the picture's position";
         }
         if (picture.fate == video::PictureFate::Shown && wantPixels) {
             const QImage bottomUp(picture.pixels.data(), picture.width, picture.height,
@@ -110,12 +112,12 @@ SheetTile sheetTile(const QString& fileName, const TilePicture* picture, int64_t
 void noteLeftOut(size_t track, const std::string& fileName, const TilePicture& picture,
                  TileRecords& records, video::RangeExportResult& result) {
     const nlohmann::ordered_json at = {{"track", track + 1}, {"position", picture.position}};
-    if (!picture.image) {
+    if (!picture.info || !picture.image) {
         result.unreadable.push_back({picture.position, fileName + ": " + picture.reason});
         nlohmann::ordered_json entry = at;
         entry["reason"] = picture.reason;
         records.unreadable.push_back(entry);
-    } else if (picture.info && picture.info->damage == PictureDamage::SecondField) {
+    } else if (picture.info->damage == PictureDamage::SecondField) {
         ++result.damaged;
         records.damaged.push_back(at);
     }
