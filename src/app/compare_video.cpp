@@ -38,7 +38,7 @@ std::string recordedTime(const PictureInfo& info) {
 }
 
 // What the record says of the tiles: per frame what each tile shows, and the pictures shown
-// damaged or not at all, each once with its track.
+// damaged or not at all, each with its track.
 struct TileRecords {
     std::vector<nlohmann::ordered_json> frames;
     nlohmann::ordered_json damaged = nlohmann::ordered_json::array();
