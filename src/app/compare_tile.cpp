@@ -5,6 +5,7 @@
 #include "platform/qt/ansi_text.h"
 #include "sync/sync_model.h"
 #include "text/text.h"
+#include "track/local_track_access.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -145,12 +146,31 @@ void CompareTile::updateCaption() {
 
 SheetTile CompareTile::sheetPart() {
     SheetTile part;
-    if (!showsRequested()) {
+    if (!requested_) {
         part.lines << fileName_ << platform::qt::fromAnsi(lookupText("cmp-nopicture"));
         return part;
     }
+    // The pixels are taken only while the engine's reader stands, under its lock, on the
+    // position the caption names: after quick requests the engine may still hold another
+    // position's picture although the caption already names this one. (The lock is
+    // recursive, so the picture is copied inside the check.)
+    bool otherPicture = false;
+    std::optional<QImage> image;
+    player_.exportSource([&](const ExportPicture& shown) {
+        if (showsRequested() && shown.reader->currentPosition() == *requested_) {
+            image = shownPictureImage(player_);
+        } else {
+            otherPicture = true;
+        }
+    });
+    if (otherPicture || !showsRequested()) {
+        // A picture is due here but none of its own is shown: it cannot be read (or the
+        // engine has not reached it yet), never "no picture at this time".
+        part.lines << fileName_ << platform::qt::fromAnsi(lookupText("cantreadpic"));
+        return part;
+    }
     // A rejected picture has no pixels: its cell stays black under its own data.
-    part.picture = shownPictureImage(player_);
+    part.picture = image;
     part.lines = sheetLines(description(), *requested_, offsetMs_);
     return part;
 }

@@ -46,7 +46,9 @@ public:
     QString caption() const { return caption_.text(); }
     // The height of the line below the picture.
     int captionHeight() const;
-    // The shown picture and its data for the grid as one picture.
+    // The shown picture and its data for the grid as one picture: "No picture at this time"
+    // only where the track has none; where a picture is due but not shown (it cannot be read,
+    // or the engine has not reached it) the text for a picture that cannot be read.
     SheetTile sheetPart();
 
 Q_SIGNALS:

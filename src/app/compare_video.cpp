@@ -29,8 +29,34 @@ struct TilePicture {
     int32_t position = 0;
     std::optional<QImage> image;
     std::optional<PictureInfo> info; // none: the picture could not be read
-    std::string reason;
+    std::string reason;              // why it has no pixels, UTF-8
 };
+
+// The picture's own recording time as the record writes times: "15.07.2005 12:00:00.250".
+std::string recordedTime(const PictureInfo& info) {
+    return platform::ansiToUtf8(std::string(info.date) + " " + info.time + info.milliseconds);
+}
+
+// What the record says of the tiles: per frame what each tile shows, and the pictures shown
+// damaged or not at all, each with its track.
+struct TileRecords {
+    std::vector<nlohmann::ordered_json> frames;
+    nlohmann::ordered_json damaged = nlohmann::ordered_json::array();
+    nlohmann::ordered_json unreadable = nlohmann::ordered_json::array();
+};
+
+nlohmann::ordered_json tileRecord(size_t track, const TilePicture* picture) {
+    nlohmann::ordered_json tile = {{"track", track + 1}};
+    if (picture == nullptr) {
+        tile["position"] = nullptr;
+        return tile;
+    }
+    tile["position"] = picture->position;
+    tile["recorded"] = picture->info ? nlohmann::ordered_json(recordedTime(*picture->info))
+                                     : nlohmann::ordered_json();
+    tile["damaged"] = picture->info && picture->info->damage != PictureDamage::None;
+    return tile;
+}
 
 class TileReader {
 public:
@@ -44,11 +70,13 @@ public:
         reader_.read(position, position, wantPixels, picture);
         CLocalTrackAccessOrlo& track = reader_.reader();
         const bool rejected = track.pictureDamage() == PictureDamage::Rejected;
+        tile.reason = picture.reason;
         if (track.currentPosition() == position &&
             (picture.fate == video::PictureFate::Shown || rejected)) {
             tile.info = track.fillPictureInfo();
-        } else {
-            tile.reason = picture.reason;
+            tile.info->damage = track.pictureDamage();
+        } else if (tile.reason.empty()) {
+            tile.reason = "the reader did not reach the picture's position";
         }
         if (picture.fate == video::PictureFate::Shown && wantPixels) {
             const QImage bottomUp(picture.pixels.data(), picture.width, picture.height,
@@ -79,8 +107,23 @@ SheetTile sheetTile(const QString& fileName, const TilePicture* picture, int64_t
     return part;
 }
 
-nlohmann::ordered_json compareRecord(const CompareVideoJob& job,
-                                     const std::vector<CompareFrame>& frames,
+// A picture read for a tile that has no pixels of its own, or shows its first field alone,
+// is counted and listed with its track.
+void noteLeftOut(size_t track, const std::string& fileName, const TilePicture& picture,
+                 TileRecords& records, video::RangeExportResult& result) {
+    const nlohmann::ordered_json at = {{"track", track + 1}, {"position", picture.position}};
+    if (!picture.info || !picture.image) {
+        result.unreadable.push_back({picture.position, fileName + ": " + picture.reason});
+        nlohmann::ordered_json entry = at;
+        entry["reason"] = picture.reason;
+        records.unreadable.push_back(entry);
+    } else if (picture.info->damage == PictureDamage::SecondField) {
+        ++result.damaged;
+        records.damaged.push_back(at);
+    }
+}
+
+nlohmann::ordered_json compareRecord(const CompareVideoJob& job, const TileRecords& tiles,
                                      const std::vector<std::string>& trackHashes,
                                      const video::RangeExportResult& result,
                                      const std::string& outputHash) {
@@ -110,26 +153,19 @@ nlohmann::ordered_json compareRecord(const CompareVideoJob& job,
     record["range"] = {{"from", platform::ansiToUtf8(masterTimeAnsi(job.fromMs))},
                        {"to", platform::ansiToUtf8(masterTimeAnsi(job.toMs))}};
     // Each frame's master time and what every tile shows at it: its track's position (null
-    // before the track's first picture), the picture's own time and whether it is damaged.
+    // before the track's first picture), the picture's own time (null when it cannot be read)
+    // and whether it is damaged.
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
-    for (size_t f = 0; f < frames.size(); ++f) {
-        nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
-        for (size_t i = 0; i < frames[f].shown.size(); ++i) {
-            const std::optional<tracksync::PictureTime>& picture = frames[f].shown[i];
-            tiles.push_back({{"track", i + 1},
-                             {"position", picture ? nlohmann::ordered_json(picture->position)
-                                                  : nlohmann::ordered_json()}});
-        }
+    for (size_t f = 0; f < tiles.frames.size(); ++f) {
         shown.push_back({{"timeMs", result.frames[f].timeMs},
                          {"master", result.frames[f].recorded},
-                         {"tiles", tiles}});
+                         {"tiles", tiles.frames[f]}});
     }
     record["frames"] = shown;
-    nlohmann::ordered_json unreadable = nlohmann::ordered_json::array();
-    for (const video::LeftOutPicture& picture : result.unreadable) {
-        unreadable.push_back({{"position", picture.position}, {"reason", picture.reason}});
-    }
-    record["unreadable"] = unreadable;
+    // Pictures whose second field was rejected: each shows its first field alone.
+    record["damaged"] = tiles.damaged;
+    // Pictures that could not be read or whose stream was rejected: their cells are black.
+    record["unreadable"] = tiles.unreadable;
     return record;
 }
 
@@ -223,6 +259,7 @@ video::RangeExportResult exportCompareVideo(const CompareVideoJob& job) {
     }
 
     video::VideoWriter writer;
+    TileRecords records;
     std::vector<std::optional<TilePicture>> current(count);
     for (size_t f = 0; f < frames.size(); ++f) {
         report(video::ExportStage::Encoding, static_cast<int64_t>(f),
@@ -234,17 +271,16 @@ video::RangeExportResult exportCompareVideo(const CompareVideoJob& job) {
         }
         const CompareFrame& frame = frames[f];
         std::vector<SheetTile> parts;
+        nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
         for (size_t i = 0; i < count; ++i) {
             const std::optional<tracksync::PictureTime>& shown = frame.shown[i];
             if (!shown) {
                 current[i].reset();
             } else if (!current[i] || current[i]->position != shown->position) {
                 current[i] = readers[i]->read(shown->position, true);
-                if (!current[i]->info) {
-                    result.unreadable.push_back(
-                        {shown->position, names[i].toStdString() + ": " + current[i]->reason});
-                }
+                noteLeftOut(i, names[i].toStdString(), *current[i], records, result);
             }
+            tiles.push_back(tileRecord(i, current[i] ? &*current[i] : nullptr));
             const int64_t difference =
                 shown ? shown->timeMs + job.model.offset(i) - frame.masterMs : 0;
             parts.push_back(sheetTile(names[i], current[i] ? &*current[i] : nullptr, difference,
@@ -291,6 +327,7 @@ video::RangeExportResult exportCompareVideo(const CompareVideoJob& job) {
             return result;
         }
         result.frames.push_back(exported);
+        records.frames.push_back(std::move(tiles));
     }
     result.encoder = writer.encoderName();
     result.videoWidth = writer.width();
@@ -305,7 +342,7 @@ video::RangeExportResult exportCompareVideo(const CompareVideoJob& job) {
         return result;
     }
     if (!video::writeRecordBeside(job.choice.path,
-                                  compareRecord(job, frames, hashes, result, *outputHash),
+                                  compareRecord(job, records, hashes, result, *outputHash),
                                   result.error)) {
         return result;
     }

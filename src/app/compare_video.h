@@ -4,7 +4,9 @@
 // sheet composes it, with every tile's data; it is timed by its master time, a picture time
 // plus its track's offset, never by an invented one. The tracks are read by the export's own
 // readers on a thread of its own, with a progress dialog that can cancel it; the record
-// OUT.json beside the video names every frame's master time and each tile's position.
+// OUT.json beside the video names every frame's master time and, for each tile, its track,
+// position, the picture's own time and whether it is damaged, and lists with their tracks the
+// pictures shown as their first field alone and those that could not be read or were rejected.
 #pragma once
 
 #include "app/video_export_dialog.h"
@@ -43,8 +45,9 @@ struct CompareFrame {
 std::vector<CompareFrame> compareFrames(tracksync::SyncModel model, int64_t fromMs, int64_t toMs);
 
 // Writes the video and its record; runs on any thread. The result's frames name each frame's
-// master time; its unreadable pictures are the tiles' pictures that could not be read (their
-// cells stay black under their file names).
+// master time; its unreadable pictures are the tiles' pictures without pixels of their own,
+// unreadable or rejected (their cells stay black), and damaged counts the pictures shown as
+// their first field alone.
 video::RangeExportResult exportCompareVideo(const CompareVideoJob& job);
 
 // The window's "Export range as video": the dialog over the master clock's range (from the

@@ -167,6 +167,11 @@ void VideoExportRun::finish(const video::RangeExportResult& result, const std::s
                 text("video-unreadable", language_)
                     .replace(QStringLiteral("%d"), QString::number(result.unreadable.size()));
         }
+        if (result.damaged > 0) {
+            message += QStringLiteral("\n\n") +
+                       text("video-damaged", language_)
+                           .replace(QStringLiteral("%d"), QString::number(result.damaged));
+        }
         QMessageBox::information(owner, caption, message);
         break;
     }

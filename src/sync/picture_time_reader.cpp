@@ -46,7 +46,10 @@ TrackTimes readPictureTimes(CLocalTrackAccessOrlo& reader, const ReadProgress& p
             ++result.unreadable;
             continue;
         }
-        pictures.push_back({parsed.time, at, header[kCameraByteOffset]});
+        const PictureField field = !parsed.fieldPicture ? PictureField::Frame
+                                   : parsed.firstField  ? PictureField::First
+                                                        : PictureField::Second;
+        pictures.push_back({parsed.time, at, header[kCameraByteOffset], field});
     }
     if (!result.cancelled) {
         result.beyondFile = count - recordedInFile;

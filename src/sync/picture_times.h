@@ -17,10 +17,18 @@
 
 namespace tracksync {
 
+// Whether a picture is a whole frame or one field of a frame, as its header says.
+enum class PictureField : uint8_t {
+    Frame,
+    First,  // a frame's first field; its second field, if any, is the next position
+    Second, // a frame's second field; its first field, if any, is the position before
+};
+
 struct PictureTime {
     int64_t timeMs = 0;   // milliseconds since 1601-01-01 UTC, as the picture header gives it
     int32_t position = 0; // the picture's position in its track
     uint8_t camera = 0;   // the camera byte the camera filter reads (0-based)
+    PictureField field = PictureField::Frame;
 };
 
 inline constexpr uint32_t kEveryCamera = 0xFFFFFFFFu;

@@ -140,9 +140,17 @@ bool advancePlay(SyncModel& model, const PlayClock& clock, int64_t tickMs) {
     return true;
 }
 
+bool fieldsOfOneFrame(const PictureTime& first, const PictureTime& second) {
+    // As the viewer pairs fields: the second field follows its first at the next position,
+    // of the same camera, 1 ms later.
+    return first.field == PictureField::First && second.field == PictureField::Second &&
+           second.position == first.position + 1 && second.camera == first.camera &&
+           second.timeMs == first.timeMs + 1;
+}
+
 bool sameFrame(const std::optional<PictureTime>& a, const std::optional<PictureTime>& b) {
-    return a.has_value() == b.has_value() &&
-           (!a || a->position == b->position || std::abs(a->timeMs - b->timeMs) == 1);
+    return a.has_value() == b.has_value() && (!a || a->position == b->position ||
+                                              fieldsOfOneFrame(*a, *b) || fieldsOfOneFrame(*b, *a));
 }
 
 bool stepFrame(SyncModel& model, bool forward) {

@@ -83,6 +83,9 @@ private:
 // goes on to the next master time at which some track shows another frame. False, and the
 // master time unchanged, when no track has a picture time that way.
 bool stepFrame(SyncModel& model, bool forward);
+// Whether two pictures are a frame's first field and its own second field: adjacent positions,
+// the same camera, the second 1 ms after the first.
+bool fieldsOfOneFrame(const PictureTime& first, const PictureTime& second);
 // Whether a track shows the same frame at two master times: the same picture, the other field
 // of the same frame, or none at both.
 bool sameFrame(const std::optional<PictureTime>& a, const std::optional<PictureTime>& b);

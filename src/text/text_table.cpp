@@ -231,6 +231,12 @@ const std::array<TextEntry, kTextTableRows> kTextTable{{
     {"video-unreadable", "%d Bilder waren nicht lesbar und fehlen im Video.",
      "%d pictures could not be read and are missing from the video.",
      "%d images \xE9taient illisibles et manquent dans la vid\xE9o."},
+    {"video-damaged",
+     "%d Bilder sind besch\xE4"
+     "digt: sie zeigen nur ihr erstes Halbbild.",
+     "%d pictures are damaged: each shows its first field alone.",
+     "%d images sont endommag\xE9"
+     "es : chacune ne montre que sa premi\xE8re trame."},
     {"video-none", "Im gew\xE4hlten Bereich wird kein Bild gezeigt.",
      "No picture is shown in the chosen range.",
      "Aucune image n'est affich\xE9"

@@ -11,6 +11,6 @@ struct TextEntry {
     const char* french;
 };
 
-inline constexpr size_t kTextTableRows = 203;
+inline constexpr size_t kTextTableRows = 204;
 
 extern const std::array<TextEntry, kTextTableRows> kTextTable;

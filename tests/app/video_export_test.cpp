@@ -1,16 +1,22 @@
-// The viewer's export of a range as video: the dialog's choice and a run cancelled at once.
+// The viewer's export of a range as video: the dialog's choice, a run cancelled at once and
+// the message at the end.
 #include "app/video_export.h"
 #include "testkit/demo_tracks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +87,34 @@ TEST(VideoExportRun, ClosingTheViewerMidwayCancelsAndLeavesNothing) {
     }
     EXPECT_EQ(left, std::vector<std::string>{"t.trk"});
     fs::remove_all(dir);
+}
+
+TEST(VideoExportRun, TheMessageAtTheEndCountsUnreadableAndDamagedPictures) {
+    QWidget owner;
+    video::RangeExportResult result;
+    result.status = video::RangeExportResult::Status::Written;
+    result.frames.resize(5);
+    result.unreadable = {{1, "the picture's stream was rejected"}};
+    result.damaged = 2;
+    QString message;
+    // The message box is modal: read and close it as soon as it is up.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    auto* run = new VideoExportRun(&owner, Language::English, "grid.mkv",
+                                   [&](VideoExportRun&) { return result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 10000));
+    EXPECT_TRUE(message.contains(QStringLiteral("5 pictures were exported")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("1 pictures could not be read")));
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("2 pictures are damaged: each shows its first field alone")));
+    (void)run; // deletes itself once it has reported
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "panel/qt/skin_slider.h"
 #include "platform/qt/ansi_text.h"
 #include "sync/picture_time_reader.h"
+#include "testkit/field_codec_encoder.h"
 #include "testkit/header_writer.h"
 #include "testkit/jpeg_writer.h"
 #include "testkit/memory_settings_store.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -46,9 +48,11 @@ namespace {
 constexpr int kPatienceMs = 20000;
 
 // A track of JPEG pictures under early headers stamped 1999-03-04 05:06 and the seconds given;
-// the picture at modifiedAt is marked modified.
+// the picture at modifiedAt is marked modified. Where payloads are given, position p carries
+// payloads[p] instead of the colour bars.
 std::string writeTrack(const QTemporaryDir& folder, const char* name,
-                       const std::vector<int>& seconds, int modifiedAt = -1) {
+                       const std::vector<int>& seconds, int modifiedAt = -1,
+                       const std::vector<testkit::Bytes>& payloads = {}) {
     const testkit::Bytes jpeg = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
     const auto count = static_cast<uint32_t>(seconds.size());
     testkit::TrackBuilder track({.slotSizeKiB = 8, .slotCount = count + 1, .writeIndex = count});
@@ -56,8 +60,9 @@ std::string writeTrack(const QTemporaryDir& folder, const char* name,
         testkit::EarlyHeaderSpec spec;
         spec.second = seconds[p];
         spec.modified = static_cast<int>(p) == modifiedAt ? 1 : 0;
-        track.setRecord(p,
-                        testkit::pictureRecord(testkit::earlyHeader(spec), jpeg, track.slotSize()));
+        track.setRecord(p, testkit::pictureRecord(testkit::earlyHeader(spec),
+                                                  p < payloads.size() ? payloads[p] : jpeg,
+                                                  track.slotSize()));
     }
     const std::string path = QDir(folder.path()).filePath(name).toStdString();
     EXPECT_TRUE(testkit::writeFile(path, track.bytes()));
@@ -283,14 +288,19 @@ TEST(CompareCommandLine, TakesTwoToFourTracks) {
 
 TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
     const QTemporaryDir folder;
-    const auto typedTrack = [&](const char* name, const std::vector<int>& milliseconds) {
-        const auto count = static_cast<uint32_t>(milliseconds.size());
+    constexpr uint8_t kFirst = testkit::kFirstFieldFlag | testkit::kFieldPictureFlag;
+    constexpr uint8_t kSecond = testkit::kFieldPictureFlag;
+    // Pictures at the milliseconds given, each with its header's field flags.
+    const auto typedTrack = [&](const char* name,
+                                const std::vector<std::pair<int, uint8_t>>& pictures) {
+        const auto count = static_cast<uint32_t>(pictures.size());
         testkit::TrackBuilder track(
             {.slotSizeKiB = 1, .slotCount = count + 1, .writeIndex = count});
         for (uint32_t p = 0; p < count; ++p) {
             testkit::TypedHeaderSpec spec;
-            spec.second = milliseconds[p] / 1000;
-            spec.milliseconds = static_cast<uint16_t>(milliseconds[p] % 1000);
+            spec.second = pictures[p].first / 1000;
+            spec.milliseconds = static_cast<uint16_t>(pictures[p].first % 1000);
+            spec.flags = pictures[p].second;
             track.setRecord(p, testkit::pictureRecord(testkit::typedHeader(spec), {1, 2, 3, 4},
                                                       track.slotSize()));
         }
@@ -299,8 +309,9 @@ TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
         return path;
     };
     // Track one: a frame of two fields at 0 and 1 ms, then a picture at 2 s; track two: 0.5 s.
-    const std::vector<std::string> paths = {typedTrack("one.trk", {0, 1, 2000}),
-                                            typedTrack("two.trk", {500})};
+    const std::vector<std::string> paths = {
+        typedTrack("one.trk", {{0, kFirst}, {1, kSecond}, {2000, 0}}),
+        typedTrack("two.trk", {{500, 0}})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
     window.panel().command(ControlId::First);
@@ -319,15 +330,23 @@ TEST(CompareWindow, StepsPassOverTheOtherFieldOfAFrame) {
         ControlId::StepBackward); // only the first field of the same frame is left
     EXPECT_EQ(window.model().master() - start, 0);
 
-    // A range video has a frame per new frame: none for a track's last field alone.
-    const std::vector<std::string> ending = {typedTrack("three.trk", {0, 1000, 1001}),
-                                             typedTrack("four.trk", {500})};
+    // A range video has a frame per new frame: none for a track's last field alone, but one
+    // for each of two whole pictures 1 ms apart (two cameras on one recorder).
+    const std::vector<std::string> ending = {
+        typedTrack("three.trk", {{0, 0}, {1000, kFirst}, {1001, kSecond}, {3000, 0}, {3001, 0}}),
+        typedTrack("four.trk", {{500, 0}})};
     std::vector<int64_t> masters;
     for (const CompareFrame& frame :
          compareFrames(tracksync::SyncModel(readTimes(ending)), start, start + 5000)) {
         masters.push_back(frame.masterMs - start);
     }
-    EXPECT_EQ(masters, (std::vector<int64_t>{0, 500, 1000}));
+    EXPECT_EQ(masters, (std::vector<int64_t>{0, 500, 1000, 3000, 3001}));
+    CompareWindow progressive(ending, readTimes(ending), settings);
+    progressive.setMaster(start + 3000);
+    progressive.panel().command(ControlId::StepForward);
+    EXPECT_EQ(progressive.model().master() - start, 3001);
+    progressive.panel().command(ControlId::StepBackward);
+    EXPECT_EQ(progressive.model().master() - start, 3000);
 }
 
 TEST(CompareWindow, ThePanelDrivesTheMasterClock) {
@@ -558,4 +577,99 @@ TEST(CompareVideo, ARangeBecomesOneFramePerMasterStepEachTheGridSheet) {
     EXPECT_EQ(record["tracks"][1]["offsetMs"], 1000);
     EXPECT_EQ(record["frames"][1]["tiles"][1]["position"], 2); // stamped after the clock went back
     EXPECT_EQ(record["frames"][1]["timeMs"], 1000);
+}
+
+TEST(CompareVideo, ItsRecordNamesEachTilesOwnTimeAndDamage) {
+    const QTemporaryDir folder;
+    // The same damaged track twice, pictures 200 ms apart: position 1 rejected, 2 and 3 a
+    // frame whose second field is cut.
+    const std::string damaged = clitest::writeDamagedTrack(folder.path().toStdString(), true);
+    const std::vector<std::string> paths = {damaged, damaged};
+    const tracksync::SyncModel model(readTimes(paths));
+    CompareVideoJob job{paths, model, *model.firstMaster(), *model.lastMaster(), {}, "test",
+                        {},    {}};
+    job.choice.path = QDir(folder.path()).filePath(QStringLiteral("grid.mkv")).toStdString();
+    const video::RangeExportResult result = exportCompareVideo(job);
+    ASSERT_EQ(result.status, video::RangeExportResult::Status::Written) << result.error;
+    ASSERT_EQ(result.frames.size(), 4u); // 0, 200, 400 (with its second field) and 800 ms
+    EXPECT_EQ(result.damaged, 2);        // the cut frame, once per track
+    EXPECT_EQ(result.unreadable.size(), 2u);
+
+    const nlohmann::json record =
+        nlohmann::json::parse(clitest::readText(job.choice.path + ".json"));
+    for (size_t track = 0; track < 2; ++track) {
+        for (int32_t position = 0; position < 3; ++position) {
+            const nlohmann::json& tile = record["frames"][position]["tiles"][track];
+            EXPECT_EQ(tile["track"], track + 1);
+            EXPECT_EQ(tile["position"], position);
+            EXPECT_EQ(tile["damaged"], position != 0) << position;
+            ASSERT_TRUE(tile["recorded"].is_string());
+            EXPECT_TRUE(tile["recorded"].get<std::string>().ends_with(position == 0   ? ".000"
+                                                                      : position == 1 ? ".200"
+                                                                                      : ".400"))
+                << tile["recorded"];
+        }
+    }
+    EXPECT_EQ(record["damaged"],
+              nlohmann::json::parse(R"([{"track":1,"position":2},{"track":2,"position":2}])"));
+    ASSERT_EQ(record["unreadable"].size(), 2u);
+    for (size_t track = 0; track < 2; ++track) {
+        EXPECT_EQ(record["unreadable"][track]["track"], track + 1);
+        EXPECT_EQ(record["unreadable"][track]["position"], 1);
+        EXPECT_NE(record["unreadable"][track]["reason"].get<std::string>().find("rejected"),
+                  std::string::npos);
+    }
+}
+
+TEST(CompareWindow, ThePictureDueIsNeverCalledMissingNorGivenAnothersPixels) {
+    const QTemporaryDir folder;
+    // Track one: at 0 s a wide picture, at 1 s a narrow one, at 2 s a payload that is no JPEG.
+    const testkit::Bytes wide = testkit::encodeJpeg(testkit::colourBarsRgb(64, 32), 64, 32, 90);
+    const testkit::Bytes narrow = testkit::encodeJpeg(testkit::colourBarsRgb(32, 32), 32, 32, 90);
+    const testkit::Bytes junk(2000, 0x5A);
+    const std::vector<std::string> paths = {
+        writeTrack(folder, "one.trk", {0, 1, 2}, -1, {wide, narrow, junk}),
+        writeTrack(folder, "two.trk", {0, 1, 2})};
+    testkit::MemorySettingsStore settings;
+    CompareWindow window(paths, readTimes(paths), settings);
+    ASSERT_TRUE(window.start());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto& tile = const_cast<CompareTile&>(window.tile(0));
+    const int64_t first = *window.model().firstMaster();
+    const auto caption = [](const SheetTile& part) { return part.lines.join(QLatin1Char(' ')); };
+
+    // Requests 0, 1, 0 with no events between them: the caption still names 0 while the
+    // engine holds 1's picture. Whenever the sheet has pixels, they are those of the position
+    // its caption names.
+    for (int round = 0; round < 10; ++round) {
+        window.setMaster(first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tilesShowWhatTheyAskFor(window); }, kPatienceMs));
+        window.setMaster(first + 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 10));
+        window.setMaster(first);
+        const SheetTile part = tile.sheetPart();
+        if (part.picture) {
+            const bool wideShown = part.picture->width() == 64;
+            EXPECT_TRUE(
+                caption(part).contains(QStringLiteral("Position %1").arg(wideShown ? 0 : 1)))
+                << caption(part).toStdString();
+        }
+        EXPECT_FALSE(caption(part).contains(QStringLiteral("No picture at this time")));
+    }
+    // Once the engine is back on 0, its own picture.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile.sheetPart().picture.has_value(); }, kPatienceMs));
+    EXPECT_EQ(tile.sheetPart().picture->width(), 64);
+
+    // The picture at 2 s cannot be read: the sheet says so, not that there is no picture.
+    window.setMaster(first + 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tile(1).shownPosition() == 2; }, kPatienceMs));
+    QTest::qWait(300);
+    const SheetTile part = tile.sheetPart();
+    EXPECT_FALSE(part.picture.has_value());
+    EXPECT_TRUE(caption(part).contains(QStringLiteral("can't be read")))
+        << caption(part).toStdString();
+    // Before a track's first picture there is none at this time.
+    window.setMaster(first - 1000);
+    EXPECT_TRUE(caption(tile.sheetPart()).contains(QStringLiteral("No picture at this time")));
 }

@@ -189,6 +189,32 @@ TEST(SyncModel, WithoutPicturesNothingMoves) {
     EXPECT_EQ(model.shown(0), std::nullopt);
 }
 
+TEST(SyncModel, OnlyAFirstFieldAndItsOwnSecondFieldAreOneFrame) {
+    using tracksync::PictureField;
+    const PictureTime first{1000, 4, 0, PictureField::First};
+    struct Case {
+        PictureTime other;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {{1001, 5, 0, PictureField::Second}, true},
+        {{1001, 5, 0, PictureField::Frame}, false},  // a whole picture 1 ms later
+        {{1001, 5, 1, PictureField::Second}, false}, // another camera
+        {{1001, 6, 0, PictureField::Second}, false}, // not the next position
+        {{1002, 5, 0, PictureField::Second}, false},
+        {{1001, 5, 0, PictureField::First}, false},
+        {{1000, 4, 0, PictureField::First}, true}, // the same picture
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tracksync::sameFrame(first, c.other), c.same) << c.other.position;
+        EXPECT_EQ(tracksync::sameFrame(c.other, first), c.same) << c.other.position;
+    }
+    EXPECT_FALSE(tracksync::sameFrame(PictureTime{1000, 4, 0, PictureField::Frame},
+                                      PictureTime{1001, 5, 0, PictureField::Frame}));
+    EXPECT_TRUE(tracksync::sameFrame(std::nullopt, std::nullopt));
+    EXPECT_FALSE(tracksync::sameFrame(first, std::nullopt));
+}
+
 TEST(PlayClock, RunsAtTheRecordingsPaceTimesTheSpeedAndStopsAtTheEnds) {
     const tracksync::PlayClock twice(1000, 50, 2.0);
     EXPECT_EQ(twice.masterAt(50), 1000);
