@@ -62,15 +62,6 @@ void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRe
     }
 }
 
-bool fitsChrominance(const RunLengths& values) {
-    for (const RunLengths::Coded& coded : values.coded) {
-        if (coded.value < -kChrominanceLimit || coded.value > kChrominanceLimit) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The words of one slice as the settings ask for it; values is room for the band's values.
 std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidth,
                                  const BandRect& band, int slice, const EncoderSettings& settings,
@@ -91,10 +82,11 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     if (settings.emptyZeroBands && values.coded.empty()) {
         return emptySlice();
     }
-    if (settings.alphabet == AlphabetChoice::Shortest && fitsChrominance(values) &&
-        payloadBits(values, Alphabet::Chrominance, planeIndex) <
-            payloadBits(values, Alphabet::Luminance, planeIndex)) {
-        alphabet = Alphabet::Chrominance;
+    if (settings.alphabet == AlphabetChoice::Shortest) {
+        const PayloadBits bits = payloadBitsOfBoth(values, planeIndex);
+        if (bits.fitsChrominance && bits.chrominance < bits.luminance) {
+            alphabet = Alphabet::Chrominance;
+        }
     }
     const uint8_t type = alphabet == Alphabet::Luminance ? settings.luminanceSliceType
                                                          : settings.chrominanceSliceType;

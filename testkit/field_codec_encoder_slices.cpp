@@ -199,10 +199,23 @@ RunLengths runLengths(const std::vector<int32_t>& values) {
     return runs;
 }
 
-size_t payloadBits(const RunLengths& values, Alphabet alphabet, int plane) {
-    BitCounter out;
-    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
-    return out.bits;
+PayloadBits payloadBitsOfBoth(const RunLengths& values, int plane) {
+    const CodeBook& luminanceBook = codeBook(tableFor(Alphabet::Luminance, plane));
+    const CodeBook& chrominanceBook = codeBook(tableFor(Alphabet::Chrominance, plane));
+    BitCounter luminance;
+    BitCounter chrominance;
+    bool fits = true;
+    for (const RunLengths::Coded& coded : values.coded) {
+        putAnyRun(luminance, Alphabet::Luminance, luminanceBook, coded.zerosBefore);
+        putLuminanceValue(luminance, luminanceBook, coded.value);
+        putAnyRun(chrominance, Alphabet::Chrominance, chrominanceBook, coded.zerosBefore);
+        // A value beyond the limit is counted as the widest escape; the count is then unused.
+        putChrominanceValue(chrominance, chrominanceBook, coded.value);
+        fits = fits && coded.value >= -kChrominanceLimit && coded.value <= kChrominanceLimit;
+    }
+    putAnyRun(luminance, Alphabet::Luminance, luminanceBook, values.zerosAtEnd);
+    putAnyRun(chrominance, Alphabet::Chrominance, chrominanceBook, values.zerosAtEnd);
+    return {luminance.bits, chrominance.bits, fits};
 }
 
 std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const RunLengths& values,

@@ -123,8 +123,15 @@ struct RunLengths {
 // The runs of values given in full, in their order.
 RunLengths runLengths(const std::vector<int32_t>& values);
 
-// Payload bits of the values in an alphabet (the values must be within its limit).
-size_t payloadBits(const RunLengths& values, Alphabet alphabet, int plane);
+// Payload bits of the values in each alphabet, counted in one pass over them (the values must
+// be within the luminance alphabet's limit); the chrominance count holds only where
+// fitsChrominance, every value within that alphabet's limit.
+struct PayloadBits {
+    size_t luminance = 0;
+    size_t chrominance = 0;
+    bool fitsChrominance = true;
+};
+PayloadBits payloadBitsOfBoth(const RunLengths& values, int plane);
 
 // A complete slice: the type byte, the 16-bit quantiser, the payload and zero bits up to the
 // word boundary.

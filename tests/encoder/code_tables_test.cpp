@@ -181,6 +181,50 @@ TEST(SliceCoding, ReadsBackEveryRangeOfValuesAndRuns) {
     }
 }
 
+// The payload bits the values take in an alphabet, as written symbol by symbol.
+size_t writtenBits(const RunLengths& values, Alphabet alphabet, int plane) {
+    const CodeBook& book = codeBook(tableFor(alphabet, plane));
+    BitWriter out;
+    for (const RunLengths::Coded& coded : values.coded) {
+        putRun(out, alphabet, book, coded.zerosBefore);
+        putValue(out, alphabet, book, coded.value);
+    }
+    putRun(out, alphabet, book, values.zerosAtEnd);
+    return out.bitCount();
+}
+
+// The one-pass count of both alphabets equals the bits each alphabet writes, over values at
+// every escape edge and runs longer than one symbol of either alphabet holds; a value beyond
+// the chrominance limit is reported as not fitting.
+TEST(SliceCoding, CountsTheBitsOfBothAlphabetsInOnePass) {
+    std::vector<int32_t> fitting;
+    for (const int32_t v : {1, 32, 33, 123, 124, 251, 252, 544, 545, 2299, 2300, 8736}) {
+        fitting.insert(fitting.end(), {v, -v});
+    }
+    for (const int run : {1, 4, 5, 20, 21, 59, 60, 276, 277, 4372, 4373, 9000, 70000}) {
+        fitting.insert(fitting.end(), static_cast<size_t>(run), 0);
+        fitting.push_back(7);
+    }
+    std::vector<int32_t> beyond = fitting;
+    beyond.insert(beyond.end(), {8737, 0, -32767});
+    const struct {
+        std::vector<int32_t> values;
+        bool fits;
+    } cases[] = {{{}, true}, {{0, 0, 0}, true}, {fitting, true}, {beyond, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        const RunLengths runs = runLengths(c.values);
+        for (int plane = 0; plane < 3; ++plane) {
+            const PayloadBits bits = payloadBitsOfBoth(runs, plane);
+            EXPECT_EQ(bits.fitsChrominance, c.fits);
+            EXPECT_EQ(bits.luminance, writtenBits(runs, Alphabet::Luminance, plane));
+            if (c.fits) {
+                EXPECT_EQ(bits.chrominance, writtenBits(runs, Alphabet::Chrominance, plane));
+            }
+        }
+    }
+}
+
 // No sequence of symbols the encoder writes holds 32 one bits in a row, so no payload word
 // can be a sync word: checked over every value and every run of each alphabet, with the
 // longest run of ones that any symbol ends with and that any code starts with.
