@@ -477,7 +477,8 @@ TEST(CompareWindow, ThePanelsContextMenuIsTheWindowsOwn) {
             menu->close();
         }
     });
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            window.panel().mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(&window.panel(), &click);
     const auto text = [](const char* key) { return platform::qt::fromAnsi(lookupText(key)); };
     EXPECT_TRUE(offered.contains(text("menu-video")))
