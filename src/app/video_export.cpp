@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/qt/ansi_text.h"
+#include "platform/qt/thread_handoff.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,8 +74,7 @@ VideoExportRun::VideoExportRun(QWidget* owner, Language language, std::string ou
     makeProgress(owner);
     thread_ = std::thread([this, output = std::move(output), work = std::move(work)] {
         const video::RangeExportResult result = work(*this);
-        QMetaObject::invokeMethod(
-            this, [this, result, output] { finish(result, output); }, Qt::QueuedConnection);
+        platform::qt::postCall(this, [this, result, output] { finish(result, output); });
     });
 }
 
@@ -123,9 +123,7 @@ void VideoExportRun::work(video::RangeExport job, VideoExportChoice choice) {
         job.cancelled = [this] { return cancelled_.load(); };
         result = video::exportRange(job);
     }
-    QMetaObject::invokeMethod(
-        this, [this, result, output = job.output] { finish(result, output); },
-        Qt::QueuedConnection);
+    platform::qt::postCall(this, [this, result, output = job.output] { finish(result, output); });
 }
 
 void VideoExportRun::report(video::ExportStage stage, int64_t done, int64_t total) {
@@ -136,15 +134,18 @@ void VideoExportRun::report(video::ExportStage stage, int64_t done, int64_t tota
         return;
     }
     shownPercent_ = percent;
-    QMetaObject::invokeMethod(
-        this,
-        [this, stage, percent] {
-            if (progress_ != nullptr && !cancelled_) {
-                progress_->setLabelText(text(stageKey(stage), language_));
-                progress_->setValue(percent);
-            }
-        },
-        Qt::QueuedConnection);
+    platform::qt::postCall(this, [this, stage, percent] {
+        if (progress_ != nullptr && !cancelled_) {
+            progress_->setLabelText(text(stageKey(stage), language_));
+            progress_->setValue(percent);
+        }
+    });
+}
+
+void VideoExportRun::customEvent(QEvent* event) {
+    if (!platform::qt::runHandedOverCall(event)) {
+        QObject::customEvent(event);
+    }
 }
 
 void VideoExportRun::finish(const video::RangeExportResult& result, const std::string& output) {

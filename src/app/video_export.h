@@ -42,6 +42,10 @@ public:
     // From the run's thread: the stage and how far it got.
     void report(video::ExportStage stage, int64_t done, int64_t total);
 
+protected:
+    // Progress and the result, posted from the run's thread.
+    void customEvent(QEvent* event) override;
+
 private:
     void makeProgress(QWidget* owner);
     void work(video::RangeExport job, VideoExportChoice choice);

@@ -32,4 +32,22 @@ void takeOver(const QEvent* event) {
 #endif
 }
 
+QEvent::Type HandedOverCall::type() {
+    static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return registered;
+}
+
+void postCall(QObject* receiver, std::function<void()> call) {
+    postHandedOver(receiver, new HandedOverCall(std::move(call)));
+}
+
+bool runHandedOverCall(QEvent* event) {
+    takeOver(event);
+    if (event->type() != HandedOverCall::type()) {
+        return false;
+    }
+    static_cast<const HandedOverCall*>(event)->run();
+    return true;
+}
+
 } // namespace platform::qt
