@@ -253,7 +253,10 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     if (hashProgress_ == nullptr) {
         hashProgress_ = new QTimer(this);
         connect(hashProgress_, &QTimer::timeout, this, [this] {
-            update(panel_parts::kCaptionRect);
+            // Only a changed caption is drawn again (a small track's shows no progress).
+            if (drawnCaption_ != caption()) {
+                update(panel_parts::kCaptionRect);
+            }
             if (player_.trackHash().state != TrackHashJob::State::Running) {
                 hashProgress_->stop();
             }
