@@ -43,22 +43,16 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
 
 // The quantised values of one band in raster order, into values.
 void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRect& band,
-                  const Quantiser& quantiser, RunLengths& values) {
-    // Most of a band's values are 0: groups of them are only counted.
-    constexpr size_t kGroup = 8;
-    values.clear();
+                  const QuantiserTerms& terms, RunLengths& values) {
+    thread_local std::vector<int32_t> row;
+    const MaterialKernels& kernels = materialKernels();
     const auto width = static_cast<size_t>(band.width);
-    for (int row = 0; row < band.height; ++row) {
-        const double* line = &plane[static_cast<size_t>(band.y + row) * planeWidth + band.x];
-        for (size_t column = 0; column < width; column += kGroup) {
-            const double* group = line + column;
-            if (width - column >= kGroup && quantiser.allZero<kGroup>(group)) {
-                values.zerosAtEnd += kGroup;
-            } else {
-                values.append(std::min(kGroup, width - column),
-                              [&](size_t i) { return quantiser(group[i]); });
-            }
-        }
+    row.resize(width);
+    values.clear();
+    for (int line = 0; line < band.height; ++line) {
+        kernels.quantiseRow(&plane[static_cast<size_t>(band.y + line) * planeWidth + band.x], width,
+                            terms, row.data());
+        values.append(row.data(), width);
     }
 }
 
@@ -77,7 +71,7 @@ std::vector<uint32_t> sliceWords(const std::vector<double>& plane, int planeWidt
     Alphabet alphabet = chrominance ? Alphabet::Chrominance : Alphabet::Luminance;
     quantiseBand(
         plane, planeWidth, band,
-        Quantiser(q, alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit),
+        quantiserTerms(q, alphabet == Alphabet::Luminance ? kLuminanceLimit : kChrominanceLimit),
         values);
     if (settings.emptyZeroBands && values.coded.empty()) {
         return emptySlice();

@@ -1,6 +1,9 @@
 #include "testkit/field_codec_encoder_slices.h"
 
+#include "testkit/material_kernels.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -151,51 +154,53 @@ void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t ru
 }
 
 int32_t quantise(double c, int16_t q, int32_t limit) {
-    return Quantiser(q, limit)(c);
+    int32_t value = 0;
+    materialKernels().quantiseRow(&c, 1, quantiserTerms(q, limit), &value);
+    return value;
 }
 
-Quantiser::Quantiser(int16_t q, int32_t limit) : q_(q), limit_(limit) {
+QuantiserTerms quantiserTerms(int16_t q, int32_t limit) {
+    QuantiserTerms terms;
+    terms.q = q;
+    terms.limit = limit;
+    terms.reach = limit + 2.0;
     // What +1 and -1 dequantise to, the nearer of the two; with q = 0 everything is 0.
     const int64_t one =
         std::min(std::llabs((int64_t{q} + 4) >> 3), std::llabs((4 - int64_t{q}) >> 3));
-    zeroReach_ = q == 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(one);
+    terms.zeroReach = q == 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(one);
+    terms.cap = q == 0 ? 0
+                       : static_cast<double>(std::min<int64_t>(limit, (int64_t{32767} * 8) /
+                                                                          std::llabs(int64_t{q})));
+    return terms;
 }
 
-int32_t Quantiser::nearest(double c) const {
-    if (q_ == 0) {
-        return 0;
-    }
-    const double estimate = std::round(8.0 * c / q_);
-    int32_t best = 0;
-    double bestError = std::numeric_limits<double>::infinity();
-    for (int delta = -1; delta <= 1; ++delta) {
-        const double candidate = estimate + delta;
-        if (std::fabs(candidate) > limit_) {
-            continue;
+void RunLengths::append(const int32_t* values, size_t count) {
+    constexpr size_t kGroup = 8;
+    uint32_t zeros = zerosAtEnd;
+    for (size_t start = 0; start < count; start += kGroup) {
+        const size_t n = std::min(kGroup, count - start);
+        const int32_t* group = values + start;
+        unsigned codedMask = 0;
+        for (size_t i = 0; i < n; ++i) {
+            codedMask |= (group[i] != 0 ? 1u : 0u) << i;
         }
-        const auto v = static_cast<int32_t>(candidate);
-        const int64_t exact = (static_cast<int64_t>(q_) * v + 4) >> 3;
-        if (exact < std::numeric_limits<int16_t>::min() ||
-            exact > std::numeric_limits<int16_t>::max()) {
-            continue;
+        // The zeros before each coded value are those since the last one.
+        uint32_t next = 0;
+        while (codedMask != 0) {
+            const auto i = static_cast<uint32_t>(std::countr_zero(codedMask));
+            coded.push_back({zeros + i - next, group[i]});
+            zeros = 0;
+            next = i + 1;
+            codedMask &= codedMask - 1;
         }
-        const double error = std::fabs(static_cast<double>(exact) - c);
-        if (error < bestError || (error == bestError && std::abs(v) < std::abs(best))) {
-            best = v;
-            bestError = error;
-        }
+        zeros += static_cast<uint32_t>(n) - next;
     }
-    if (bestError == std::numeric_limits<double>::infinity()) {
-        // Beyond what the alphabet or 16 bits hold: the largest value that fits.
-        const int64_t cap = std::min<int64_t>(limit_, (int64_t{32767} * 8) / std::abs(q_));
-        best = static_cast<int32_t>((c < 0) == (q_ < 0) ? cap : -cap);
-    }
-    return best;
+    zerosAtEnd = zeros;
 }
 
 RunLengths runLengths(const std::vector<int32_t>& values) {
     RunLengths runs;
-    runs.append(values.size(), [&](size_t i) { return values[i]; });
+    runs.append(values.data(), values.size());
     return runs;
 }
 

@@ -4,7 +4,6 @@
 
 #include "testkit/field_codec_encoder_tables.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -66,27 +65,17 @@ void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t ru
 // 1/32 of a level), within +-limit and with a dequantised result that fits 16 bits.
 int32_t quantise(double c, int16_t q, int32_t limit);
 
-// quantise with one q and limit for a whole band. Most coefficients lie nearer 0 than half of
-// what +1 and -1 dequantise to; 0 is their nearest value and needs no search.
-class Quantiser {
-public:
-    Quantiser(int16_t q, int32_t limit);
-    int32_t operator()(double c) const { return 2 * std::fabs(c) <= zeroReach_ ? 0 : nearest(c); }
-    // Whether all n values from c on quantise to 0, tested together without a branch each.
-    template <size_t n> bool allZero(const double* c) const {
-        size_t zeros = 0;
-        for (size_t i = 0; i < n; ++i) {
-            zeros += 2 * std::fabs(c[i]) <= zeroReach_ ? 1 : 0;
-        }
-        return zeros == n;
-    }
-
-private:
-    int32_t nearest(double c) const;
-    int16_t q_;
-    int32_t limit_;
-    double zeroReach_;
+// What quantising with one q and limit needs, worked out once for a whole band. Most
+// coefficients lie nearer 0 than half of what +1 and -1 dequantise to (zeroReach); 0 is their
+// nearest value and needs no search.
+struct QuantiserTerms {
+    double q = 0;
+    double limit = 0;
+    double reach = 0;     // limit + 2: estimates beyond it leave no candidate
+    double zeroReach = 0; // 0 for coefficients c with 2 |c| <= zeroReach
+    double cap = 0;       // the largest value that fits the limit and 16 bits
 };
+QuantiserTerms quantiserTerms(int16_t q, int32_t limit);
 
 // A band's values as the payload codes them: each value other than 0 with the run of zeros
 // before it, then the zeros that end the band. Bands of camera pictures are mostly zeros, so
@@ -103,21 +92,9 @@ struct RunLengths {
         coded.clear();
         zerosAtEnd = 0;
     }
-    // Appends count values, value(i) for i from 0 on. The count of zeros stays in a register
-    // while the loop runs.
-    template <typename Value> void append(size_t count, const Value& value) {
-        uint32_t zeros = zerosAtEnd;
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t v = value(i);
-            if (v == 0) {
-                ++zeros;
-            } else {
-                coded.push_back({zeros, v});
-                zeros = 0;
-            }
-        }
-        zerosAtEnd = zeros;
-    }
+    // Appends count values in their order. They are read in groups of eight, the runs of
+    // zeros between their coded values counted from their positions.
+    void append(const int32_t* values, size_t count);
 };
 
 // The runs of values given in full, in their order.

@@ -1,11 +1,16 @@
 // The loops of the test material that cost most per sample: a scene's gradient, noise and
-// levels rounded to bytes, RGB converted to Y'CbCr 4:2:2 and the encoder's 9/7 analysis. A plain
+// levels rounded to bytes, RGB converted to Y'CbCr 4:2:2, the encoder's 9/7 analysis and its
+// quantiser. A plain
 // form and, where the processor has it, the same code built for AVX2 (four doubles per step, no
 // fused multiply-add, so every result is the plain one's); the tests compare the two.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+namespace testkit::field_codec {
+struct QuantiserTerms;
+}
 
 namespace testkit {
 
@@ -30,6 +35,9 @@ struct MaterialKernels {
     // rowStride apart, written to plane.
     void (*analyseLevelsIntoPlane)(const float* levels, ptrdiff_t rowStride, double* plane,
                                    int width, int height);
+    // field_codec::quantise of count coefficients with the terms of one band, into values.
+    void (*quantiseRow)(const double* coefficients, size_t count,
+                        const field_codec::QuantiserTerms& terms, int32_t* values);
 };
 
 const MaterialKernels& plainMaterialKernels();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "testkit/field_codec_encoder_analysis_impl.h"
+#include "testkit/field_codec_encoder_quantiser_impl.h"
 #include "testkit/material_kernels.h"
 #include "testkit/scene_hash.h"
 
@@ -117,7 +118,8 @@ MaterialKernels kernelsOfThisBuild() {
             ycbcrFromRgbRowImpl,
             field_codec::analyseImpl,
             field_codec::analysePlaneImpl,
-            field_codec::analyseLevelsIntoPlaneImpl};
+            field_codec::analyseLevelsIntoPlaneImpl,
+            field_codec::quantiseRowImpl};
 }
 
 } // namespace
