@@ -44,15 +44,18 @@ void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
 // The quantised values of one band in raster order, into values.
 void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRect& band,
                   const QuantiserTerms& terms, RunLengths& values) {
-    thread_local std::vector<int32_t> row;
+    thread_local std::vector<uint32_t> positions;
+    thread_local std::vector<int32_t> codedValues;
     const MaterialKernels& kernels = materialKernels();
     const auto width = static_cast<size_t>(band.width);
-    row.resize(width);
+    positions.resize(width);
+    codedValues.resize(width);
     values.clear();
     for (int line = 0; line < band.height; ++line) {
-        kernels.quantiseRow(&plane[static_cast<size_t>(band.y + line) * planeWidth + band.x], width,
-                            terms, row.data());
-        values.append(row.data(), width);
+        const size_t coded =
+            kernels.quantiseRow(&plane[static_cast<size_t>(band.y + line) * planeWidth + band.x],
+                                width, terms, positions.data(), codedValues.data());
+        values.append(width, positions.data(), codedValues.data(), coded);
     }
 }
 

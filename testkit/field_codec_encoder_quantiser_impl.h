@@ -85,47 +85,89 @@ Integers quantiseLanes(Doubles c, const QuantiserTerms& terms) {
     return __builtin_convertvector(2 * magnitude(c) <= terms.zeroReach ? zero : value, Integers);
 }
 
+// quantiseLanes where v dequantises to step v exactly and no coefficient lies beyond
+// stepReach: then the nearest whole number of steps, the smaller magnitude on a tie, is what
+// the candidates' errors choose. Next to c the two errors are exact differences (each operand
+// within a factor of two of the other), so they tie only where c does; c / step rounds to a
+// value between the same whole numbers, and to a half only where it is one (its distance from
+// a half is at least ulp(c) / step, more than half an ulp of the quotient); the nearest value
+// is codable, and 0 for coefficients within half a step.
+Integers quantiseSteps(Doubles c, const QuantiserTerms& terms) {
+    const Doubles y = c / terms.step;
+    const auto whole = __builtin_convertvector(__builtin_convertvector(y, Integers), Doubles);
+    const Doubles fraction = y - whole;
+    const Doubles nearest =
+        whole + (fraction > 0.5 ? splat(1) : splat(0)) - (fraction < -0.5 ? splat(1) : splat(0));
+    return __builtin_convertvector(nearest, Integers);
+}
+
 void storeIntegers(int32_t* to, Integers v) {
     std::memcpy(to, &v, sizeof v);
 }
 
-// Whether every coefficient of a whole group quantises to 0, tested together.
-bool quantisesToZero(const double* c, const QuantiserTerms& terms) {
-    Masks zero = Masks{} - 1;
+// Whether the coefficients of a whole group pass a test of their magnitudes, tested together.
+template <typename Test> bool allOfGroup(const double* c, const Test& test) {
+    Masks passed = Masks{} - 1;
     for (size_t i = 0; i < kQuantiseGroup; i += kLanes) {
-        zero &= 2 * magnitude(loadDoubles(c + i)) <= terms.zeroReach;
+        passed &= test(magnitude(loadDoubles(c + i)));
     }
     int64_t all = -1;
     for (size_t lane = 0; lane < kLanes; ++lane) {
-        all &= zero[lane];
+        all &= passed[lane];
     }
     return all != 0;
 }
 
+// Whether every coefficient of a whole group quantises to 0.
+bool quantisesToZero(const double* c, const QuantiserTerms& terms) {
+    return allOfGroup(c, [&](Doubles m) { return 2 * m <= terms.zeroReach; });
+}
+
 void quantiseGroup(const double* c, const QuantiserTerms& terms, int32_t* values) {
+    if (terms.step > 0 && allOfGroup(c, [&](Doubles m) { return m <= terms.stepReach; })) {
+        for (size_t i = 0; i < kQuantiseGroup; i += kLanes) {
+            storeIntegers(values + i, quantiseSteps(loadDoubles(c + i), terms));
+        }
+        return;
+    }
     for (size_t i = 0; i < kQuantiseGroup; i += kLanes) {
         storeIntegers(values + i, quantiseLanes(loadDoubles(c + i), terms));
     }
 }
 
-void quantiseRowImpl(const double* coefficients, size_t count, const QuantiserTerms& terms,
-                     int32_t* values) {
+// Appends the n values that are not 0 with their positions from `position` on, without a
+// branch each: every value is written, and the count moves on past those that are coded. The
+// count never passes the position in the row, so the writes stay within the row's room.
+size_t compactCoded(const int32_t* quantised, size_t n, uint32_t position, size_t coded,
+                    uint32_t* positions, int32_t* values) {
+    for (size_t i = 0; i < n; ++i) {
+        positions[coded] = position + static_cast<uint32_t>(i);
+        values[coded] = quantised[i];
+        coded += quantised[i] != 0 ? 1 : 0;
+    }
+    return coded;
+}
+
+size_t quantiseRowImpl(const double* coefficients, size_t count, const QuantiserTerms& terms,
+                       uint32_t* positions, int32_t* values) {
+    size_t coded = 0;
     for (size_t start = 0; start < count; start += kQuantiseGroup) {
         const size_t n = std::min(kQuantiseGroup, count - start);
         const double* c = coefficients + start;
+        int32_t quantised[kQuantiseGroup];
         if (n < kQuantiseGroup) {
             // The end of the row, padded with zeros, which quantise to 0.
             double padded[kQuantiseGroup] = {};
-            int32_t quantised[kQuantiseGroup];
             std::copy_n(c, n, padded);
             quantiseGroup(padded, terms, quantised);
-            std::copy_n(quantised, n, values + start);
         } else if (quantisesToZero(c, terms)) {
-            std::fill_n(values + start, kQuantiseGroup, 0);
+            continue;
         } else {
-            quantiseGroup(c, terms, values + start);
+            quantiseGroup(c, terms, quantised);
         }
+        coded = compactCoded(quantised, n, static_cast<uint32_t>(start), coded, positions, values);
     }
+    return coded;
 }
 
 } // namespace

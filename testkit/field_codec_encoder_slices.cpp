@@ -3,7 +3,7 @@
 #include "testkit/material_kernels.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -123,13 +123,88 @@ void putAnyRun(Out& out, Alphabet alphabet, const CodeBook& book, uint32_t run) 
     }
 }
 
-template <typename Out>
-void putPayload(Out& out, const RunLengths& values, Alphabet alphabet, const CodeBook& book) {
-    for (const RunLengths::Coded& coded : values.coded) {
-        putAnyRun(out, alphabet, book, coded.zerosBefore);
-        putAnyValue(out, alphabet, book, coded.value);
+// A symbol's code with its extra bits, as one code of up to 32 bits.
+struct WholeCode {
+    uint32_t bits = 0;
+    uint32_t length = 0;
+};
+
+// Collects what the put functions write into one WholeCode.
+struct CodeCollector {
+    WholeCode code;
+    void put(uint32_t bits, int count) {
+        const uint32_t mask = count == 32 ? 0xFFFFFFFFu : (1u << count) - 1;
+        code.bits = (count == 32 ? 0 : code.bits << count) | (bits & mask);
+        code.length += static_cast<uint32_t>(count);
     }
-    putAnyRun(out, alphabet, book, values.zerosAtEnd);
+};
+
+// The whole codes of the small values and short runs of one alphabet in one table, which are
+// nearly all a band codes: worked out once with the put functions, so that coding a value or
+// a run is a look-up. Larger ones go through the put functions themselves.
+class AlphabetCodes {
+public:
+    static constexpr int32_t kValueReach = 511;
+    static constexpr uint32_t kRuns = 512; // runs 0 to 511, run 0 without bits
+
+    AlphabetCodes(Alphabet alphabet, const CodeBook& book) : alphabet_(alphabet), book_(book) {
+        for (int32_t v = -kValueReach; v <= kValueReach; ++v) {
+            if (v != 0) {
+                CodeCollector collector;
+                putAnyValue(collector, alphabet, book, v);
+                values_[static_cast<size_t>(v + kValueReach)] = collector.code;
+            }
+        }
+        for (uint32_t run = 0; run < kRuns; ++run) {
+            CodeCollector collector;
+            putAnyRun(collector, alphabet, book, run);
+            runs_[run] = collector.code;
+        }
+    }
+
+    template <typename Out> void putValue(Out& out, int32_t v) const {
+        if (v >= -kValueReach && v <= kValueReach) {
+            const WholeCode code = values_[static_cast<size_t>(v + kValueReach)];
+            out.put(code.bits, static_cast<int>(code.length));
+        } else {
+            putAnyValue(out, alphabet_, book_, v);
+        }
+    }
+    template <typename Out> void putRun(Out& out, uint32_t run) const {
+        if (run < kRuns) {
+            const WholeCode code = runs_[run];
+            out.put(code.bits, static_cast<int>(code.length));
+        } else {
+            putAnyRun(out, alphabet_, book_, run);
+        }
+    }
+
+private:
+    Alphabet alphabet_;
+    const CodeBook& book_;
+    std::array<WholeCode, 2 * kValueReach + 1> values_{};
+    std::array<WholeCode, kRuns> runs_{};
+};
+
+// The whole codes of an alphabet in the table of a plane, built once.
+const AlphabetCodes& alphabetCodes(Alphabet alphabet, int plane) {
+    const auto build = [](Alphabet a, TableId table) { return AlphabetCodes(a, codeBook(table)); };
+    static const AlphabetCodes luminance = build(Alphabet::Luminance, TableId::L);
+    static const AlphabetCodes chrominance0 = build(Alphabet::Chrominance, TableId::C0);
+    static const AlphabetCodes chrominance1 = build(Alphabet::Chrominance, TableId::C1);
+    if (alphabet == Alphabet::Luminance) {
+        return luminance;
+    }
+    return plane == 0 ? chrominance0 : chrominance1;
+}
+
+template <typename Out>
+void putPayload(Out& out, const RunLengths& values, const AlphabetCodes& codes) {
+    for (const RunLengths::Coded& coded : values.coded) {
+        codes.putRun(out, coded.zerosBefore);
+        codes.putValue(out, coded.value);
+    }
+    codes.putRun(out, values.zerosAtEnd);
 }
 
 } // namespace
@@ -142,7 +217,19 @@ TableId tableFor(Alphabet alphabet, int plane) {
 }
 
 void BitWriter::padToWord() {
+    if (pending_ > 0) {
+        words_.push_back(static_cast<uint32_t>(accumulator_ << (32 - pending_)));
+        pending_ = 0;
+    }
     bitCount_ = words_.size() * 32;
+}
+
+std::vector<uint32_t> BitWriter::words() const {
+    std::vector<uint32_t> words = words_;
+    if (pending_ > 0) {
+        words.push_back(static_cast<uint32_t>(accumulator_ << (32 - pending_)));
+    }
+    return words;
 }
 
 void putValue(BitWriter& out, Alphabet alphabet, const CodeBook& book, int32_t value) {
@@ -154,8 +241,9 @@ void putRun(BitWriter& out, Alphabet alphabet, const CodeBook& book, uint32_t ru
 }
 
 int32_t quantise(double c, int16_t q, int32_t limit) {
+    uint32_t position = 0;
     int32_t value = 0;
-    materialKernels().quantiseRow(&c, 1, quantiserTerms(q, limit), &value);
+    materialKernels().quantiseRow(&c, 1, quantiserTerms(q, limit), &position, &value);
     return value;
 }
 
@@ -171,55 +259,59 @@ QuantiserTerms quantiserTerms(int16_t q, int32_t limit) {
     terms.cap = q == 0 ? 0
                        : static_cast<double>(std::min<int64_t>(limit, (int64_t{32767} * 8) /
                                                                           std::llabs(int64_t{q})));
+    if (q > 0 && q % 8 == 0) {
+        // The nearest whole number of steps to a coefficient within stepReach is at most the
+        // largest codable value, whose dequantisation fits 16 bits.
+        const int step = q / 8;
+        terms.step = step;
+        terms.stepReach = step * (std::min(limit, 32767 / step) - 1.0);
+    }
     return terms;
 }
 
-void RunLengths::append(const int32_t* values, size_t count) {
-    constexpr size_t kGroup = 8;
+void RunLengths::append(size_t count, const uint32_t* positions, const int32_t* codedValues,
+                        size_t codedCount) {
+    // The zeros before each coded value are those since the last one.
     uint32_t zeros = zerosAtEnd;
-    for (size_t start = 0; start < count; start += kGroup) {
-        const size_t n = std::min(kGroup, count - start);
-        const int32_t* group = values + start;
-        unsigned codedMask = 0;
-        for (size_t i = 0; i < n; ++i) {
-            codedMask |= (group[i] != 0 ? 1u : 0u) << i;
-        }
-        // The zeros before each coded value are those since the last one.
-        uint32_t next = 0;
-        while (codedMask != 0) {
-            const auto i = static_cast<uint32_t>(std::countr_zero(codedMask));
-            coded.push_back({zeros + i - next, group[i]});
-            zeros = 0;
-            next = i + 1;
-            codedMask &= codedMask - 1;
-        }
-        zeros += static_cast<uint32_t>(n) - next;
+    uint32_t next = 0;
+    for (size_t i = 0; i < codedCount; ++i) {
+        coded.push_back({zeros + positions[i] - next, codedValues[i]});
+        zeros = 0;
+        next = positions[i] + 1;
     }
-    zerosAtEnd = zeros;
+    zerosAtEnd = zeros + static_cast<uint32_t>(count) - next;
 }
 
 RunLengths runLengths(const std::vector<int32_t>& values) {
+    std::vector<uint32_t> positions;
+    std::vector<int32_t> codedValues;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] != 0) {
+            positions.push_back(static_cast<uint32_t>(i));
+            codedValues.push_back(values[i]);
+        }
+    }
     RunLengths runs;
-    runs.append(values.data(), values.size());
+    runs.append(values.size(), positions.data(), codedValues.data(), positions.size());
     return runs;
 }
 
 PayloadBits payloadBitsOfBoth(const RunLengths& values, int plane) {
-    const CodeBook& luminanceBook = codeBook(tableFor(Alphabet::Luminance, plane));
-    const CodeBook& chrominanceBook = codeBook(tableFor(Alphabet::Chrominance, plane));
+    const AlphabetCodes& luminanceCodes = alphabetCodes(Alphabet::Luminance, plane);
+    const AlphabetCodes& chrominanceCodes = alphabetCodes(Alphabet::Chrominance, plane);
     BitCounter luminance;
     BitCounter chrominance;
     bool fits = true;
     for (const RunLengths::Coded& coded : values.coded) {
-        putAnyRun(luminance, Alphabet::Luminance, luminanceBook, coded.zerosBefore);
-        putLuminanceValue(luminance, luminanceBook, coded.value);
-        putAnyRun(chrominance, Alphabet::Chrominance, chrominanceBook, coded.zerosBefore);
+        luminanceCodes.putRun(luminance, coded.zerosBefore);
+        luminanceCodes.putValue(luminance, coded.value);
+        chrominanceCodes.putRun(chrominance, coded.zerosBefore);
         // A value beyond the limit is counted as the widest escape; the count is then unused.
-        putChrominanceValue(chrominance, chrominanceBook, coded.value);
+        chrominanceCodes.putValue(chrominance, coded.value);
         fits = fits && coded.value >= -kChrominanceLimit && coded.value <= kChrominanceLimit;
     }
-    putAnyRun(luminance, Alphabet::Luminance, luminanceBook, values.zerosAtEnd);
-    putAnyRun(chrominance, Alphabet::Chrominance, chrominanceBook, values.zerosAtEnd);
+    luminanceCodes.putRun(luminance, values.zerosAtEnd);
+    chrominanceCodes.putRun(chrominance, values.zerosAtEnd);
     return {luminance.bits, chrominance.bits, fits};
 }
 
@@ -228,14 +320,15 @@ std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const RunLengths
     BitWriter out;
     out.put(sliceType, 8);
     out.put(static_cast<uint16_t>(q), 16);
-    putPayload(out, values, alphabet, codeBook(tableFor(alphabet, plane)));
+    putPayload(out, values, alphabetCodes(alphabet, plane));
     out.padToWord();
-    for (size_t i = 1; i < out.words().size(); ++i) {
-        if (out.words()[i] == kSyncWord) {
+    std::vector<uint32_t> words = out.words();
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i] == kSyncWord) {
             throw std::logic_error("field codec payload word equal to the sync word");
         }
     }
-    return out.words();
+    return words;
 }
 
 std::vector<uint32_t> encodeSlice(uint8_t sliceType, int16_t q, const std::vector<int32_t>& values,

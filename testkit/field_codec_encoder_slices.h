@@ -26,6 +26,7 @@ inline constexpr uint32_t kChrominanceRunLimit = 65535;
 TableId tableFor(Alphabet alphabet, int plane);
 
 // Writes bits most significant first into 32-bit words; the last word may be partly filled.
+// Bits gather in a 64-bit accumulator, from which each word is taken once it is full.
 class BitWriter {
 public:
     // The low `count` bits (0 to 32) of bits.
@@ -34,26 +35,23 @@ public:
             return;
         }
         bits &= count == 32 ? 0xFFFFFFFFu : (1u << count) - 1;
-        const int used = static_cast<int>(bitCount_ % 32);
+        accumulator_ = (accumulator_ << count) | bits;
+        pending_ += count;
         bitCount_ += static_cast<size_t>(count);
-        if (used == 0) {
-            words_.push_back(bits << (32 - count));
-            return;
-        }
-        const int room = 32 - used;
-        if (count <= room) {
-            words_.back() |= bits << (room - count);
-        } else {
-            words_.back() |= bits >> (count - room);
-            words_.push_back(bits << (32 - (count - room)));
+        if (pending_ >= 32) {
+            pending_ -= 32;
+            words_.push_back(static_cast<uint32_t>(accumulator_ >> pending_));
         }
     }
     void padToWord(); // zero bits up to the next word boundary
     size_t bitCount() const { return bitCount_; }
-    const std::vector<uint32_t>& words() const { return words_; }
+    // The words written, the last one filled up with zero bits.
+    std::vector<uint32_t> words() const;
 
 private:
-    std::vector<uint32_t> words_;
+    std::vector<uint32_t> words_; // the full words
+    uint64_t accumulator_ = 0;    // the bits of the word being filled are its low `pending_`
+    int pending_ = 0;
     size_t bitCount_ = 0;
 };
 
@@ -74,6 +72,11 @@ struct QuantiserTerms {
     double reach = 0;     // limit + 2: estimates beyond it leave no candidate
     double zeroReach = 0; // 0 for coefficients c with 2 |c| <= zeroReach
     double cap = 0;       // the largest value that fits the limit and 16 bits
+    // With q a positive multiple of 8, v dequantises to step v (step = q / 8), and
+    // coefficients within stepReach quantise to the nearest whole number of steps (see the
+    // quantiser kernel); step is 0 for other q.
+    double step = 0;
+    double stepReach = 0;
 };
 QuantiserTerms quantiserTerms(int16_t q, int32_t limit);
 
@@ -92,9 +95,10 @@ struct RunLengths {
         coded.clear();
         zerosAtEnd = 0;
     }
-    // Appends count values in their order. They are read in groups of eight, the runs of
-    // zeros between their coded values counted from their positions.
-    void append(const int32_t* values, size_t count);
+    // Appends count values of which those at the given positions (ascending, below count)
+    // are coded and the others 0.
+    void append(size_t count, const uint32_t* positions, const int32_t* codedValues,
+                size_t codedCount);
 };
 
 // The runs of values given in full, in their order.

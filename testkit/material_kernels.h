@@ -35,9 +35,12 @@ struct MaterialKernels {
     // rowStride apart, written to plane.
     void (*analyseLevelsIntoPlane)(const float* levels, ptrdiff_t rowStride, double* plane,
                                    int width, int height);
-    // field_codec::quantise of count coefficients with the terms of one band, into values.
-    void (*quantiseRow)(const double* coefficients, size_t count,
-                        const field_codec::QuantiserTerms& terms, int32_t* values);
+    // field_codec::quantise of count coefficients (fewer than 2^32) with the terms of one
+    // band: the values that are not 0 and their positions among the coefficients, in their
+    // order, into values and positions (room for count each); returns how many there are.
+    size_t (*quantiseRow)(const double* coefficients, size_t count,
+                          const field_codec::QuantiserTerms& terms, uint32_t* positions,
+                          int32_t* values);
 };
 
 const MaterialKernels& plainMaterialKernels();
