@@ -18,11 +18,12 @@ struct MaterialKernels {
     // Each level rounded half away from zero and clamped to 0..255.
     void (*bytesFromLevels)(const double* levels, size_t count, uint8_t* bytes);
     // A scene's gradient along a row: channel k of pixel x is
-    // left[k] + (right[k] - left[k]) * across[x], three channels per pixel into colours.
+    // left[k] + (right[k] - left[k]) * across[x], into colours[k * width + x] (the row's red,
+    // green and blue one after the other).
     void (*gradientRow)(const double* left, const double* right, const double* across, size_t width,
                         double* colours);
-    // A scene row's colours (three channels per pixel) rounded to bytes, noisy with
-    // sceneHash(x, y, frame) % 9 - 4 levels added to each pixel's channels.
+    // A scene row's colours (as gradientRow lays them out) rounded to bytes, three per pixel,
+    // noisy with sceneHash(x, y, frame) % 9 - 4 levels added to each pixel's channels.
     void (*noisyRowBytes)(const double* colours, size_t width, uint32_t y, uint32_t frame,
                           bool noisy, uint8_t* bytes);
     // One row of width pixels (even) of red, green, blue bytes into width luminance samples and

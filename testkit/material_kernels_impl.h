@@ -19,17 +19,21 @@ constexpr size_t kRowChunk = 64;
 
 // v rounded half away from zero and clamped to 0..255, as std::lround and a clamp give it,
 // without the library call and without a branch. From 0.5 on, v + 0.5 truncates to exactly
-// that rounding; below 0.5 the result is 0 (just below 0.5, v + 0.5 rounds up to 1).
+// that rounding; below 0.5 the result is 0 (just below 0.5, v + 0.5 rounds up to 1). Through
+// 32-bit integers, which vectorise, and narrowed by the caller.
+inline int32_t roundedLevel(double v) {
+    const double clamped = std::min(std::max(v, 0.0), 255.0);
+    const auto r = static_cast<int32_t>(clamped + 0.5);
+    return clamped < 0.5 ? 0 : r;
+}
+
 void bytesFromLevelsImpl(const double* levels, size_t count, uint8_t* bytes) {
     for (size_t start = 0; start < count; start += kRowChunk) {
         const size_t n = std::min(kRowChunk, count - start);
         const double* from = levels + start;
-        // Through 32-bit integers, which vectorise, then narrowed.
         int32_t rounded[kRowChunk];
         for (size_t i = 0; i < n; ++i) {
-            const double clamped = std::min(std::max(from[i], 0.0), 255.0);
-            const auto r = static_cast<int32_t>(clamped + 0.5);
-            rounded[i] = clamped < 0.5 ? 0 : r;
+            rounded[i] = roundedLevel(from[i]);
         }
         for (size_t i = 0; i < n; ++i) {
             bytes[start + i] = static_cast<uint8_t>(rounded[i]);
@@ -39,33 +43,38 @@ void bytesFromLevelsImpl(const double* levels, size_t count, uint8_t* bytes) {
 
 void gradientRowImpl(const double* left, const double* right, const double* across, size_t width,
                      double* colours) {
-    const double l0 = left[0], l1 = left[1], l2 = left[2];
-    const double d0 = right[0] - l0, d1 = right[1] - l1, d2 = right[2] - l2;
-    for (size_t x = 0; x < width; ++x) {
-        const double t = across[x];
-        colours[3 * x] = l0 + d0 * t;
-        colours[3 * x + 1] = l1 + d1 * t;
-        colours[3 * x + 2] = l2 + d2 * t;
+    for (size_t k = 0; k < 3; ++k) {
+        const double l = left[k];
+        const double d = right[k] - l;
+        double* channel = colours + k * width;
+        for (size_t x = 0; x < width; ++x) {
+            channel[x] = l + d * across[x];
+        }
     }
 }
 
 void noisyRowBytesImpl(const double* colours, size_t width, uint32_t y, uint32_t frame, bool noisy,
                        uint8_t* bytes) {
-    double levels[3 * kRowChunk];
     double noise[kRowChunk];
+    int32_t rounded[3][kRowChunk];
     for (size_t start = 0; start < width; start += kRowChunk) {
         const size_t n = std::min(kRowChunk, width - start);
         for (size_t i = 0; i < n; ++i) {
             const auto x = static_cast<uint32_t>(start + i);
             noise[i] = noisy ? static_cast<int>(sceneHash(x, y, frame) % 9) - 4 : 0;
         }
-        const double* from = colours + 3 * start;
-        for (size_t i = 0; i < n; ++i) {
-            levels[3 * i] = from[3 * i] + noise[i];
-            levels[3 * i + 1] = from[3 * i + 1] + noise[i];
-            levels[3 * i + 2] = from[3 * i + 2] + noise[i];
+        for (size_t k = 0; k < 3; ++k) {
+            const double* from = colours + k * width + start;
+            for (size_t i = 0; i < n; ++i) {
+                rounded[k][i] = roundedLevel(from[i] + noise[i]);
+            }
         }
-        bytesFromLevelsImpl(levels, 3 * n, bytes + 3 * start);
+        uint8_t* to = bytes + 3 * start;
+        for (size_t i = 0; i < n; ++i) {
+            to[3 * i] = static_cast<uint8_t>(rounded[0][i]);
+            to[3 * i + 1] = static_cast<uint8_t>(rounded[1][i]);
+            to[3 * i + 2] = static_cast<uint8_t>(rounded[2][i]);
+        }
     }
 }
 

@@ -181,15 +181,16 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
     for (int x = 0; x < width; ++x) {
         columnWaves[x] = std::sin(0.45 * x);
     }
-    // The row's colours, red, green and blue per pixel.
+    // The row's colours: its red, green and blue values one after the other.
     std::vector<double> row(static_cast<size_t>(width) * 3);
-    const auto colourAt = [&row](int x) {
-        return Colour{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
-    };
-    const auto setColour = [&row](int x, const Colour& c) {
-        row[3 * x] = c.r;
-        row[3 * x + 1] = c.g;
-        row[3 * x + 2] = c.b;
+    double* reds = row.data();
+    double* greens = reds + width;
+    double* blues = greens + width;
+    const auto colourAt = [=](int x) { return Colour{reds[x], greens[x], blues[x]}; };
+    const auto setColour = [=](int x, const Colour& c) {
+        reds[x] = c.r;
+        greens[x] = c.g;
+        blues[x] = c.b;
     };
     const bool realistic = style == SceneStyle::Realistic;
     for (int y = 0; y < height; ++y) {
