@@ -33,12 +33,13 @@ VideoStandard standardOfHeight(int height) {
     throw std::invalid_argument("field codec frames are 576 or 486 lines high");
 }
 
-void appendWords(Bytes& out, const std::vector<uint32_t>& words) {
-    const size_t start = out.size();
-    out.resize(start + words.size() * 4);
-    for (size_t i = 0; i < words.size(); ++i) {
-        writeLe32(&out[start + 4 * i], words[i]);
+// Writes words as little-endian bytes at `to`; returns the end.
+uint8_t* putWords(uint8_t* to, const std::vector<uint32_t>& words) {
+    for (const uint32_t word : words) {
+        writeLe32(to, word);
+        to += 4;
     }
+    return to;
 }
 
 // The quantised values of one band in raster order, into values.
@@ -48,8 +49,10 @@ void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRe
     thread_local std::vector<int32_t> codedValues;
     const MaterialKernels& kernels = materialKernels();
     const auto width = static_cast<size_t>(band.width);
-    positions.resize(width);
-    codedValues.resize(width);
+    if (positions.size() < width) {
+        positions.resize(width);
+        codedValues.resize(width);
+    }
     values.clear();
     for (int line = 0; line < band.height; ++line) {
         const size_t coded =
@@ -258,14 +261,22 @@ Bytes assembleFieldStream(int parity,
     for (int i = 0; i < kFieldHeaderExtraBytes; ++i) {
         header.put(0, 8);
     }
-    appendWords(stream, header.words());
+    const std::vector<uint32_t> headerWords = header.words();
+    // The stream's size first, so that it is written in place once.
+    size_t words = headerWords.size() + 1;
+    for (size_t position = 0; position < kSliceOrder.size(); ++position) {
+        words += (position > 0 ? 1 : 0) + slices[kSliceOrder[position]].size();
+    }
+    stream.resize(4 * words);
+    uint8_t* to = putWords(stream.data(), headerWords);
     for (size_t position = 0; position < kSliceOrder.size(); ++position) {
         if (position > 0) {
-            appendWords(stream, {kSyncWord});
+            writeLe32(to, kSyncWord);
+            to += 4;
         }
-        appendWords(stream, slices[kSliceOrder[position]]);
+        to = putWords(to, slices[kSliceOrder[position]]);
     }
-    appendWords(stream, {0});
+    writeLe32(to, 0);
     return stream;
 }
 

@@ -127,7 +127,12 @@ void analyseColumns(double* base, int columns, int n, int stride) {
     }
     thread_local std::vector<double> block;
     const auto width = static_cast<std::size_t>(columns);
-    block.resize(static_cast<std::size_t>(n + 2 * kMargin) * width);
+    // Only grown: the levels of a plane need ever smaller blocks, and regrowing would clear
+    // what the rows below overwrite anyway.
+    const std::size_t needed = static_cast<std::size_t>(n + 2 * kMargin) * width;
+    if (block.size() < needed) {
+        block.resize(needed);
+    }
     for (int i = -kMargin; i < n + kMargin; ++i) {
         const double* from = base + static_cast<std::ptrdiff_t>(mirror(i, n)) * stride;
         double* to = block.data() + static_cast<std::size_t>(i + kMargin) * width;
