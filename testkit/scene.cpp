@@ -186,12 +186,12 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
     double* reds = row.data();
     double* greens = reds + width;
     double* blues = greens + width;
-    const auto colourAt = [=](int x) { return Colour{reds[x], greens[x], blues[x]}; };
     const auto setColour = [=](int x, const Colour& c) {
         reds[x] = c.r;
         greens[x] = c.g;
         blues[x] = c.b;
     };
+    std::vector<double> distances(static_cast<size_t>(width)); // from the disc's centre
     const bool realistic = style == SceneStyle::Realistic;
     for (int y = 0; y < height; ++y) {
         const double v = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
@@ -202,16 +202,30 @@ void renderScene(SceneFrame& frame, int frameNumber, int width, int height, Scen
         kernels.gradientRow(leftChannels, rightChannels, across.data(), across.size(), row.data());
 
         // The disc's edge fades out 6 pixels beyond its radius; farther pixels keep theirs.
+        // Its pixels in a row are one span around its centre (the squared distance grows
+        // with |dx|); their distances come first, then the blending runs along the span.
         const double dy = y - discY;
         if (dy * dy < discReach) {
+            int first = width;
+            int end = 0;
             for (int x = 0; x < width; ++x) {
                 const double dx = x - discX;
                 if (dx * dx + dy * dy < discReach) {
-                    const double distance = std::hypot(dx, dy);
-                    const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
-                    setColour(x, mix(colourAt(x), discColour,
-                                     edge * (0.9 - 0.3 * distance / discRadius)));
+                    first = std::min(first, x);
+                    end = x + 1;
                 }
+            }
+            for (int x = first; x < end; ++x) {
+                distances[x] = std::hypot(x - discX, dy);
+            }
+            const Colour& d = discColour;
+            for (int x = first; x < end; ++x) {
+                const double distance = distances[x];
+                const double edge = std::clamp((discRadius - distance) / 12.0 + 0.5, 0.0, 1.0);
+                const double weight = edge * (0.9 - 0.3 * distance / discRadius);
+                reds[x] = reds[x] + (d.r - reds[x]) * weight;
+                greens[x] = greens[x] + (d.g - greens[x]) * weight;
+                blues[x] = blues[x] + (d.b - blues[x]) * weight;
             }
         }
 
