@@ -21,10 +21,11 @@ constexpr size_t kRowChunk = 64;
 // without the library call and without a branch. From 0.5 on, v + 0.5 truncates to exactly
 // that rounding; below 0.5 the result is 0 (just below 0.5, v + 0.5 rounds up to 1). Through
 // 32-bit integers, which vectorise, and narrowed by the caller.
+// The choice is made among doubles, before the conversion, so that the vectorised form needs
+// no narrowing of its masks.
 inline int32_t roundedLevel(double v) {
     const double clamped = std::min(std::max(v, 0.0), 255.0);
-    const auto r = static_cast<int32_t>(clamped + 0.5);
-    return clamped < 0.5 ? 0 : r;
+    return static_cast<int32_t>(clamped < 0.5 ? 0.0 : clamped + 0.5);
 }
 
 void bytesFromLevelsImpl(const double* levels, size_t count, uint8_t* bytes) {
