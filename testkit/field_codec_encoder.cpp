@@ -55,6 +55,15 @@ void quantiseBand(const std::vector<double>& plane, int planeWidth, const BandRe
     }
     values.clear();
     for (int line = 0; line < band.height; ++line) {
+        // The planes were written long before: the band's line after next is asked for now,
+        // so that it is in the cache by the time it is quantised.
+        if (line + 2 < band.height) {
+            const auto* ahead = reinterpret_cast<const char*>(
+                &plane[static_cast<size_t>(band.y + line + 2) * planeWidth + band.x]);
+            for (size_t byte = 0; byte < width * sizeof(double); byte += 64) {
+                __builtin_prefetch(ahead + byte);
+            }
+        }
         const size_t coded =
             kernels.quantiseRow(&plane[static_cast<size_t>(band.y + line) * planeWidth + band.x],
                                 width, terms, positions.data(), codedValues.data());
