@@ -47,32 +47,35 @@ constexpr int kMargin = 4;
 template <typename Value, typename ToSample>
 void extendSplit(const Value* samples, int n, int stride, const ToSample& toSample,
                  std::vector<double>& even, std::vector<double>& odd) {
-    // half[j] is extended sample first + 2 j: the line's own from j = begin to end - 1,
-    // mirrored before and after.
-    const auto split = [=](std::vector<double>& half, int first) {
-        const int count = (n + kMargin - first + 1) / 2;
-        const int begin = (1 - first) / 2;
-        const int end = (n - first + 1) / 2;
-        half.resize(static_cast<std::size_t>(count));
-        double* to = half.data();
-        const auto mirrored = [=](int j) {
-            return toSample(
-                       samples[static_cast<std::ptrdiff_t>(mirror(first + 2 * j, n)) * stride]) +
-                   kFloorCompensation;
-        };
-        for (int j = 0; j < begin; ++j) {
-            to[j] = mirrored(j);
-        }
-        const Value* from = samples + static_cast<std::ptrdiff_t>(first + 2 * begin) * stride;
-        for (int j = begin; j < end; ++j, from += 2 * stride) {
-            to[j] = toSample(*from) + kFloorCompensation;
-        }
-        for (int j = end; j < count; ++j) {
-            to[j] = mirrored(j);
-        }
+    // The line's own samples are read in pairs, one loop filling both halves from j = lead
+    // on; before and after them the halves hold mirrored samples.
+    constexpr int lead = kMargin / 2;
+    const int evens = (n + 2 * kMargin + 1) / 2;
+    const int odds = (n + 2 * kMargin) / 2;
+    even.resize(static_cast<std::size_t>(evens));
+    odd.resize(static_cast<std::size_t>(odds));
+    double* e = even.data();
+    double* o = odd.data();
+    const auto extended = [=](int i) {
+        return toSample(samples[static_cast<std::ptrdiff_t>(mirror(i, n)) * stride]) +
+               kFloorCompensation;
     };
-    split(even, -kMargin);
-    split(odd, 1 - kMargin);
+    for (int j = 0; j < lead; ++j) {
+        e[j] = extended(2 * j - kMargin);
+        o[j] = extended(2 * j + 1 - kMargin);
+    }
+    const int pairs = n / 2;
+    const Value* from = samples;
+    for (int m = 0; m < pairs; ++m, from += 2 * stride) {
+        e[lead + m] = toSample(from[0]) + kFloorCompensation;
+        o[lead + m] = toSample(from[stride]) + kFloorCompensation;
+    }
+    for (int j = lead + pairs; j < evens; ++j) {
+        e[j] = extended(2 * j - kMargin);
+    }
+    for (int j = lead + pairs; j < odds; ++j) {
+        o[j] = extended(2 * j + 1 - kMargin);
+    }
 }
 
 // The analysis of n values spaced `stride` apart, as samples toSample of them, into n
