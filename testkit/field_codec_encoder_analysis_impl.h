@@ -205,6 +205,15 @@ void analyseLevelsIntoPlaneImpl(const float* levels, std::ptrdiff_t rowStride, d
                                 int width, int height) {
     const auto toSample = [](float level) { return (level - 128.0) * 32.0; };
     for (int row = 0; row < height; ++row) {
+        // The frame was written long before and a field reads every other line of it, further
+        // apart than the processor's own prefetching follows: the line three ahead is asked
+        // for now, so that it is in the cache when its turn comes.
+        if (row + 3 < height) {
+            const auto* ahead = reinterpret_cast<const char*>(levels + (row + 3) * rowStride);
+            for (std::size_t byte = 0; byte < sizeof(float) * width; byte += 64) {
+                __builtin_prefetch(ahead + byte);
+            }
+        }
         analyseLine(levels + row * rowStride, width, 1, toSample,
                     plane + static_cast<std::ptrdiff_t>(row) * width);
     }
