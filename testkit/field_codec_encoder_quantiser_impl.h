@@ -79,7 +79,9 @@ Integers quantiseLanes(Doubles c, const QuantiserTerms& terms) {
         best = nearer ? v : best;
         bestError = nearer ? error : bestError;
     }
-    const Doubles capped = ((c < 0) == (terms.q < 0)) ? splat(terms.cap) : splat(-terms.cap);
+    // Lanes compare to masks of all ones, so the sign of q is one too.
+    const Masks qNegative = Masks{} + (terms.q < 0 ? -1 : 0);
+    const Doubles capped = (c < 0) == qNegative ? splat(terms.cap) : splat(-terms.cap);
     const Doubles value = bestError == none ? capped : best;
     const Doubles zero = splat(0);
     return __builtin_convertvector(2 * magnitude(c) <= terms.zeroReach ? zero : value, Integers);
