@@ -4,6 +4,7 @@
 
 #include "testkit/field_codec_encoder_bands.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -124,7 +125,7 @@ void analyseImpl(double* samples, int n, int stride) {
 // The analysis of `columns` neighbouring columns of n samples, rows `stride` apart: the same
 // sums as analyse on each column, computed a row of outputs at a time so that the loops run
 // along memory.
-void analyseColumns(double* base, int columns, int n, int stride) {
+void analyseColumnStrip(double* base, int columns, int n, int stride) {
     if (n < 2) {
         return;
     }
@@ -174,6 +175,15 @@ void analyseColumns(double* base, int columns, int n, int stride) {
                 out[j] = sum;
             }
         }
+    }
+}
+
+// analyseColumnStrip on strips of columns narrow enough that a strip's extended block stays
+// in the cache between its copy and its filters (each column's sums are its own).
+void analyseColumns(double* base, int columns, int n, int stride) {
+    constexpr int kStrip = 64;
+    for (int first = 0; first < columns; first += kStrip) {
+        analyseColumnStrip(base + first, std::min(kStrip, columns - first), n, stride);
     }
 }
 
