@@ -71,9 +71,11 @@ XDG_CONFIG_HOME="$out/config" XDG_RUNTIME_DIR="$out/runtime" QT_QPA_PLATFORM=xcb
     "$bin/vidoria" "$track" >"$out/viewer.log" 2>&1 &
 viewer_pid=$!
 
-ticks_per_second=$(getconf CLK_TCK)
-# The process's CPU time in clock ticks: user and system time of all its threads.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$viewer_pid/stat"; }
+# CPU time in nanoseconds from the scheduler's own account (/proc/.../schedstat), not in
+# clock ticks of 10 ms: a thread's, and the process's as the sum over its threads (all of them
+# live as long as the viewer plays).
+thread_ns() { awk '{print $1}' "$1/schedstat"; }
+cpu_ns() { cat /proc/"$viewer_pid"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
 now_ms() { date +%s%3N; }
 
 video=""
@@ -90,9 +92,9 @@ done
 sleep 2 # the first picture, the panel and the track's hash settle
 
 # The idle viewer over two seconds, the floor under what playing costs.
-idle_start=$(cpu_ticks)
+idle_start=$(cpu_ns)
 sleep 2
-idle_ticks=$(($(cpu_ticks) - idle_start))
+idle_ns=$(($(cpu_ns) - idle_start))
 
 if [ "${PERF:-0}" = 1 ]; then
     # shellcheck disable=SC2086
@@ -106,32 +108,32 @@ if [ "$view" = frames ]; then
     sleep 1
 fi
 declare -A thread_start
-for task in /proc/$viewer_pid/task/*; do
-    thread_start[${task##*/}]=$(awk '{print $14 + $15}' "$task/stat")
+for task in /proc/"$viewer_pid"/task/*; do
+    thread_start[${task##*/}]=$(thread_ns "$task")
 done
-start_ticks=$(cpu_ticks)
+start_ns=$(cpu_ns)
 start_ms=$(now_ms)
 xdotool key shift+Right
 
 # Playing ends at the last picture: the CPU time stops growing faster than when idle.
-last=$start_ticks
+last=$start_ns
 last_ms=$start_ms
 while :; do
     sleep 0.5
-    ticks=$(cpu_ticks)
+    ns=$(cpu_ns)
     ms=$(now_ms)
-    # Idle over half a second costs idle_ticks / 4; a playing viewer several ticks more.
-    if ((ticks - last <= idle_ticks / 4 + 1)); then
+    # Idle over half a second costs idle_ns / 4; a playing viewer tens of milliseconds more.
+    if ((ns - last <= idle_ns / 4 + 10000000)); then
         break
     fi
-    last=$ticks
+    last=$ns
     last_ms=$ms
     if ((ms - start_ms > 600000)); then
         echo "still playing after ten minutes"
         exit 1
     fi
 done
-end_ticks=$ticks
+end_ns=$ns
 end_ms=$last_ms
 if [ -n "$perf_pid" ]; then
     kill -INT "$perf_pid"
@@ -139,17 +141,17 @@ if [ -n "$perf_pid" ]; then
     perf_pid=""
 fi
 
-awk -v ticks=$((end_ticks - start_ticks)) -v hz="$ticks_per_second" -v shown="$shown" \
-    -v wall=$((end_ms - start_ms)) -v idle="$idle_ticks" -v view="$view" 'BEGIN {
-    cpu = ticks / hz * 1000
+awk -v ns=$((end_ns - start_ns)) -v shown="$shown" -v wall=$((end_ms - start_ms)) \
+    -v idle="$idle_ns" -v view="$view" 'BEGIN {
+    cpu = ns / 1e6
     printf "%s shown: %d in %.0f ms (%.1f per second)\n", view, shown, wall, shown / wall * 1000
     printf "CPU: %.0f ms, %.2f ms per shown picture\n", cpu, cpu / shown
-    printf "idle viewer: %.2f ms of CPU per second\n", idle / hz * 1000 / 2
+    printf "idle viewer: %.2f ms of CPU per second\n", idle / 1e6 / 2
 }'
-echo "CPU per thread (ms):"
-for task in /proc/$viewer_pid/task/*; do
+echo "CPU per thread (ms, and per shown picture):"
+for task in /proc/"$viewer_pid"/task/*; do
     id=${task##*/}
-    spent=$(($(awk '{print $14 + $15}' "$task/stat") - ${thread_start[$id]:-0}))
+    spent=$(($(thread_ns "$task") - ${thread_start[$id]:-0}))
     name=$(cat "$task/comm")
     # The engine's worker and the field codec's helper run at nice 19, the debug log at 1.
     nice=$(awk '{print $19}' "$task/stat")
@@ -158,6 +160,7 @@ for task in /proc/$viewer_pid/task/*; do
     elif [ "$nice" != 0 ]; then
         name="$name (nice $nice)"
     fi
-    ((spent > 0)) && printf "  %-28s %6d\n" "$name" $((spent * 1000 / ticks_per_second))
+    ((spent >= 1000000)) && awk -v name="$name" -v ns="$spent" -v shown="$shown" \
+        'BEGIN { printf "  %-28s %6.0f  %.3f\n", name, ns / 1e6, ns / 1e6 / shown }'
 done
 true
