@@ -12,6 +12,7 @@
 # profile of the viewer while it plays (OUT_DIR/perf.data).
 #   [VIEW=fields|frames] measure_playback.sh BIN_DIR [PICTURES [OUT_DIR]]
 # Pin it for steadier figures: taskset -c 12,13 bench/viewer/measure_playback.sh build/bin
+# (the figures measured so, per thread, are in src/engine/README.md).
 set -euo pipefail
 bin="$1"
 pictures="${2:-200}"
