@@ -2,14 +2,14 @@
 # The viewer's CPU time per shown picture while it plays at delay 0: runs the real vidoria on a
 # virtual X server of its own with a demo track of PICTURES frames (two fields each, so twice
 # as many positions), plays it from the first picture to the last (Shift+Right, as the panel's
-# play button), and divides the CPU time the process spent meanwhile (all its threads,
-# /proc/PID/stat) by the pictures shown. The track plays to its end and stops there: in the
-# field view (the viewer's default, VIEW=fields) every position is a shown picture, one field
-# line-doubled, so the steps are the positions minus one; in the frame view (VIEW=frames, the
-# F key before playing) every step decodes a field pair and shows the frame, so the steps are
-# the frames minus one. Both counts come from the track itself (vidoria-cli list). Also prints
-# the CPU per thread, the idle viewer's CPU over the same time and, with PERF=1, records a
-# profile of the viewer while it plays (OUT_DIR/perf.data).
+# play button), and divides the CPU time the process spent meanwhile (all its threads, from
+# /proc/PID/task/*/schedstat) by the pictures shown. The track plays to its end and stops
+# there: in the field view (the viewer's default, VIEW=fields) every position is a shown
+# picture, one field line-doubled, so the steps are the positions minus one; in the frame view
+# (VIEW=frames, the F key before playing) every step decodes a field pair and shows the frame,
+# so the steps are the frames minus one. Both counts come from the track itself (vidoria-cli
+# list). Also prints the CPU per thread, the idle viewer's CPU over the same time and, with
+# PERF=1, records a profile of the viewer while it plays (OUT_DIR/perf.data).
 #   [VIEW=fields|frames] measure_playback.sh BIN_DIR [PICTURES [OUT_DIR]]
 # Pin it for steadier figures: taskset -c 12,13 bench/viewer/measure_playback.sh build/bin
 # (the figures measured so, per thread, are in src/engine/README.md).
