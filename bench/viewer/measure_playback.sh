@@ -51,7 +51,8 @@ shown=$("$bin/vidoria-cli" list "$track" | awk -v view="$view" '
     {
         for (f = 1; f < NF && $f !~ /^[0-9][0-9]\.[0-9][0-9]\.[0-9]+$/; ++f) {}
         split($f, d, "."); split($(f + 1), t, /[:.]/)
-        ms = (((d[3] * 12 + d[2]) * 31 + d[1]) * 86400 + (t[1] * 60 + t[2]) * 60 + t[3]) * 1000 + t[4]
+        day = (d[3] * 12 + d[2]) * 31 + d[1]
+        ms = ((day * 24 + t[1]) * 3600 + t[2] * 60 + t[3]) * 1000 + t[4]
         if (!(view == "frames" && NR > 1 && ms == previous + 1)) shown++
         previous = ms
     }
