@@ -445,6 +445,7 @@ void expectLooksComposed(Viewer& viewer, bool processing) {
     PanelPreview preview;
     preview.processing = processing;
     preview.pictureCount = viewer.panel->player().pictureCount();
+    preview.pictureIndex = viewer.panel->lastPictureInfo().index;
     const std::optional<SkinImage> composed = composePanel(preview, display);
     ASSERT_TRUE(composed);
     const QImage expected = toQImage(*composed).convertToFormat(QImage::Format_RGB32);
@@ -524,6 +525,8 @@ TEST_F(ControlPanel, ADisplayUpdateRepaintsOnlyTheDisplay) {
         EXPECT_TRUE(display.contains(area))
             << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
     }
+    // What the repaint shows is the new picture's display to the pixel.
+    expectLooksComposed(viewer, false);
 }
 
 TEST_F(ControlPanel, InsideTheFrameItSitsBelowThePictureWithTheSamePixels) {

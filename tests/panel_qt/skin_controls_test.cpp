@@ -140,6 +140,25 @@ TEST(SkinSliderWidget, RangeAloneKeepsTheThumbAndAnEmptyRangeIsInert) {
     EXPECT_EQ(bench.slider->getPos(), 0);
 }
 
+// Playing sets the position once per picture; a thousand values share 83 pixels, so most
+// steps leave the thumb where it is and cost no paint.
+TEST(SkinSliderWidget, ASetPositionRepaintsOnlyWhenTheThumbMoves) {
+    SliderBench bench(kDelayTrack);
+    bench.slider->setRange(0, 1000);
+    bench.slider->setPos(500);
+    QApplication::processEvents();
+    PaintCounter paints(bench.slider);
+    const int centre = bench.slider->thumbCentre();
+    bench.slider->setPos(503);
+    QApplication::processEvents();
+    EXPECT_EQ(bench.slider->thumbCentre(), centre);
+    EXPECT_EQ(paints.count, 0);
+    bench.slider->setPos(520);
+    QApplication::processEvents();
+    EXPECT_NE(bench.slider->thumbCentre(), centre);
+    EXPECT_EQ(paints.count, 1);
+}
+
 TEST(SkinSliderWidget, PaintsTrackAndThumbKeyedOverTheBackdropBeneathIt) {
     SliderBench bench(kScaleTrack);
     bench.slider->setRange(0, 3);

@@ -16,6 +16,7 @@
 #include "platform/qt/ansi_text.h"
 #include "platform/qt/local_path.h"
 #include "platform/resources.h"
+#include "platform/stretch.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -270,18 +271,39 @@ void CControlPanel::paintEvent(QPaintEvent* event) {
         return;
     }
     // The display and the caption become part of the skin picture, which the sliders copy
-    // their backdrop from.
-    // 32-bit like the window's backing store, so painting it is a plain copy. The display's
-    // rows are 24-bit (blue, green, red).
-    const std::span<const uint8_t> picture = display_.picture();
-    for (int row = 0; row < CInfoDisplay::kHeight; ++row) {
-        const uint8_t* from = picture.data() + CInfoDisplay::kRowBytes * static_cast<size_t>(row);
-        auto* to = reinterpret_cast<QRgb*>(background_.scanLine(layout::kDisplayTop + row)) +
-                   layout::kDisplayLeft;
-        for (int x = 0; x < CInfoDisplay::kWidth; ++x, from += 3) {
-            to[x] = qRgb(from[2], from[1], from[0]);
-        }
+    // their backdrop from; each only when this paint shows it (a picture's step repaints the
+    // display alone).
+    const QRect painted = event->rect();
+    if (painted.intersects(panel_parts::kDisplayRect)) {
+        copyDisplay();
     }
+    if (painted.intersects(panel_parts::kCaptionRect)) {
+        drawCaption();
+    }
+    QPainter painter(this);
+    painter.drawImage(painted.topLeft(), background_, painted);
+}
+
+void CControlPanel::copyDisplay() {
+    // The display's rows are 24-bit (blue, green, red), top row first; the skin picture is
+    // 32-bit like the window's backing store, so painting it is a plain copy. The one-to-one
+    // stretch converts them with the row kernel the processor runs best, upside down as the
+    // bitmap's rows count from the bottom.
+    const std::span<const uint8_t> picture = display_.picture();
+    platform::BitmapInfoHeader header;
+    header.width = CInfoDisplay::kWidth;
+    header.height = CInfoDisplay::kHeight;
+    const platform::PixelTarget target{
+        background_.bits(), background_.width(), background_.height(),
+        static_cast<size_t>(background_.bytesPerLine()), platform::TargetFormat::Rgb32};
+    platform::stretchDib(target,
+                         {layout::kDisplayLeft, layout::kDisplayTop + CInfoDisplay::kHeight - 1,
+                          CInfoDisplay::kWidth, -CInfoDisplay::kHeight},
+                         {0, 0, CInfoDisplay::kWidth, CInfoDisplay::kHeight}, header,
+                         picture.data(), picture.size());
+}
+
+void CControlPanel::drawCaption() {
     if (!captionFont_) {
         QFont font(QStringLiteral("Liberation Sans"));
         font.setStyleHint(QFont::SansSerif);
@@ -291,20 +313,19 @@ void CControlPanel::paintEvent(QPaintEvent* event) {
         captionFont_ = font;
     }
     // The caption is drawn afresh on the skin's own pixels, so smoothed edges never build up;
-    // only when its text or the skin changed, not on every picture's repaint of the display.
+    // only when its text or the skin changed.
     const QString text = caption();
-    if (!drawnCaption_ || *drawnCaption_ != text) {
-        copyRect(background_, skin_, panel_parts::kCaptionRect);
-        QPainter painter(&background_);
-        painter.setFont(*captionFont_);
-        painter.setPen(Qt::black);
-        painter.setClipRect(panel_parts::kCaptionRect);
-        painter.drawText(panel_parts::kCaptionRect,
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
-        drawnCaption_ = text;
+    if (drawnCaption_ && *drawnCaption_ == text) {
+        return;
     }
-    QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), background_, event->rect());
+    copyRect(background_, skin_, panel_parts::kCaptionRect);
+    QPainter painter(&background_);
+    painter.setFont(*captionFont_);
+    painter.setPen(Qt::black);
+    painter.setClipRect(panel_parts::kCaptionRect);
+    painter.drawText(panel_parts::kCaptionRect,
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+    drawnCaption_ = text;
 }
 
 CSkinButton* CControlPanel::button(ControlId id) const {

@@ -187,6 +187,9 @@ private:
     void connectEngineMessages();
     void setSliderTip(ControlId id, const QString& text);
     void repaintDisplay();
+    // The display's picture and the caption into background_, for the paint that shows them.
+    void copyDisplay();
+    void drawCaption();
     // A clock panel's commands and sliders (panel_clock), after the panel's own handling.
     void clockCommand(ControlId id);
     void clockSlider(ControlId id, SliderNotice notice);

@@ -33,8 +33,12 @@ void CSkinSlider::setRange(int min, int max) {
 
 void CSkinSlider::setPos(int value) {
     if (model_) {
+        // Playing moves the position once per picture: only a thumb that moved is repainted.
+        const int before = model_->thumbLeft();
         model_->setPos(value);
-        update();
+        if (model_->thumbLeft() != before) {
+            update();
+        }
     }
 }
 
