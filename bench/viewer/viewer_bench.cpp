@@ -97,8 +97,8 @@ void copyBackBuffer(benchmark::State& state, int width, int height) {
 }
 
 // The stretch alone with the row kernels of one level: the demo picture's 684 x 568 pixels
-// (rows of 720) onto a 720 x 576 block of 32-bit pixels.
-void stretchOnly(benchmark::State& state, platform::StretchLevel level) {
+// (rows of 720) onto a block of 32-bit pixels of the window's size.
+void stretchOnly(benchmark::State& state, platform::StretchLevel level, int width, int height) {
     const platform::StretchKernels* kernels = platform::stretchKernels(level);
     if (kernels == nullptr) {
         state.SkipWithError("the processor lacks this level");
@@ -108,11 +108,11 @@ void stretchOnly(benchmark::State& state, platform::StretchLevel level) {
     header.width = 720;
     header.height = 568;
     std::vector<uint8_t> bits(static_cast<size_t>(platform::dibStride(720, 24)) * 568, 0x40);
-    std::vector<uint8_t> pixels(static_cast<size_t>(720) * 576 * 4);
-    const platform::PixelTarget target{pixels.data(), 720, 576, 720 * 4,
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    const platform::PixelTarget target{pixels.data(), width, height, static_cast<size_t>(width) * 4,
                                        platform::TargetFormat::Rgb32};
     for (auto _ : state) {
-        platform::stretchDib(target, {0, 0, 720, 576}, {0, 0, 684, 568}, header, bits.data(),
+        platform::stretchDib(target, {0, 0, width, height}, {0, 0, 684, 568}, header, bits.data(),
                              bits.size(), *kernels);
         benchmark::ClobberMemory();
     }
@@ -135,9 +135,13 @@ const bool registered = [] {
         {"ssse3", platform::StretchLevel::Ssse3},
         {"avx2", platform::StretchLevel::Avx2}};
     for (const auto& [name, level] : kLevels) {
-        benchmark::RegisterBenchmark((std::string("BM_Stretch/") + name + "/720x576").c_str(),
-                                     stretchOnly, level)
-            ->Unit(benchmark::kMicrosecond);
+        for (const auto& size : kSizes) {
+            const std::string suffix =
+                "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]);
+            benchmark::RegisterBenchmark((std::string("BM_Stretch/") + name + suffix).c_str(),
+                                         stretchOnly, level, size[0], size[1])
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     return true;
 }();
