@@ -1,8 +1,17 @@
 // From the engine's present to the end of the video window's paint handler: the stretch into
-// the back buffer, the queued repaint and the copy to the window, for a 684 x 568 picture
-// shown in windows of four sizes. BM_CopyBackBuffer copies a back buffer's bytes once, the floor
-// that the present is read against in the same run; BM_Stretch is the stretch alone per level
-// of row kernels.
+// the back buffer, the queued repaint (painted as soon as it arrives) and the copy to the
+// window, for a 684 x 568 picture shown in windows of four sizes. BM_CopyBackBuffer copies a
+// 720 x 576 back buffer's bytes once, the floor that the present is read against in the same
+// run; BM_Stretch is the stretch alone per level of row kernels and window size; paintOnly the
+// paint handler alone.
+//
+// Offscreen, pinned to two cores (taskset -c 4,5), medians of three or more on a machine shared
+// with other builds (so +-15 %), as ratios to BM_CopyBackBuffer (45-50 us): PresentToPaint
+// 720x576 3.0-3.5 x, 684x568 2.9-3.3 x, 360x288 1.3-1.5 x; Stretch/avx2 720x576 1.6-2.0 x,
+// 684x568 1.2-1.6 x, 360x288 1.0 x; paintOnly 1.1-1.3 x. Under Xvfb (QT_QPA_PLATFORM=xcb) the
+// paint waits for the X server to take the previous picture from shared memory, so
+// back-to-back presents measure the server too: PresentToPaint 720x576 about 13 x (8-9 x of it
+// the process's own CPU, the paint's copy into the shared segment alone about 2 x).
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/video_surface.h"
