@@ -6,12 +6,13 @@
 // paint handler alone.
 //
 // Offscreen, pinned to two cores (taskset -c 4,5), medians of five on a machine shared with
-// other builds (load 5-8), as ratios to BM_CopyBackBuffer (47-51 us): PresentToPaint 720x576
-// 3.2-3.9 x, 684x568 2.6-3.5 x, 360x288 1.5-1.6 x; Stretch/avx2 720x576 1.9-2.1 x, 684x568
-// 1.5-1.8 x, 360x288 0.8-1.1 x; paintOnly 1.2-1.3 x. Under Xvfb (QT_QPA_PLATFORM=xcb) the
-// paint copies into the X server's shared segment (about 2 x a memcpy there) and waits for the
-// server to have taken the previous picture, so back-to-back presents measure the server too:
-// PresentToPaint 720x576 10-13 x in wall time, 7-8.5 x in the process's own CPU time.
+// other builds (load 4-8), as ratios to BM_CopyBackBuffer (45-51 us): PresentToPaint 720x576
+// 3.0-3.9 x (3.0-3.2 x in the quietest runs), 684x568 2.4-3.5 x, 360x288 1.2-1.6 x;
+// Stretch/avx2 720x576 1.6-2.1 x, 684x568 1.2-1.9 x, 360x288 0.8-1.1 x; paintOnly 1.2-1.3 x.
+// Under Xvfb (QT_QPA_PLATFORM=xcb) the paint copies into the X server's shared segment (about
+// 2 x a memcpy there) and waits for the server to have taken the previous picture, so
+// back-to-back presents measure the server too: PresentToPaint 720x576 10-13 x in wall time,
+// 7-8.5 x in the process's own CPU time.
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/video_surface.h"
