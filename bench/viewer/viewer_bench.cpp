@@ -1,8 +1,18 @@
 // From the engine's present to the end of the video window's paint handler: the stretch into
-// the back buffer, the queued repaint and the copy to the window, for a 684 x 568 picture
-// shown in windows of four sizes. BM_CopyBackBuffer copies a back buffer's bytes once, the floor
-// that the present is read against in the same run; BM_Stretch is the stretch alone per level
-// of row kernels.
+// the back buffer, the queued repaint (painted as soon as it arrives) and the copy to the
+// window, for a 684 x 568 picture shown in windows of four sizes. BM_CopyBackBuffer copies a
+// 720 x 576 back buffer's bytes once, the floor that the present is read against in the same
+// run; BM_Stretch is the stretch alone per level of row kernels and window size; paintOnly the
+// paint handler alone.
+//
+// Offscreen, pinned to two cores (taskset -c 4,5), medians of five on a machine shared with
+// other builds (load 4-8), as ratios to BM_CopyBackBuffer (45-51 us): PresentToPaint 720x576
+// 3.0-3.9 x (3.0-3.2 x in the quietest runs), 684x568 2.4-3.5 x, 360x288 1.2-1.6 x;
+// Stretch/avx2 720x576 1.6-2.1 x, 684x568 1.2-1.9 x, 360x288 0.8-1.1 x; paintOnly 1.2-1.3 x.
+// Under Xvfb (QT_QPA_PLATFORM=xcb) the paint copies into the X server's shared segment (about
+// 2 x a memcpy there) and waits for the server to have taken the previous picture, so
+// back-to-back presents measure the server too: PresentToPaint 720x576 10-13 x in wall time,
+// 7-8.5 x in the process's own CPU time.
 #include "engine/player.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/video_surface.h"
@@ -97,8 +107,8 @@ void copyBackBuffer(benchmark::State& state, int width, int height) {
 }
 
 // The stretch alone with the row kernels of one level: the demo picture's 684 x 568 pixels
-// (rows of 720) onto a 720 x 576 block of 32-bit pixels.
-void stretchOnly(benchmark::State& state, platform::StretchLevel level) {
+// (rows of 720) onto a block of 32-bit pixels of the window's size.
+void stretchOnly(benchmark::State& state, platform::StretchLevel level, int width, int height) {
     const platform::StretchKernels* kernels = platform::stretchKernels(level);
     if (kernels == nullptr) {
         state.SkipWithError("the processor lacks this level");
@@ -108,11 +118,11 @@ void stretchOnly(benchmark::State& state, platform::StretchLevel level) {
     header.width = 720;
     header.height = 568;
     std::vector<uint8_t> bits(static_cast<size_t>(platform::dibStride(720, 24)) * 568, 0x40);
-    std::vector<uint8_t> pixels(static_cast<size_t>(720) * 576 * 4);
-    const platform::PixelTarget target{pixels.data(), 720, 576, 720 * 4,
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    const platform::PixelTarget target{pixels.data(), width, height, static_cast<size_t>(width) * 4,
                                        platform::TargetFormat::Rgb32};
     for (auto _ : state) {
-        platform::stretchDib(target, {0, 0, 720, 576}, {0, 0, 684, 568}, header, bits.data(),
+        platform::stretchDib(target, {0, 0, width, height}, {0, 0, 684, 568}, header, bits.data(),
                              bits.size(), *kernels);
         benchmark::ClobberMemory();
     }
@@ -135,9 +145,13 @@ const bool registered = [] {
         {"ssse3", platform::StretchLevel::Ssse3},
         {"avx2", platform::StretchLevel::Avx2}};
     for (const auto& [name, level] : kLevels) {
-        benchmark::RegisterBenchmark((std::string("BM_Stretch/") + name + "/720x576").c_str(),
-                                     stretchOnly, level)
-            ->Unit(benchmark::kMicrosecond);
+        for (const auto& size : kSizes) {
+            const std::string suffix =
+                "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]);
+            benchmark::RegisterBenchmark((std::string("BM_Stretch/") + name + suffix).c_str(),
+                                         stretchOnly, level, size[0], size[1])
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     return true;
 }();

@@ -59,6 +59,45 @@ private:
     int64_t rest_;
 };
 
+// What the source columns of a stretch depend on.
+struct ColumnKey {
+    int32_t sourceX;
+    int32_t sourceWidth;
+    int32_t destinationX;
+    int32_t destinationWidth;
+    int32_t targetWidth;
+    int32_t bitmapWidth;
+    bool wide;
+    const StretchKernels* kernels;
+    bool operator==(const ColumnKey&) const = default;
+};
+
+struct ColumnCache {
+    ColumnKey key{};
+    StretchColumns columns;
+    bool filled = false;
+};
+
+// The byte offset of the source pixel of every visible destination column, left to right, and
+// whether each takes the next source column (one to one: a straight copy for a 24-bit target,
+// one fixed shuffle for a 32-bit one).
+void fillColumns(StretchColumns& columns, const Span& spanX, const StretchArea& source,
+                 int64_t lengthX, int signX) {
+    columns.offsets.resize(static_cast<size_t>(spanX.end - spanX.first));
+    SampleSteps column(spanX.first, source.width, lengthX);
+    for (int64_t k = spanX.first; k < spanX.end; ++k, column.advance()) {
+        const size_t j = signX > 0 ? static_cast<size_t>(k - spanX.first)
+                                   : static_cast<size_t>(spanX.end - 1 - k);
+        columns.offsets[j] = static_cast<int32_t>((source.x + column.value()) * 3);
+    }
+    columns.highest = *std::max_element(columns.offsets.begin(), columns.offsets.end());
+    const size_t count = columns.offsets.size();
+    columns.contiguous = true;
+    for (size_t j = 1; j < count && columns.contiguous; ++j) {
+        columns.contiguous = columns.offsets[j] == columns.offsets[0] + static_cast<int32_t>(3 * j);
+    }
+}
+
 } // namespace
 
 int64_t dibStride(int32_t width, int bitCount) {
@@ -102,31 +141,27 @@ bool stretchDib(const PixelTarget& target, const StretchArea& destination,
     if (spanX.first == spanX.end) {
         return true;
     }
-    // The byte offset of the source pixel of every visible destination column, left to right.
-    StretchColumns columns;
-    columns.offsets.resize(static_cast<size_t>(spanX.end - spanX.first));
-    SampleSteps column(spanX.first, source.width, lengthX);
-    for (int64_t k = spanX.first; k < spanX.end; ++k, column.advance()) {
-        const size_t j = signX > 0 ? static_cast<size_t>(k - spanX.first)
-                                   : static_cast<size_t>(spanX.end - 1 - k);
-        columns.offsets[j] = static_cast<int32_t>((source.x + column.value()) * 3);
+    // The columns are the same for every picture drawn at one geometry (a playing track's):
+    // kept from the last stretch of this thread.
+    thread_local ColumnCache cache;
+    const bool wide = target.format == TargetFormat::Rgb32;
+    const ColumnKey key{source.x,     source.width, destination.x, destination.width,
+                        target.width, header.width, wide,          &kernels};
+    if (!cache.filled || !(cache.key == key)) {
+        cache.filled = false;
+        fillColumns(cache.columns, spanX, source, lengthX, signX);
+        if (wide) {
+            kernels.prepare(cache.columns);
+        }
+        cache.key = key;
+        cache.filled = true;
     }
-    columns.highest = *std::max_element(columns.offsets.begin(), columns.offsets.end());
+    const StretchColumns& columns = cache.columns;
     const int64_t leftmostX =
         signX > 0 ? destination.x + spanX.first : destination.x - (spanX.end - 1);
     const size_t count = columns.offsets.size();
-    const bool wide = target.format == TargetFormat::Rgb32;
     const size_t pixelBytes = wide ? 4 : 3;
     const size_t rowBytes = count * pixelBytes;
-    // Each column taking the next source column (one to one): a straight copy for a 24-bit
-    // target, one fixed shuffle for a 32-bit one.
-    columns.contiguous = true;
-    for (size_t j = 1; j < count && columns.contiguous; ++j) {
-        columns.contiguous = columns.offsets[j] == columns.offsets[0] + static_cast<int32_t>(3 * j);
-    }
-    if (wide) {
-        kernels.prepare(columns);
-    }
 
     // The source row of each destination step; rows of the source area count from its top, as
     // it is seen upright.

@@ -24,10 +24,25 @@ struct StretchColumns {
     std::vector<uint8_t> groupShuffle;
     // The bytes of a source row that the groups read, or -1 when some group is not shuffled.
     int64_t groupReach = -1;
+    // Filled only when some group is not shuffled (a reduction): each group taken as two pairs
+    // of columns, each pair's source pixels within 16 bytes. Per pair, at pairSlot, the offset
+    // of its first source byte and a shuffle of 16 bytes: the low pair's fills the group's
+    // first eight bytes, the high pair's its last eight.
+    std::vector<int32_t> pairBase;
+    std::vector<uint8_t> pairShuffle;
+    // The bytes of a source row that the pairs read, or -1 when some pair is not shuffled.
+    int64_t pairReach = -1;
     // Whether each column takes the next source pixel (a picture shown one to one): the
     // shuffle is then the same for every group and needs no table.
     bool contiguous = false;
 };
+
+// Where the low (half 0) or high (half 1) pair of a group lies among the pairs: the low pairs
+// of two neighbouring groups side by side, then their high pairs, so that one 32-byte load
+// gives the shuffles of eight columns.
+inline size_t pairSlot(size_t group, size_t half) {
+    return group / 2 * 4 + half * 2 + group % 2;
+}
 
 struct StretchKernels {
     void (*prepare)(StretchColumns& columns);
@@ -55,7 +70,7 @@ inline bool wordsReadable(const StretchColumns& columns, size_t available) {
     return static_cast<size_t>(columns.highest) + 4 <= available;
 }
 
-// The prepare of the shuffling kernels: fills the groups of the columns.
+// The prepare of the shuffling kernels: fills the groups of the columns, or their pairs.
 void prepareShuffleGroups(StretchColumns& columns);
 // The SSSE3 row of contiguous columns from pixel firstPixel on, with the row's tail. Only
 // called where the processor has SSSE3.

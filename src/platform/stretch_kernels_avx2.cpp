@@ -1,5 +1,6 @@
 // The AVX2 row kernel of the stretch onto 32-bit pixels: two shuffle groups (eight pixels) per
-// step when every group of the row is shuffled, the rest as the SSSE3 kernel does it;
+// step when every group of the row is shuffled, else four shuffled pairs (reductions to a
+// quarter), else eight pixels per gather; the rest as the SSSE3 kernel does it;
 // contiguous columns (one to one) with one fixed shuffle, the source row read straight on.
 #include "platform/stretch_kernels.h"
 
@@ -81,6 +82,27 @@ void row32Avx2(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles + g * 16));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + g * 4),
                                 _mm256_or_si256(_mm256_shuffle_epi8(bytes, shuffle), opaque));
+        }
+    } else if (columns.pairReach >= 0 && static_cast<size_t>(columns.pairReach) <= available) {
+        // A reduction to as little as a quarter: eight pixels from four 16-byte loads, two
+        // shuffles and an or.
+        const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const int32_t* bases = columns.pairBase.data();
+        const uint8_t* shuffles = columns.pairShuffle.data();
+        const size_t groups = columns.groupBase.size() / 2 * 2;
+        const auto pairs = [&](size_t slot) {
+            const __m256i bytes = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[slot]))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bases[slot + 1])), 1);
+            return _mm256_shuffle_epi8(
+                bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles + slot * 16)));
+        };
+        for (; g < groups; g += 2) {
+            const size_t slot = pairSlot(g, 0);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(to + g * 4),
+                _mm256_or_si256(_mm256_or_si256(pairs(slot), pairs(slot + 2)), opaque));
         }
     } else if (wordsReadable(columns, available)) {
         // Groups too wide for a shuffle (a reduction): eight pixels per gather.

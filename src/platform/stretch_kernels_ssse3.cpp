@@ -1,6 +1,7 @@
 // The SSSE3 row kernel of the stretch onto 32-bit pixels: four destination pixels whose
 // source pixels lie within 16 bytes (any enlargement, and reductions to about two thirds) are
-// picked by one byte shuffle; other groups and the row's tail take the plain path. Contiguous
+// picked by one byte shuffle, those of stronger reductions to a quarter by two (a pair each);
+// other groups and the row's tail take the plain path. Contiguous
 // columns (one to one) take one fixed shuffle and read the source row straight on.
 #include "platform/stretch_kernels.h"
 
@@ -27,6 +28,14 @@ __m128i shuffledGroup(const StretchColumns& columns, const uint8_t* from, size_t
                         _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
+// One pair's two pixels in their half of the group, the other half zero.
+__m128i shuffledPair(const StretchColumns& columns, const uint8_t* from, size_t slot) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + columns.pairBase[slot]));
+    return _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                       columns.pairShuffle.data() + slot * 16)));
+}
+
 void row32Ssse3(const StretchColumns& columns, uint32_t* to, const uint8_t* from,
                 size_t available) {
     if (columns.contiguous) {
@@ -47,12 +56,19 @@ void row32Ssse3From(const StretchColumns& columns, uint32_t* to, const uint8_t* 
     const size_t groups = columns.groupBase.size();
     const bool allShuffled =
         columns.groupReach >= 0 && static_cast<size_t>(columns.groupReach) <= available;
+    const bool pairs =
+        columns.pairReach >= 0 && static_cast<size_t>(columns.pairReach) <= available;
     const bool words = wordsReadable(columns, available);
     for (size_t g = firstGroup; g < groups; ++g) {
         const int32_t base = columns.groupBase[g];
         if (allShuffled || (base >= 0 && static_cast<size_t>(base) + 16 <= available)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + g * kGroup),
                              shuffledGroup(columns, from, g));
+        } else if (pairs) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + g * kGroup),
+                             _mm_or_si128(_mm_or_si128(shuffledPair(columns, from, pairSlot(g, 0)),
+                                                       shuffledPair(columns, from, pairSlot(g, 1))),
+                                          _mm_set1_epi32(static_cast<int>(0xFF000000u))));
         } else if (words) {
             for (size_t j = g * kGroup; j < g * kGroup + kGroup; ++j) {
                 uint32_t word;

@@ -204,7 +204,9 @@ void VideoSurface::customEvent(QEvent* event) {
         return;
     }
     repaintPending_ = false;
-    update();
+    // Painted at once: this request already stands for every drawing since the last paint, so
+    // queueing another (update's UpdateRequest) would only cost a second pass of the event loop.
+    repaint();
 }
 
 } // namespace platform::qt
