@@ -13,6 +13,10 @@ enum class ThreadPriority { Idle, BelowNormal, Normal };
 // An identifier of the calling thread that setThreadPriority accepts.
 int64_t currentThreadId();
 
+// Best effort: names the calling thread as tools that list threads show it (cut to the 15
+// bytes the system keeps).
+void nameCurrentThread(const char* name);
+
 // Best effort: on Linux a per-thread nice value (19 for idle, 1 for below normal). Returns
 // whether the system accepted it.
 bool setThreadPriority(int64_t threadId, ThreadPriority priority);

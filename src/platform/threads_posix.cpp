@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -17,6 +19,12 @@ int availableCores() {
         return std::max(1, CPU_COUNT(&set));
     }
     return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+void nameCurrentThread(const char* name) {
+    char kept[16] = {};
+    std::strncpy(kept, name, sizeof kept - 1);
+    pthread_setname_np(pthread_self(), kept);
 }
 
 int64_t currentThreadId() {

@@ -31,6 +31,9 @@ void CWorkerThread::entry(CWorkerThread* self, std::shared_ptr<ThreadState> stat
     {
         std::lock_guard<std::mutex> guard(state->mutex);
         state->threadId = platform::currentThreadId();
+        if (!self->name_.empty()) {
+            platform::nameCurrentThread(self->name_.c_str());
+        }
         if (state->priority != platform::ThreadPriority::Normal) {
             platform::setThreadPriority(state->threadId, state->priority);
         }
