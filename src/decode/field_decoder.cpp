@@ -26,9 +26,6 @@ constexpr size_t kAllSamples = kLumaSamples + 2 * kChromaSamples;
 static_assert(kLumaStride * 2 % kAlignment == 0 && kChromaStride * 2 % kAlignment == 0 &&
               kLumaSamples * 2 % kAlignment == 0 && kChromaSamples * 2 % kAlignment == 0);
 
-// Field lines of the last level undone together before they are converted.
-constexpr int kStripRows = 16;
-
 constexpr uint8_t kEmptySlice = 0x8F;
 constexpr int kHeaderBytes = 16; // parity, zero, 14 kept bytes
 
@@ -134,10 +131,8 @@ int FieldDecoder::finish(ErrorRecord& error) {
             }
         }
     }
-    // The last level is undone by the placement, strip by strip.
     for (int p = 0; p < kPlanes; ++p) {
-        lastLevels_[p] =
-            inverseTransformAllButLast(plane(p), strideOf(p), layout, p, step_, core_->synthesis);
+        inverseTransform(plane(p), strideOf(p), layout, p, step_, core_->synthesis);
     }
     return kSuccess;
 }
@@ -251,30 +246,18 @@ int FieldDecoder::readSlices(FieldStream& stream, const SubbandLayout& layout, i
 
 void FieldDecoder::place(const FieldPlacement& placement, const FieldCodecCore& core) const {
     const int offset = placement.standard525 ? 1 - info_.parity : info_.parity;
+    const int16_t* y = plane(0);
+    const int16_t* cb = plane(1);
+    const int16_t* cr = plane(2);
     const size_t pixelBytes = static_cast<size_t>(placement.width) * 3;
-    // A strip of each plane's last level, undone and converted while it is in the cache; the
-    // planes stay as they are, so that threads may place parts of a field side by side.
-    alignas(kAlignment) int16_t strip[kStripRows * (kLumaStride + 2 * kChromaStride)];
-    int16_t* const y = strip;
-    int16_t* const cb = y + kStripRows * kLumaStride;
-    int16_t* const cr = cb + kStripRows * kChromaStride;
-    int16_t* const stripPlanes[kPlanes] = {y, cb, cr};
-    for (int first = placement.firstRow; first < placement.rows; first += kStripRows) {
-        const int end = std::min(first + kStripRows, placement.rows);
-        for (int p = 0; p < kPlanes; ++p) {
-            synthesizeLastLevel(plane(p), strideOf(p), lastLevels_[p], first, end, stripPlanes[p],
-                                strideOf(p), core.synthesis);
-        }
-        for (int i = first; i < end; ++i) {
-            const int displayLine = placement.step == 0 ? 2 * i + offset : i;
-            uint8_t* out =
-                placement.output +
-                static_cast<size_t>(placement.outputHeight - 1 - displayLine) * placement.rowBytes;
-            const int r = i - first;
-            core.convertRow(y + r * kLumaStride, cb + r * kChromaStride, cr + r * kChromaStride,
-                            out, placement.width);
-            std::memset(out + pixelBytes, 0, placement.rowBytes - pixelBytes);
-        }
+    for (int i = placement.firstRow; i < placement.rows; ++i) {
+        const int displayLine = placement.step == 0 ? 2 * i + offset : i;
+        uint8_t* out =
+            placement.output +
+            static_cast<size_t>(placement.outputHeight - 1 - displayLine) * placement.rowBytes;
+        core.convertRow(y + i * kLumaStride, cb + i * kChromaStride, cr + i * kChromaStride, out,
+                        placement.width);
+        std::memset(out + pixelBytes, 0, placement.rowBytes - pixelBytes);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "decode/field_stream.h"
 #include "decode/slice_decoder.h"
 #include "decode/subband_layout.h"
-#include "decode/wavelet.h"
 
 #include <array>
 #include <cstddef>
@@ -82,9 +81,8 @@ public:
     // The header of the field decoded last; valid once decode got past the header.
     const FieldInfo& info() const { return info_; }
 
-    // Undoes the planes' last level and converts them into the output rows: at step 0 onto the
-    // display lines of the field's parity, else onto consecutive rows, bottom row first; pads each
-    // row to rowBytes with black.
+    // Converts the planes into the output rows: at step 0 onto the display lines of the field's
+    // parity, else onto consecutive rows, bottom row first; pads each row to rowBytes with black.
     void place(const FieldPlacement& placement, const FieldCodecCore& core) const;
 
 private:
@@ -119,8 +117,6 @@ private:
     int step_ = 0;
     const FieldCodecCore* core_ = nullptr;
     PlannedPayloads planned_;
-    // Each plane's last level, which place undoes.
-    std::array<LastLevel, kPlanes> lastLevels_{};
 };
 
 } // namespace fieldcodec

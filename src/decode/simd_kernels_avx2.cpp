@@ -68,17 +68,13 @@ inline void accumulate(Pairs& sum, const Pairs& p, __m256i t) {
     sum.hi = _mm256_add_epi32(sum.hi, _mm256_madd_epi16(p.hi, t));
 }
 
-void synthesizeColumnsAvx2(const int16_t* plane, ptrdiff_t stride, int width, int rows, int first,
-                           int end, int16_t* out, ptrdiff_t outStride) {
-    if (rows <= 0 || rows > kMaxLine || first < 0 || end > rows || first >= end) {
+void synthesizeColumnsAvx2(int16_t* plane, ptrdiff_t stride, int width, int rows) {
+    if (rows <= 0 || rows > kMaxLine) {
         return;
     }
-    // Outputs 2m and 2m + 1 for m = firstPair .. endPair - 1 cover the range.
-    const int firstPair = first / 2;
-    const int endPair = (end + 1) / 2;
-    const int count = endPair - firstPair + kPairsBefore + kPairsAfter;
+    const int low = (rows + 1) / 2;
     PairRows source[kMaxLine / 2 + kPairsBefore + kPairsAfter + 1];
-    columnPairRows(rows, firstPair, count, source);
+    columnPairRows(rows, source);
     const __m256i even0 = taps(kEvenTap3, kEvenTap2), even1 = taps(kEvenTap1, kEvenTap0),
                   even2 = taps(kEvenTap1, kEvenTap2), even3 = taps(kEvenTap3, 0);
     const __m256i odd0 = taps(kOddTap4, kOddTap3), odd1 = taps(kOddTap2, kOddTap1),
@@ -87,31 +83,28 @@ void synthesizeColumnsAvx2(const int16_t* plane, ptrdiff_t stride, int width, in
     const __m256i zero = _mm256_setzero_si256();
     Pairs pairs[kMaxLine / 2 + kPairsBefore + kPairsAfter + 1];
     for (int x0 = 0; x0 < width; x0 += 16) {
-        for (int t = 0; t < count; ++t) {
+        for (int t = 0; t < low + kPairsBefore + kPairsAfter; ++t) {
             pairs[t] = pairsOf(load(plane + source[t].first * stride + x0),
                                load(plane + source[t].second * stride + x0));
         }
         const int lanes = width - x0 < 16 ? width - x0 : 16;
-        for (int m = firstPair; m < endPair; ++m) {
-            const Pairs* p = pairs + (m - firstPair); // p[0] is pair m - 2
-            if (2 * m >= first) {
-                Pairs even{zero, zero};
-                accumulate(even, p[0], even0);
-                accumulate(even, p[1], even1);
-                accumulate(even, p[2], even2);
-                accumulate(even, p[3], even3);
-                storeSamples(out + (2 * m - first) * outStride + x0,
-                             wrapToSamples(even.lo, even.hi), lanes);
-            }
-            if (2 * m + 1 < end) {
+        for (int m = 0; m < low; ++m) {
+            const Pairs* p = pairs + m; // p[0] is pair m - 2
+            Pairs even{zero, zero};
+            accumulate(even, p[0], even0);
+            accumulate(even, p[1], even1);
+            accumulate(even, p[2], even2);
+            accumulate(even, p[3], even3);
+            storeSamples(plane + 2 * m * stride + x0, wrapToSamples(even.lo, even.hi), lanes);
+            if (2 * m + 1 < rows) {
                 Pairs odd{zero, zero};
                 accumulate(odd, p[0], odd0);
                 accumulate(odd, p[1], odd1);
                 accumulate(odd, p[2], odd2);
                 accumulate(odd, p[3], odd3);
                 accumulate(odd, p[4], odd4);
-                storeSamples(out + (2 * m + 1 - first) * outStride + x0,
-                             wrapToSamples(odd.lo, odd.hi), lanes);
+                storeSamples(plane + (2 * m + 1) * stride + x0, wrapToSamples(odd.lo, odd.hi),
+                             lanes);
             }
         }
     }

@@ -2,10 +2,10 @@
 
 namespace fieldcodec {
 
-void columnPairRows(int n, int firstPair, int count, PairRows* rows) {
-    for (int i = 0; i < count; ++i) {
-        const int t = firstPair - kPairsBefore + i;
-        rows[i] = {interleavedSource(2 * t + 1, n), interleavedSource(2 * t + 2, n)};
+void columnPairRows(int n, PairRows* rows) {
+    const int low = (n + 1) / 2;
+    for (int t = -kPairsBefore; t < low + kPairsAfter; ++t) {
+        rows[t + kPairsBefore] = {interleavedSource(2 * t + 1, n), interleavedSource(2 * t + 2, n)};
     }
 }
 

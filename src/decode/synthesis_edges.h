@@ -21,16 +21,14 @@ inline int interleavedSource(int i, int n) {
 
 // Pairs t = -2 .. low + 1 of an n-sample column (low = ceil(n / 2)) that the column kernels
 // combine: samples 2t + 1 and 2t + 2 of the interleaved, extended column, given as plane rows.
-// Outputs 2m and 2m + 1 take pairs m - 2 .. m + 2.
 inline constexpr int kPairsBefore = 2;
 inline constexpr int kPairsAfter = 2;
 struct PairRows {
     int first;
     int second;
 };
-// Fills rows[0 .. count) with pairs t = firstPair - kPairsBefore .. (rows[i] is pair
-// firstPair - kPairsBefore + i).
-void columnPairRows(int n, int firstPair, int count, PairRows* rows);
+// Fills rows[0 .. low + 4) (index t + kPairsBefore).
+void columnPairRows(int n, PairRows* rows);
 
 // A line interleaved into scratch memory x[-4 .. n + 4), its low half on the even and its high
 // half on the odd positions, extended symmetrically: the row kernels interleave with whole

@@ -93,27 +93,8 @@ TEST(CoreComparison, SimdSynthesisEqualsPlain) {
                 const auto input = randomSamples(kStride * (rows + 1), random, range);
                 auto plain = input;
                 auto simd = input;
-                // Output rows of a part of the region into other memory, as the last level
-                // is undone strip by strip.
-                for (const auto& [first, end] :
-                     {std::pair{rows / 3, rows / 3 + 16}, std::pair{1, 2}, std::pair{0, 7}}) {
-                    if (end > rows) {
-                        continue;
-                    }
-                    const size_t samples = kStride * static_cast<size_t>(end - first + 1);
-                    std::vector<int16_t> plainRows(samples, 0x55);
-                    std::vector<int16_t> simdRows(samples, 0x55);
-                    fieldcodec::synthesizeColumnsPlain(input.data(), kStride, width, rows, first,
-                                                       end, plainRows.data(), kStride);
-                    core.synthesis.columns(input.data(), kStride, width, rows, first, end,
-                                           simdRows.data(), kStride);
-                    ASSERT_EQ(plainRows, simdRows) << core.name << " columns " << width << " x "
-                                                   << rows << " rows " << first << ".." << end;
-                }
-                fieldcodec::synthesizeColumnsPlain(plain.data(), kStride, width, rows, 0, rows,
-                                                   plain.data(), kStride);
-                core.synthesis.columns(simd.data(), kStride, width, rows, 0, rows, simd.data(),
-                                       kStride);
+                fieldcodec::synthesizeColumnsPlain(plain.data(), kStride, width, rows);
+                core.synthesis.columns(simd.data(), kStride, width, rows);
                 ASSERT_EQ(plain, simd) << core.name << " columns " << width << " x " << rows;
                 fieldcodec::synthesizeRowsPlain(plain.data(), kStride, rows, width);
                 core.synthesis.rows(simd.data(), kStride, rows, width);

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <vector>
 
 namespace {
@@ -100,19 +98,6 @@ TEST(SubbandLayout, HeightsOfA525LineField) {
     EXPECT_EQ(layout[0].height, 243);
 }
 
-const fieldcodec::SynthesisFunctions kPlain{fieldcodec::synthesizeColumnsPlain,
-                                            fieldcodec::synthesizeRowsPlain};
-
-// The whole inverse transform of a luminance plane in place; returns its last level.
-fieldcodec::LastLevel inverseTransform(std::vector<int16_t>& plane,
-                                       const fieldcodec::SubbandLayout& layout, int step) {
-    const auto last =
-        fieldcodec::inverseTransformAllButLast(plane.data(), 736, layout, 0, step, kPlain);
-    fieldcodec::synthesizeLastLevel(plane.data(), 736, last, 0, last.height, plane.data(), 736,
-                                    kPlain);
-    return last;
-}
-
 // A field whose LL band alone is coded: smooth planes; step 3 undoes two levels.
 TEST(Wavelet, InverseTransformSizesPerStep) {
     const auto layout = fieldcodec::makeSubbandLayout(720, 288);
@@ -122,8 +107,10 @@ TEST(Wavelet, InverseTransformSizesPerStep) {
             plane[y * 736 + x] = 800;
         }
     }
-    const auto size3 = inverseTransform(plane, layout, 3);
-    EXPECT_EQ(size3.fullWidth, 90);
+    const fieldcodec::SynthesisFunctions plain{fieldcodec::synthesizeColumnsPlain,
+                                               fieldcodec::synthesizeRowsPlain};
+    const auto size3 = fieldcodec::inverseTransform(plane.data(), 736, layout, 0, 3, plain);
+    EXPECT_EQ(size3.width, 90);
     EXPECT_EQ(size3.height, 72);
     for (int y = 0; y < 72; ++y) {
         for (int x = 0; x < 90; ++x) {
@@ -133,44 +120,9 @@ TEST(Wavelet, InverseTransformSizesPerStep) {
     EXPECT_EQ(plane[736 * 72], 0); // nothing below the region is touched
     const int expected[][2] = {{720, 288}, {360, 288}, {180, 144}};
     for (int step = 0; step < 3; ++step) {
-        const auto size = inverseTransform(plane, layout, step);
-        EXPECT_EQ(size.fullWidth, expected[step][0]);
+        const auto size = fieldcodec::inverseTransform(plane.data(), 736, layout, 0, step, plain);
+        EXPECT_EQ(size.width, expected[step][0]);
         EXPECT_EQ(size.height, expected[step][1]);
-    }
-}
-
-// The last level undone strip by strip into other memory gives the rows of the whole transform
-// in place, at every step and on strips that start on odd rows, and leaves the plane alone.
-TEST(Wavelet, LastLevelInStripsEqualsTheWholeTransform) {
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int> value(-3000, 2999);
-    for (const int height : {288, 240}) {
-        const auto layout = fieldcodec::makeSubbandLayout(720, height);
-        for (int step = 0; step < 4; ++step) {
-            std::vector<int16_t> coded(736 * (height + 1), 0);
-            for (auto& v : coded) {
-                v = static_cast<int16_t>(value(random));
-            }
-            auto whole = coded;
-            inverseTransform(whole, layout, step);
-            auto levels = coded;
-            const auto last =
-                fieldcodec::inverseTransformAllButLast(levels.data(), 736, layout, 0, step, kPlain);
-            const auto before = levels;
-            std::vector<int16_t> strip(736 * 7);
-            for (int first = 0; first < last.height; first += 7) {
-                const int end = std::min(first + 7, last.height);
-                fieldcodec::synthesizeLastLevel(levels.data(), 736, last, first, end, strip.data(),
-                                                736, kPlain);
-                for (int r = first; r < end; ++r) {
-                    ASSERT_TRUE(std::equal(strip.begin() + (r - first) * 736,
-                                           strip.begin() + (r - first) * 736 + last.fullWidth,
-                                           whole.begin() + r * 736))
-                        << "step " << step << " row " << r;
-                }
-            }
-            EXPECT_EQ(levels, before);
-        }
     }
 }
 
