@@ -156,7 +156,8 @@ for task in /proc/"$viewer_pid"/task/*; do
     spent=$(($(thread_ns "$task") - ${thread_start[$id]:-0}))
     name=$(cat "$task/comm")
     # The engine's worker and the field codec's helper run at nice 19, the debug log at 1.
-    nice=$(awk '{print $19}' "$task/stat")
+    # The fields after the name, which may hold spaces: nice is the 17th of them.
+    nice=$(sed 's/.*) //' "$task/stat" | awk '{print $17}')
     if [ "$id" = "$viewer_pid" ]; then
         name="$name (user interface)"
     elif [ "$nice" != 0 ]; then

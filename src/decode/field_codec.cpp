@@ -109,7 +109,8 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     SecondFieldJob second{&second_, &params, &layout, &core, {}, kNoField};
     int firstCode = kSuccess;
     if (concurrent) {
-        helper_.run(SecondFieldJob::decode, &second);
+        // The two halves of the placement follow when both fields are good.
+        helper_.run(SecondFieldJob::decode, &second, HelperThread::After::MoreOfPicture);
         firstCode = first_.decode(params.firstField, params.firstLength, layout, params.step, core,
                                   params.error);
         helper_.wait();
@@ -202,7 +203,7 @@ bool FieldCodec::finishSecondField(FieldCodecParams& params, const FieldCodecCor
         BothFieldsPlacement lower{{&first_, &second_}, {firstPlacement, secondPlacement}, &core};
         lower.placements[0].firstRow = half;
         lower.placements[1].firstRow = half;
-        helper_.run(BothFieldsPlacement::place, &lower);
+        helper_.run(BothFieldsPlacement::place, &lower, HelperThread::After::PictureDone);
         BothFieldsPlacement upper{{&first_, &second_}, {firstPlacement, secondPlacement}, &core};
         upper.placements[0].rows = half;
         upper.placements[1].rows = half;

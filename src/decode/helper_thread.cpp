@@ -93,7 +93,7 @@ void HelperThread::keepOffCallersProcessor() {
 #endif
 }
 
-void HelperThread::run(Job job, void* context) {
+void HelperThread::run(Job job, void* context, After after) {
     if (std::this_thread::get_id() != lastCaller_) {
         lastCaller_ = std::this_thread::get_id();
         platform::copyThreadPriority(platform::currentThreadId(), helperId_);
@@ -101,6 +101,7 @@ void HelperThread::run(Job job, void* context) {
     keepOffCallersProcessor();
     job_ = job;
     context_ = context;
+    after_ = after;
     // Publishing the job and then looking for a sleeping helper pairs with the helper's
     // announcing its sleep and then looking for a job: one of the two sees the other.
     posted_.fetch_add(1);
@@ -127,20 +128,31 @@ void HelperThread::loop() {
         std::lock_guard<std::mutex> guard(mutex_);
         helperId_ = platform::currentThreadId();
     }
+    platform::nameCurrentThread("field helper");
     changed_.notify_all();
     uint64_t taken = 0;
     const auto hasWork = [&] { return posted_.load(std::memory_order_acquire) != taken; };
+    After after = After::PictureDone;
+    // Whether the last pause between pictures was shorter than the spin.
+    bool picturesBackToBack = true;
     for (;;) {
-        if (!spinUntil([&] { return hasWork() || stopping_.load(std::memory_order_relaxed); })) {
+        const auto idleSince = std::chrono::steady_clock::now();
+        const bool spin = after == After::MoreOfPicture || picturesBackToBack;
+        if (!spin ||
+            !spinUntil([&] { return hasWork() || stopping_.load(std::memory_order_relaxed); })) {
             std::unique_lock<std::mutex> guard(mutex_);
             helperSleeps_.store(true);
             changed_.wait(guard, [&] { return hasWork() || stopping_.load(); });
             helperSleeps_.store(false);
         }
+        if (after == After::PictureDone) {
+            picturesBackToBack = std::chrono::steady_clock::now() - idleSince < kSpinTime;
+        }
         if (stopping_.load()) {
             return;
         }
         ++taken;
+        after = after_;
         job_(context_);
         finished_.store(taken, std::memory_order_seq_cst);
         if (callerSleeps_.load()) {

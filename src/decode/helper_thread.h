@@ -4,7 +4,9 @@
 //
 // Both sides spin briefly before they sleep: pictures decoded back to back (playing fast,
 // stepping) then hand over without a system call and without waking a halted processor, while
-// a helper left idle sleeps after about a quarter of a millisecond. The spin yields the
+// a helper left idle sleeps after about a quarter of a millisecond. After a picture's last job
+// the helper spins only while pictures come back to back: a viewer that pauses between
+// pictures would pay the whole spin for nothing after every one. The spin yields the
 // processor now and then, so that a helper placed on the caller's processor does not hold it;
 // where the caller may use other processors, the helper is kept off the caller's.
 #pragma once
@@ -20,6 +22,9 @@ namespace fieldcodec {
 class HelperThread {
 public:
     using Job = void (*)(void* context);
+    // What the caller expects after a job: more of the same picture (waited for spinning), or
+    // none until the next picture.
+    enum class After { MoreOfPicture, PictureDone };
 
     HelperThread() = default;
     HelperThread(const HelperThread&) = delete;
@@ -30,7 +35,7 @@ public:
     // Starts the thread on first use; false when it cannot be started.
     bool start();
     // Hands over a job (the previous one must have been waited for).
-    void run(Job job, void* context);
+    void run(Job job, void* context, After after);
     // Waits until the job handed over last has finished.
     void wait();
 
@@ -47,6 +52,7 @@ private:
     std::condition_variable changed_;
     Job job_ = nullptr;
     void* context_ = nullptr;
+    After after_ = After::PictureDone;
     // Jobs handed over and jobs finished; the helper has work while they differ.
     std::atomic<uint64_t> posted_{0};
     std::atomic<uint64_t> finished_{0};

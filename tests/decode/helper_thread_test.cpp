@@ -29,9 +29,9 @@ TEST(HelperThread, RunsEveryJobOnceWhateverThePauses) {
     const int pausesMs[] = {0, 0, 3, 3, 3, 12, 1, 3, 0};
     for (const int pause : pausesMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-        helper.run(Counter::record, &counter);
+        helper.run(Counter::record, &counter, HelperThread::After::MoreOfPicture);
         helper.wait();
-        helper.run(Counter::record, &counter); // a second job of the same picture
+        helper.run(Counter::record, &counter, HelperThread::After::PictureDone);
         helper.wait();
     }
     ASSERT_EQ(counter.seen.size(), 2 * std::size(pausesMs));
@@ -49,7 +49,11 @@ TEST(HelperThread, StopsWhileSpinningOrAsleep) {
         Counter counter;
         for (int i = 0; i < 4; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            helper->run(Counter::record, &counter);
+            // Pictures 3 ms apart: the helper sleeps after each, but spins after the last
+            // job, which announces more of its picture.
+            helper->run(Counter::record, &counter,
+                        i < 3 ? HelperThread::After::PictureDone
+                              : HelperThread::After::MoreOfPicture);
             helper->wait();
         }
         std::this_thread::sleep_for(lastPause);
