@@ -75,9 +75,11 @@ viewer_pid=$!
 
 # CPU time in nanoseconds from the scheduler's own account (/proc/.../schedstat), not in
 # clock ticks of 10 ms: a thread's, and the process's as the sum over its threads (all of them
-# live as long as the viewer plays).
-thread_ns() { awk '{print $1}' "$1/schedstat"; }
-cpu_ns() { cat /proc/"$viewer_pid"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
+# live as long as the viewer plays: the thread count is checked at the end). A thread that ends
+# meanwhile counts 0 rather than stopping the script.
+thread_ns() { awk '{print $1}' "$1/schedstat" 2>/dev/null || echo 0; }
+cpu_ns() { cat /proc/"$viewer_pid"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {print sum + 0}'; }
+thread_count() { ls /proc/"$viewer_pid"/task | wc -l; }
 now_ms() { date +%s%3N; }
 
 video=""
@@ -113,6 +115,7 @@ declare -A thread_start
 for task in /proc/"$viewer_pid"/task/*; do
     thread_start[${task##*/}]=$(thread_ns "$task")
 done
+start_threads=$(thread_count)
 start_ns=$(cpu_ns)
 start_ms=$(now_ms)
 xdotool key shift+Right
@@ -137,6 +140,9 @@ while :; do
 done
 end_ns=$ns
 end_ms=$last_ms
+if (($(thread_count) < start_threads)); then
+    echo "warning: a thread of the viewer ended while it played; its CPU time is not counted"
+fi
 if [ -n "$perf_pid" ]; then
     kill -INT "$perf_pid"
     wait "$perf_pid" || true

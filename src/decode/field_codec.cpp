@@ -109,7 +109,8 @@ bool FieldCodec::decode(FieldCodecParams& params, const FieldCodecCore& core) {
     SecondFieldJob second{&second_, &params, &layout, &core, {}, kNoField};
     int firstCode = kSuccess;
     if (concurrent) {
-        // The two halves of the placement follow when both fields are good.
+        // The halves of the placement follow when both fields are good and on different lines
+        // (otherwise the helper spins once for nothing).
         helper_.run(SecondFieldJob::decode, &second, HelperThread::After::MoreOfPicture);
         firstCode = first_.decode(params.firstField, params.firstLength, layout, params.step, core,
                                   params.error);

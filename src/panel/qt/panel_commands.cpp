@@ -253,11 +253,14 @@ void CControlPanel::openTrackAndRange(const std::string& path) {
     if (hashProgress_ == nullptr) {
         hashProgress_ = new QTimer(this);
         connect(hashProgress_, &QTimer::timeout, this, [this] {
+            // Read before the caption: a hash that ends in between is drawn at the next tick,
+            // not left at its last percentage.
+            const bool running = player_.trackHash().state == TrackHashJob::State::Running;
             // Only a changed caption is drawn again (a small track's shows no progress).
             if (drawnCaption_ != caption()) {
                 update(panel_parts::kCaptionRect);
             }
-            if (player_.trackHash().state != TrackHashJob::State::Running) {
+            if (!running) {
                 hashProgress_->stop();
             }
         });
