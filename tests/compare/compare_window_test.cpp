@@ -112,6 +112,18 @@ bool tilesShowWhatTheyAskFor(const CompareWindow& window) {
     return true;
 }
 
+// Starts the window's engines and shows it on screen, as the viewer does.
+::testing::AssertionResult startShown(CompareWindow& window) {
+    if (!window.start()) {
+        return ::testing::AssertionFailure() << "the window's engines did not start";
+    }
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return ::testing::AssertionFailure() << "the window was not exposed";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The positions sync names at the window's master time, with the second track's offset.
 std::vector<std::optional<int32_t>> namedAt(const CompareWindow& window) {
     const std::vector<std::string>& paths = window.paths();
@@ -129,9 +141,7 @@ TEST(CompareWindow, EveryStepShowsThePicturesSyncNames) {
                                             writeTrack(folder, "two.trk", {1, 3, 2})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    ASSERT_TRUE(window.start());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(startShown(window));
     window.setOffset(1, 1000);
     window.panel().command(ControlId::First);
 
@@ -355,9 +365,7 @@ TEST(CompareWindow, ThePanelDrivesTheMasterClock) {
                                             writeTrack(folder, "two.trk", {1, 3, 2})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    ASSERT_TRUE(window.start());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(startShown(window));
     window.setOffset(1, 1000);
     CControlPanel& panel = window.panel();
     CSkinSlider* position = panel.slider(ControlId::PositionSlider);
@@ -424,9 +432,7 @@ TEST(CompareWindow, TheViewersKeysDriveTheMasterClock) {
                                             writeTrack(folder, "two.trk", {1, 3, 5})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    ASSERT_TRUE(window.start());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(startShown(window));
     const int64_t first = *window.model().firstMaster();
     const int64_t last = *window.model().lastMaster();
     struct Press {
@@ -465,9 +471,7 @@ TEST(CompareWindow, ThePanelsContextMenuIsTheWindowsOwn) {
                                             writeTrack(folder, "two.trk", {1, 3})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    ASSERT_TRUE(window.start());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(startShown(window));
     QStringList offered;
     QTimer::singleShot(0, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -495,9 +499,7 @@ TEST(CompareWindow, ADamagedPictureIsMarkedAndNeverShownAsAnother) {
         writeTrack(folder, "two.trk", {0})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    ASSERT_TRUE(window.start());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(startShown(window));
     const auto damagedShown = [&] {
         return window.tile(0).caption().contains(QStringLiteral("Damaged"));
     };
@@ -633,9 +635,7 @@ TEST(CompareWindow, ThePictureDueIsNeverCalledMissingNorGivenAnothersPixels) {
         writeTrack(folder, "two.trk", {0, 1, 2})};
     testkit::MemorySettingsStore settings;
     CompareWindow window(paths, readTimes(paths), settings);
-    ASSERT_TRUE(window.start());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(startShown(window));
     auto& tile = const_cast<CompareTile&>(window.tile(0));
     const int64_t first = *window.model().firstMaster();
     const auto caption = [](const SheetTile& part) { return part.lines.join(QLatin1Char(' ')); };
