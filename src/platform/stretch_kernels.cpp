@@ -26,10 +26,6 @@ void row32Plain(const StretchColumns& columns, uint32_t* to, const uint8_t* from
 
 constexpr StretchKernels kPlain{preparePlain, row32Plain};
 
-} // namespace
-
-namespace {
-
 // Fills the 16-byte shuffle that places the source pixels of `count` columns at 32-bit words
 // first .. first + count - 1 of its output, read from the 16 bytes at the columns' lowest
 // offset, and zeros the other words; false, filling nothing, when they do not lie within 16
